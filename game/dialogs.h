@@ -1,0 +1,22 @@
+// Score, the status line's number fields and the shared in-game dialog services.
+#pragma once
+
+#include <cstdint>
+
+namespace binora {
+
+void AddPairPoints();
+void AddTimeBonus();
+void CheckExtraLife();
+// value in decimal on a box only as wide as the number ("9" clears two cells).
+void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background, std::uint8_t colour);
+// Adds delta to the colour index of every pixel of the rectangle, corners included.
+void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t delta);
+// Saves (100, 60)-(225, 120) into SaveArea and draws the empty dialog frame. Pointer untouched.
+void OpenDialog();
+// Puts SaveArea back at (100, 60). Pointer untouched.
+void CloseDialog();
+// The menu button's question; 1 = yes.
+std::uint8_t ConfirmReturnToMenu();
+
+}  // namespace binora

@@ -1,0 +1,23 @@
+// One whole game: the game screen, the level starts and the polling loop of a level.
+#pragma once
+
+#include <cstdint>
+
+namespace binora {
+
+struct LevelState {
+  std::int16_t PairsFound = 0;
+  std::int16_t TurnedCount = 0;
+  std::int16_t FirstCell = 0;
+  std::int16_t FirstCellX = 0, FirstCellY = 0;
+  std::int16_t LastSeenSeconds = 0;
+  std::int16_t BarStep = 0, BarRemainder = 0, BarExtra = 0, BarPos = 0;
+  std::uint8_t PointerHidden = 0;
+  std::uint8_t MenuAnswer = 0;
+};
+extern LevelState level;
+
+// Called by the menu with the pointer hidden; returns with it shown.
+void PlayGame();
+
+}  // namespace binora

@@ -1,0 +1,105 @@
+// The platform services the game is built on: display, palette, mouse driver, keyboard,
+// 100 Hz tick source, delays, time of day, random numbers, console and process exit.
+// The game reaches the machine only through these functions; a backend (desktop or replay)
+// provides them. No library type appears here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// --- Display ---------------------------------------------------------------------------------
+
+// The 320 x 200 frame buffer the backend presents in graphics mode: a 65,536-byte block of
+// palette indices whose first 64,000 bytes are visible. The game owns it; set once at start-up.
+void AttachFrameBuffer(const std::uint8_t* frameBuffer);
+
+// Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the backend
+// resets its palette to the adapter's default one, in which colour 0 is black.
+void SetGraphicsMode();
+
+// Switches to the empty 80 x 25 text screen.
+void SetTextMode();
+
+// One palette (DAC) entry; only the low six bits of each component count.
+void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+// --- Console ---------------------------------------------------------------------------------
+
+// Clears the text console shown by the backend (the terminal itself is never cleared).
+void ClearConsole();
+// Prints one line of ASCII text on standard output (and on the text screen).
+void ConsoleLine(std::string_view text);
+// Prints one line on standard error.
+void ErrorLine(std::string_view text);
+
+// --- Mouse driver ----------------------------------------------------------------------------
+
+// The register block through which every mouse-driver call passes its inputs and results.
+struct MouseRegisters {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// One call of the mouse driver (functions 0, 1, 2, 3, 4 and 6 of the DOS mouse interface).
+// Reads AX, BX, CX, DX from regs and writes back the words the function returns; the others
+// keep the values they came in with.
+void MouseDriver(MouseRegisters& regs);
+
+// --- Keyboard --------------------------------------------------------------------------------
+
+// True when a key character can be read without waiting.
+bool KeyWaiting();
+// Waits for and returns the next key character (code page 737; keys without a character give
+// 0 and then their scan code).
+std::uint8_t ReadKey();
+// Empties the type-ahead buffer.
+void FlushKeys();
+
+// --- Time ------------------------------------------------------------------------------------
+
+// A plain delay, independent of the tick source; input is not looked at meanwhile.
+void DelayMs(std::uint16_t ms);
+
+// Starts the periodic source: handler is called 1193181 / 11931 times a second (about 100.007 Hz)
+// until StopTicks. The desktop backend calls it from a thread of its own.
+void StartTicks(void (*handler)());
+// Stops the periodic source; when it returns, the handler is no longer running or called.
+void StopTicks();
+
+// Hundredths of a second since midnight, local time.
+std::uint32_t TimeOfDayHundredths();
+
+// --- Random numbers ----------------------------------------------------------------------------
+
+// Re-seeds the program's one pseudo-random generator from the time of day.
+void Randomize();
+// A uniformly distributed integer 0 <= v < n (0 when n is 0).
+std::uint16_t Random(std::uint16_t n);
+// Sets the generator's state directly (tests).
+void SeedRandom(std::uint32_t seed);
+
+// --- Process ---------------------------------------------------------------------------------
+
+// What the program does when the window is closed or a break (Ctrl-C, Ctrl-Break) is requested.
+// The backend calls these from inside its input and wait functions, on the main thread; they
+// are expected not to return. Until set, a close exits with 0 and a break with 255.
+struct InterruptHandlers {
+  void (*onClose)() = nullptr;
+  void (*onBreak)() = nullptr;
+};
+void SetInterruptHandlers(InterruptHandlers handlers);
+
+// Flushes the console, releases the backend and ends the process with the exit code.
+[[noreturn]] void ExitProcess(int code);
+
+// --- Backends --------------------------------------------------------------------------------
+
+class Backend;
+// Installs the backend every function above goes to; the previous one is released.
+void InstallBackend(std::unique_ptr<Backend> backend);
+Backend* CurrentBackend();
+
+}  // namespace platform
