@@ -62,8 +62,10 @@ class Backend {
 
 namespace detail {
 // Backends call these on the main thread when the window was closed or a break was requested.
-void RaiseClose();
-void RaiseBreak();
+[[noreturn]] void RaiseClose();
+[[noreturn]] void RaiseBreak();
+// Runs the game's shut-down steps (if set) and returns.
+void RunShutDown();
 }  // namespace detail
 
 }  // namespace platform

@@ -66,13 +66,16 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 }
 
 namespace detail {
-void RaiseClose() {
+[[noreturn]] void RaiseClose() {
   if (g_handlers.onClose) g_handlers.onClose();
   ExitProcess(0);
 }
-void RaiseBreak() {
+[[noreturn]] void RaiseBreak() {
   if (g_handlers.onBreak) g_handlers.onBreak();
   ExitProcess(255);
+}
+void RunShutDown() {
+  if (g_handlers.shutDown) g_handlers.shutDown();
 }
 }  // namespace detail
 
