@@ -1,0 +1,52 @@
+// The exit question: "Εξοδος σίγουρα?" with yes and no, over whatever screen called it.
+#include "shell/exit_confirm.h"
+
+#include "game/dialogs.h"
+#include "gfx/cp737.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "platform/platform.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+
+namespace binora {
+
+void ConfirmExit() {
+  HidePointer();
+  OpenDialog();
+  DrawText(104, 72, 1, "Εξοδος σίγουρα?"_cp);
+  FillBox(110, 93, 140, 105, 247);
+  DrawText(112, 96, 1, "ΝΑΙ"_cp);
+  FrameBox(110, 93, 140, 105, 0);
+  FillBox(170, 93, 200, 105, 247);
+  DrawText(176, 96, 1, "ΟΧΙ"_cp);
+  FrameBox(170, 93, 200, 105, 0);
+  WaitMs(100);
+  ShowPointer();
+
+  // LastKey is not cleared first: the caller's last key counts as an answer on the first pass.
+  for (;;) {
+    PollMouse();
+    if (input.MouseButtons() == 1) {
+      // Only the inner part of the yes button answers yes; a left click anywhere else is no.
+      if (input.MouseY >= 94 && input.MouseY <= 102 && input.MouseX >= 110 && input.MouseX <= 137)
+        input.LastKey = 'n';
+      // Afterwards MouseButtons holds the release count: 1 for the click just made.
+      WaitButtonsUp();
+    }
+    ReadKeyIfAny();
+    if (input.LastKey == 'n' || input.LastKey == 'N') {
+      ShutDownToText();
+      platform::ConsoleLine("Exiting from binora...");
+      platform::ExitProcess(0);
+    }
+    if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
+  }
+
+  HidePointer();
+  input.LastKey = KeySpace;
+  CloseDialog();
+  ShowPointer();
+}
+
+}  // namespace binora

@@ -1,0 +1,76 @@
+// Mouse and keyboard input: every mouse-driver call goes through the one shared register block.
+#include "shell/input.h"
+
+#include "shell/tick_timer.h"
+
+namespace binora {
+
+InputState input;
+
+namespace {
+// Loads AX (the other words stay as the previous call left them) and calls the driver.
+void CallDriver(std::uint16_t function) {
+  input.MouseRegisters.ax = function;
+  platform::MouseDriver(input.MouseRegisters);
+}
+}  // namespace
+
+bool ResetMouse() {
+  CallDriver(0);
+  return input.MouseRegisters.ax != 0;
+}
+
+void ShowPointer() { CallDriver(1); }
+void HidePointer() { CallDriver(2); }
+
+void PollMouse() {
+  CallDriver(3);
+  input.MouseX = static_cast<std::int16_t>(input.MouseRegisters.cx >> 1);
+  input.MouseY = static_cast<std::int16_t>(input.MouseRegisters.dx);
+}
+
+void PollButtons() { CallDriver(3); }
+
+void SetPointerPosition(std::uint16_t x, std::uint16_t y) {
+  input.MouseRegisters.cx = x;
+  input.MouseRegisters.dx = y;
+  CallDriver(4);
+}
+
+void WaitButtonsUp() {
+  do {
+    input.MouseRegisters.bx = 0;  // the left button's release count
+    CallDriver(6);
+  } while (input.MouseRegisters.ax != 0);
+}
+
+void WaitClickOrKey() {
+  for (;;) {
+    PollButtons();
+    if (input.MouseButtons() == 1 || input.MouseButtons() == 2 || KeyWaiting()) break;
+  }
+  WaitButtonsUp();
+}
+
+void WaitSecondsOrInput(int n) {
+  // SubTicks runs on from wherever it is, so the first second may be cut short.
+  tick.SecondsLeft = static_cast<std::int16_t>(n);
+  for (;;) {
+    PollButtons();
+    if (KeyWaiting() || tick.SecondsLeft == 0 || input.MouseButtons() == 1) break;
+  }
+  WaitButtonsUp();
+  FlushKeyboard();
+}
+
+void FlushKeyboard() { platform::FlushKeys(); }
+bool KeyWaiting() { return platform::KeyWaiting(); }
+std::uint8_t ReadKeyChar() { return platform::ReadKey(); }
+
+void ReadKeyIfAny() {
+  if (KeyWaiting()) input.LastKey = ReadKeyChar();
+}
+
+void WaitMs(std::uint16_t ms) { platform::DelayMs(ms); }
+
+}  // namespace binora

@@ -1,0 +1,57 @@
+// The tick timer: the 100 Hz counters SubTicks, Ticks and SecondsLeft, and their periodic source.
+#include "shell/tick_timer.h"
+
+#include "platform/platform.h"
+
+namespace binora {
+
+TickState tick;
+
+void TickState::Reset() {
+  SubTicks = 0;
+  Ticks = 0;
+  SecondsLeft = 0;
+  ChainAccumulator = 0;
+  TickDivisor = 0;
+  ChainedCalls = 0;
+  installed = false;
+}
+
+void InstallTickTimer(int rate) {
+  tick.SubTicks = 0;
+  tick.Ticks = 0;
+  tick.ChainAccumulator = 0;
+  tick.ChainedCalls = 0;
+  tick.TickDivisor = TimerInputClock / static_cast<std::uint32_t>(rate);
+  tick.installed = true;
+  platform::StartTicks(&TickHandler);
+}
+
+void RemoveTickTimer() {
+  // Every way out calls this, some of them twice (a break during a shut-down); stop only once.
+  if (!tick.installed) return;
+  platform::StopTicks();
+  tick.installed = false;
+}
+
+void TickHandler() {
+  // Each counter is one word read and written whole; the main line may store into Ticks and
+  // SecondsLeft between two of these steps, and a tick so lost or doubled is harmless.
+  std::int16_t sub = static_cast<std::int16_t>(tick.SubTicks.load(std::memory_order_relaxed) + 1);
+  tick.Ticks.store(static_cast<std::int16_t>(tick.Ticks.load(std::memory_order_relaxed) + 1),
+                   std::memory_order_relaxed);
+  if (sub >= 100) {
+    sub = 0;
+    tick.SecondsLeft.store(static_cast<std::int16_t>(tick.SecondsLeft.load(std::memory_order_relaxed) - 1),
+                           std::memory_order_relaxed);
+  }
+  tick.SubTicks.store(sub, std::memory_order_relaxed);
+  tick.ChainAccumulator += static_cast<std::int32_t>(tick.TickDivisor);
+  if (tick.ChainAccumulator >= 65536) {
+    // Where the system's own 18.2 Hz handler would be called; nothing is chained here.
+    tick.ChainAccumulator -= 65536;
+    ++tick.ChainedCalls;
+  }
+}
+
+}  // namespace binora
