@@ -44,6 +44,9 @@ class Backend {
   virtual LeftReleases TakeLeftReleases() = 0;
   // Whether the backend draws the pointer over the picture (never into the frame buffer).
   virtual void SetPointerVisible(bool visible) = 0;
+  // Called at the start of every mouse-driver call, whatever the function: the replay's clock
+  // moves on here and a pending break is honoured; the desktop looks at its events.
+  virtual void BeforeMouseCall() {}
 
   // Keyboard.
   virtual bool KeyWaiting() = 0;
