@@ -12,6 +12,8 @@ namespace binora {
 constexpr std::size_t ImageBufferBytes = 2252;  // 2-byte header + 50 x 45 pixels
 constexpr std::size_t SaveAreaBytes = 7688;     // 2 + 126 x 61, the dialog area
 constexpr int CardFaceCount = 50;
+// The exit code of a failed allocation (image buffers, a picture's decoder).
+constexpr int ExitOutOfMemory = 3;
 
 struct ImageState {
   std::array<std::vector<std::uint8_t>, CardFaceCount + 1> CardFace;  // 1..50; 0 unused
