@@ -1,0 +1,251 @@
+// The replay script parser: one event per line, TIME_MS COMMAND ARGS.
+#include "platform/replay_script.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "gfx/cp737.h"
+
+namespace platform::replay {
+
+namespace {
+
+constexpr std::uint64_t ClickHoldMs = 50;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+struct Line {
+  std::string_view rest;  // what is still to be read
+
+  // The next blank-separated word, or "" at the end of the line.
+  std::string_view Word() {
+    std::size_t i = 0;
+    while (i < rest.size() && IsBlank(rest[i])) ++i;
+    std::size_t j = i;
+    while (j < rest.size() && !IsBlank(rest[j])) ++j;
+    std::string_view w = rest.substr(i, j - i);
+    rest.remove_prefix(j);
+    return w;
+  }
+  // Everything after the blanks that follow the previous word.
+  std::string_view Rest() {
+    std::size_t i = 0;
+    while (i < rest.size() && IsBlank(rest[i])) ++i;
+    std::string_view r = rest.substr(i);
+    rest = {};
+    return r;
+  }
+  bool AtEnd() const { return std::all_of(rest.begin(), rest.end(), IsBlank); }
+};
+
+std::optional<std::uint64_t> Number(std::string_view w, std::uint64_t max) {
+  if (w.empty() || w.size() > 13) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : w) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + std::uint64_t(c - '0');
+  }
+  if (v > max) return std::nullopt;
+  return v;
+}
+
+struct KeyName {
+  std::string_view name;
+  std::uint8_t character;  // 0 for a key that has none
+  std::uint8_t scanCode;
+};
+constexpr std::array<KeyName, 25> kKeyNames = {{
+    {"esc", 27, 0},   {"enter", 13, 0}, {"backspace", 8, 0}, {"tab", 9, 0},   {"space", 32, 0},
+    {"up", 0, 72},    {"down", 0, 80},  {"left", 0, 75},     {"right", 0, 77}, {"home", 0, 71},
+    {"end", 0, 79},   {"pgup", 0, 73},  {"pgdn", 0, 81},     {"ins", 0, 82},   {"del", 0, 83},
+    {"f1", 0, 59},    {"f2", 0, 60},    {"f3", 0, 61},       {"f4", 0, 62},    {"f5", 0, 63},
+    {"f6", 0, 64},    {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},    {"f10", 0, 68},
+}};
+
+// UTF-8 text as code page 737 characters, or the reason it cannot be typed.
+std::variant<std::string, std::string> Characters(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t start = i;
+    char32_t cp = binora::cp737::NextCodePoint(text, i);
+    if (cp == 0xFFFFFFFFu) return std::variant<std::string, std::string>(std::in_place_index<1>, "text is not UTF-8");
+    int b = binora::cp737::FromUnicode(cp);
+    if (b < 0)
+      return std::variant<std::string, std::string>(
+          std::in_place_index<1>, "'" + std::string(text.substr(start, i - start)) + "' has no code page 737 key");
+    out.push_back(static_cast<char>(b));
+  }
+  return std::variant<std::string, std::string>(std::in_place_index<0>, out);
+}
+
+class Parser {
+ public:
+  std::variant<ReplayScript, ScriptError> Run(std::string_view text) {
+    int number = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+      ++number;
+      std::size_t end = std::min(text.find('\n', pos), text.size());
+      std::string_view raw = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      if (auto error = ParseLine(number, raw)) return *error;
+    }
+    // Only the up of a click can fall behind a later line; a stable sort keeps it before the
+    // lines of its own time.
+    std::stable_sort(script_.events.begin(), script_.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
+    return script_;
+  }
+
+ private:
+  std::optional<ScriptError> ParseLine(int number, std::string_view raw) {
+    Line line{raw};
+    if (line.AtEnd()) return std::nullopt;
+    {
+      Line peek = line;
+      std::string_view first = peek.Word();
+      if (first.front() == '#') return std::nullopt;
+    }
+    auto fail = [number](std::string message) { return ScriptError{number, std::move(message)}; };
+
+    std::string_view timeWord = line.Word();
+    auto time = Number(timeWord, MaxTimeMs);
+    if (!time) return fail("expected a time in milliseconds, found '" + std::string(timeWord) + "'");
+    if (*time < lastTime_) return fail("time goes backwards (" + std::to_string(*time) + " after " +
+                                       std::to_string(lastTime_) + ")");
+    lastTime_ = *time;
+
+    std::string_view command = line.Word();
+    if (command.empty()) return fail("expected a command after the time");
+    ScriptEvent e;
+    e.timeMs = *time;
+    e.line = number;
+
+    if (command == "clock" || command == "nomouse" || command == "limit") {
+      if (*time != 0) return fail("the setting '" + std::string(command) + "' must be at time 0");
+      if (anyEvent_) return fail("the setting '" + std::string(command) + "' must come before every event");
+      if (command == "clock") {
+        if (clockSet_) return fail("clock is set twice");
+        std::string_view w = line.Word();
+        auto two = [&w](std::size_t at, int max) -> int {
+          char a = w[at], b = w[at + 1];
+          if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+          int v = (a - '0') * 10 + (b - '0');
+          return v > max ? -1 : v;
+        };
+        int h = -1, m = -1, s = -1;
+        if (w.size() == 8 && w[2] == ':' && w[5] == ':') {
+          h = two(0, 23);
+          m = two(3, 59);
+          s = two(6, 59);
+        }
+        if (h < 0 || m < 0 || s < 0) return fail("expected clock HH:MM:SS, found '" + std::string(w) + "'");
+        script_.clockHundredths = std::uint32_t(((h * 60 + m) * 60 + s) * 100);
+        clockSet_ = true;
+      } else if (command == "nomouse") {
+        if (script_.noMouse) return fail("nomouse is given twice");
+        script_.noMouse = true;
+      } else {
+        if (limitSet_) return fail("limit is set twice");
+        std::string_view w = line.Word();
+        auto ms = Number(w, MaxTimeMs);
+        if (!ms || *ms == 0) return fail("expected limit MS (1 or more), found '" + std::string(w) + "'");
+        script_.limitMs = *ms;
+        limitSet_ = true;
+      }
+      if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + "'");
+      return std::nullopt;
+    }
+
+    anyEvent_ = true;
+    if (command == "move" || command == "click" || command == "rclick") {
+      std::string_view xw = line.Word(), yw = line.Word();
+      auto x = Number(xw, 319), y = Number(yw, 199);
+      if (!x || !y)
+        return fail("expected " + std::string(command) + " X Y with X 0..319 and Y 0..199, found '" +
+                    std::string(xw) + (yw.empty() ? "" : " ") + std::string(yw) + "'");
+      if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + " X Y'");
+      e.kind = EventKind::Move;
+      e.x = std::uint16_t(*x);
+      e.y = std::uint16_t(*y);
+      Add(e);
+      if (command != "move") {
+        ScriptEvent press = e;
+        press.x = press.y = 0;
+        press.kind = EventKind::Down;
+        press.button = command == "click" ? ButtonLeft : ButtonRight;
+        Add(press);
+        press.kind = EventKind::Up;
+        press.timeMs += ClickHoldMs;
+        Add(press);
+      }
+    } else if (command == "down" || command == "up") {
+      std::string_view b = line.Word();
+      e.kind = command == "down" ? EventKind::Down : EventKind::Up;
+      e.button = b == "left" ? ButtonLeft : b == "right" ? ButtonRight : b == "middle" ? ButtonMiddle : 0;
+      if (e.button == 0) return fail("expected left, right or middle, found '" + std::string(b) + "'");
+      if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + " " + std::string(b) + "'");
+      Add(e);
+    } else if (command == "key") {
+      std::string_view k = line.Word();
+      if (k.empty()) return fail("expected a key after 'key'");
+      if (!line.AtEnd()) return fail("expected one key (use 'type' for text)");
+      e.kind = EventKind::Key;
+      auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(), [k](const KeyName& n) { return n.name == k; });
+      if (named != kKeyNames.end()) {
+        e.keys.push_back(static_cast<char>(named->character));
+        if (named->character == 0) e.keys.push_back(static_cast<char>(named->scanCode));
+      } else {
+        auto chars = Characters(k);
+        if (chars.index() == 1) return fail(std::get<1>(chars));
+        if (std::get<0>(chars).size() != 1) return fail("unknown key '" + std::string(k) + "'");
+        e.keys = std::get<0>(chars);
+      }
+      Add(e);
+    } else if (command == "type") {
+      std::string_view text = line.Rest();
+      if (text.empty()) return fail("expected text after 'type'");
+      auto chars = Characters(text);
+      if (chars.index() == 1) return fail(std::get<1>(chars));
+      e.kind = EventKind::Key;
+      e.keys = std::get<0>(chars);
+      Add(e);
+    } else if (command == "break" || command == "close") {
+      if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + "'");
+      e.kind = command == "break" ? EventKind::Break : EventKind::Close;
+      Add(e);
+    } else if (command == "shot") {
+      std::string_view file = line.Word();
+      if (!line.AtEnd()) return fail("expected one file name after 'shot'");
+      auto endsWith = [file](std::string_view ext) {
+        return file.size() > ext.size() && file.substr(file.size() - ext.size()) == ext;
+      };
+      if (endsWith(".ppm")) {
+        e.format = ShotFormat::Ppm;
+      } else if (endsWith(".raw")) {
+        e.format = ShotFormat::Raw;
+      } else {
+        return fail("expected shot FILE.ppm or FILE.raw, found '" + std::string(file) + "'");
+      }
+      e.kind = EventKind::Shot;
+      e.file = std::string(file);
+      Add(e);
+    } else {
+      return fail("unknown command '" + std::string(command) + "'");
+    }
+    return std::nullopt;
+  }
+
+  void Add(const ScriptEvent& e) { script_.events.push_back(e); }
+
+  ReplayScript script_;
+  std::uint64_t lastTime_ = 0;
+  bool anyEvent_ = false, clockSet_ = false, limitSet_ = false;
+};
+
+}  // namespace
+
+std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) { return Parser().Run(text); }
+
+}  // namespace platform::replay

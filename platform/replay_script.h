@@ -1,0 +1,52 @@
+// The replay script: its events and settings, and the parser that reads it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform::replay {
+
+enum class EventKind { Move, Down, Up, Key, Break, Close, Shot };
+enum class ShotFormat { Ppm, Raw };
+
+// Mouse buttons as the driver reports them.
+constexpr std::uint16_t ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 4;
+
+struct ScriptEvent {
+  std::uint64_t timeMs = 0;
+  EventKind kind = EventKind::Move;
+  std::uint16_t x = 0, y = 0;  // Move: screen pixels
+  std::uint16_t button = 0;    // Down, Up
+  std::string keys;            // Key: the characters put into the type-ahead buffer, in order
+  std::string file;            // Shot
+  ShotFormat format = ShotFormat::Raw;
+  int line = 0;                // the script line it came from
+
+  bool operator==(const ScriptEvent&) const = default;
+};
+
+constexpr std::uint32_t DefaultClockHundredths = 12u * 3600u * 100u;  // 12:00:00
+constexpr std::uint64_t DefaultLimitMs = 600000;
+// Times and the limit stay below this, so that nanoseconds of virtual time never overflow.
+constexpr std::uint64_t MaxTimeMs = 1'000'000'000'000;
+
+struct ReplayScript {
+  std::uint32_t clockHundredths = DefaultClockHundredths;  // time of day at program start
+  bool noMouse = false;
+  std::uint64_t limitMs = DefaultLimitMs;
+  // In time order; a click is already its move, down and the up 50 ms later.
+  std::vector<ScriptEvent> events;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Reads a whole script. Pure: no files, no output.
+std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text);
+
+}  // namespace platform::replay
