@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test clean
+.PHONY: all setup build play test quick-test clean
 
 all: build
 
@@ -18,7 +18,11 @@ play: build
 	cd $(BUILD)/data && ../binora
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
+
+# The unit and end-to-end tests alone, without the sanitizer and fuzz builds.
+quick-test: build
+	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
 
 clean:
 	rm -rf $(BUILD)
