@@ -26,6 +26,7 @@ void DrawCardFace(std::int16_t x, std::int16_t y, std::int16_t face);
 // A new random layout, all faces shown, then 1.5 s with the faces still up.
 void DealCards();
 // Turns up the unfound pair holding the lowest unfound cell; false when all are found.
-bool RevealPair();
+// The two cells turned up are written to firstRevealed and secondRevealed when given.
+bool RevealPair(std::int16_t* firstRevealed = nullptr, std::int16_t* secondRevealed = nullptr);
 
 }  // namespace binora

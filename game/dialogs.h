@@ -8,6 +8,8 @@ namespace binora {
 void AddPairPoints();
 void AddTimeBonus();
 void CheckExtraLife();
+// The lives field after a change: its box cleared and Lives drawn in colour 2.
+void RedrawLivesField();
 // value in decimal on a box only as wide as the number ("9" clears two cells).
 void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background, std::uint8_t colour);
 // Adds delta to the colour index of every pixel of the rectangle, corners included.

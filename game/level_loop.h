@@ -20,4 +20,9 @@ extern LevelState level;
 // Called by the menu with the pointer hidden; returns with it shown.
 void PlayGame();
 
+// The time bar of 180 rows used up in `seconds` changes of SecondsLeft.
+void ResetTimeBar(std::int16_t seconds);
+// One second's share of the bar painted in the well's colour; does not hide the pointer.
+void AdvanceTimeBar();
+
 }  // namespace binora

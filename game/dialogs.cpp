@@ -1,0 +1,104 @@
+// Scoring, the status line's number fields, the dialog frame and the menu question.
+#include "game/dialogs.h"
+
+#include <string>
+
+#include "game/game_state.h"
+#include "gfx/cp737.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "shell/tick_timer.h"
+
+namespace binora {
+
+namespace {
+constexpr std::int16_t ScoreX = 48, StatusY = 184;
+constexpr std::uint8_t FieldBackground = 239;
+}  // namespace
+
+// A changed lives count is drawn in colour 2, unlike the black digits of the game start.
+void RedrawLivesField() {
+  FillBox(144, 184, 160, 192, FieldBackground);
+  DrawText(144, 184, 2, std::to_string(game.Lives));
+}
+
+void AddPairPoints() {
+  game.Score += game.MatchPoints;
+  CheckExtraLife();
+  DrawNumber(game.Score, ScoreX, StatusY, FieldBackground, 0);
+}
+
+void AddTimeBonus() {
+  // The score field is not redrawn here: the next level start shows the new total.
+  game.Score += static_cast<std::int32_t>(game.MatchPoints / 14) * tick.SecondsLeft;
+}
+
+void CheckExtraLife() {
+  if (game.Score <= game.ExtraLifeThreshold) return;
+  game.Lives = static_cast<std::int16_t>(game.Lives + 1);
+  RedrawLivesField();
+  game.ExtraLifeThreshold += 50000;
+}
+
+void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background, std::uint8_t colour) {
+  std::string text = std::to_string(value);
+  int w = static_cast<int>(text.size());
+  // A count falling from 10 to 9 must not leave the old second digit standing.
+  if (text == "9") w = 2;
+  FillBox(x, y, static_cast<std::int16_t>(x + 8 * w), static_cast<std::int16_t>(y + 8), background);
+  DrawText(x, y, colour, text);
+}
+
+void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t delta) {
+  for (int x = x1; x <= x2; ++x)
+    for (int y = y1; y <= y2; ++y) {
+      auto sx = static_cast<std::int16_t>(x), sy = static_cast<std::int16_t>(y);
+      PutPixel(sx, sy, static_cast<std::uint8_t>(GetPixel(sx, sy) + delta));
+    }
+}
+
+void OpenDialog() {
+  GrabBlock(100, 60, 225, 120, images.SaveArea.data());
+  FillBox(100, 60, 225, 120, 63);
+  FrameBox(100, 60, 225, 120, 94);
+  FrameBox(101, 61, 224, 119, 154);
+  FrameBox(102, 62, 223, 118, 94);
+}
+
+void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
+
+std::uint8_t ConfirmReturnToMenu() {
+  std::uint8_t answer = 0;
+  OpenDialog();
+  DrawText(136, 72, 1, "Μενού ?"_cp);
+  FillBox(110, 93, 140, 105, 247);
+  DrawText(112, 96, 1, "ΝΑΙ"_cp);
+  FrameBox(110, 93, 140, 105, 0);
+  FillBox(170, 93, 200, 105, 247);
+  DrawText(176, 96, 1, "ΟΧΙ"_cp);
+  FrameBox(170, 93, 200, 105, 0);
+  WaitMs(100);
+
+  // LastKey is not cleared first: an n or o still held from play answers at once.
+  for (;;) {
+    ReadKeyIfAny();
+    PollMouse();
+    if (input.MouseButtons() == 1) {
+      if (input.MouseY >= 94 && input.MouseY <= 102 && input.MouseX >= 110 && input.MouseX <= 137) answer = 1;
+      WaitButtonsUp();
+    }
+    // A yes by key leaves the dialog standing: the menu redraws the whole screen anyway.
+    if (input.LastKey == 'n' || input.LastKey == 'N') return 1;
+    if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
+  }
+
+  input.LastKey = KeySpace;
+  HidePointer();
+  CloseDialog();
+  ShowPointer();
+  return answer;
+}
+
+}  // namespace binora

@@ -1,0 +1,156 @@
+// Levels, difficulty, time and lives: the difficulty dialog, each level's set-up and its pages.
+#include "game/levels.h"
+
+#include <string>
+
+#include "game/board.h"
+#include "game/dialogs.h"
+#include "game/game_state.h"
+#include "gfx/cp737.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "platform/platform.h"
+#include "scores/high_score_screens.h"
+#include "shell/input.h"
+#include "shell/tick_timer.h"
+
+namespace binora {
+
+namespace {
+
+struct Difficulty {
+  std::int16_t top, bottom;      // the button's box; its sensitive rows start at top + 2
+  std::string_view label;
+  std::int16_t firstSeconds;
+  std::int16_t matchPoints;
+  std::uint16_t mismatchDelay;   // ms
+  std::uint8_t timeStep, pointStep;
+};
+
+const Difficulty Difficulties[3] = {
+    {76, 88, "Ευκολο"_cp, 70, 200, 500, 6, 20},
+    {91, 103, "Κανονικό"_cp, 55, 300, 400, 4, 30},
+    {106, 118, "Δύσκολο"_cp, 40, 400, 300, 3, 40},
+};
+
+// Normal is the one setting whose time steps need two extra cuts to reach 10 s at level 20.
+constexpr std::uint8_t NormalTimeStep = 4;
+
+// The easy button answers only from row 78; the other two answer over their whole box.
+int ChosenDifficulty() {
+  if (input.MouseButtons() != 1 || input.MouseX < 104 || input.MouseX > 171) return -1;
+  if (input.MouseY >= 78 && input.MouseY <= 88) return 0;
+  if (input.MouseY >= 91 && input.MouseY <= 103) return 1;
+  if (input.MouseY >= 106 && input.MouseY <= 118) return 2;
+  return -1;
+}
+
+void DrawDecimal(std::int16_t x, std::int16_t y, std::int32_t value) {
+  DrawText(x, y, 1, std::to_string(value));
+}
+
+}  // namespace
+
+void ChooseDifficulty() {
+  HidePointer();
+  FillBox(70, 40, 248, 140, 63);
+  FrameBox(70, 40, 248, 140, 94);
+  FrameBox(71, 41, 247, 139, 154);
+  FrameBox(72, 42, 246, 138, 94);
+  DrawText(104, 63, 1, "Επίλεξε επίπεδο"_cp);
+  for (const Difficulty& d : Difficulties) {
+    FillBox(104, d.top, 172, d.bottom, 247);
+    FrameBox(104, d.top, 172, d.bottom, 0);
+    DrawText(106, static_cast<std::int16_t>(d.top + 2), 1, d.label);
+  }
+  WaitMs(100);
+  ShowPointer();
+
+  // Only a left click on a button counts; the keyboard is not read at all.
+  int choice;
+  do {
+    PollMouse();
+    choice = ChosenDifficulty();
+  } while (choice < 0);
+
+  const Difficulty& d = Difficulties[choice];
+  tick.SecondsLeft = d.firstSeconds;
+  game.MatchPoints = d.matchPoints;
+  game.MismatchDelay = d.mismatchDelay;
+  game.TimeStep = d.timeStep;
+  game.PointStep = d.pointStep;
+  HidePointer();
+  ShowPointer();
+}
+
+void PrepareLevel() {
+  if (game.Level < 6) {
+    board.FaceOffset = static_cast<std::int16_t>(board.FaceOffset + 10);
+    if (game.Level == 1) board.FaceOffset = 0;
+  } else {
+    platform::Randomize();
+    board.FaceOffset = static_cast<std::int16_t>(platform::Random(40));
+  }
+  if (game.Level <= 20 && game.Level % 2 == 0) {
+    game.LevelTime = static_cast<std::int16_t>(game.LevelTime - game.TimeStep);
+    game.MatchPoints = static_cast<std::int16_t>(game.MatchPoints + game.PointStep);
+  }
+  if (game.Level == 50) ShowLevel50();
+  if (game.TimeStep == NormalTimeStep && game.Level == 5) game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 3);
+  if (game.TimeStep == NormalTimeStep && game.Level == 15) game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 2);
+}
+
+void ShowLevelStart(std::int16_t seconds) {
+  DrawBoardFaceDown();
+  OpenDialog();
+  DrawText(112, 64, 1, "Level");
+  DrawDecimal(160, 64, game.Level);
+  DrawText(112, 80, 1, "χρόνος:"_cp);
+  DrawDecimal(168, 80, seconds);
+  DrawText(192, 80, 1, "sec");
+  DrawText(112, 104, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  WaitClickOrKey();
+  CloseDialog();
+}
+
+void ShowLevel50() {
+  HidePointer();
+  OpenDialog();
+  DrawText(112, 72, 1, "Level 50");
+  DrawText(112, 88, 1, "Εχεις καταπληκτ"_cp);
+  DrawText(112, 96, 1, "ική μνήμη"_cp);
+  DrawText(112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  WaitClickOrKey();
+  CloseDialog();
+  ShowPointer();
+}
+
+void LoseLife() {
+  HidePointer();
+  game.Lives = static_cast<std::int16_t>(game.Lives - 1);
+  RedrawLivesField();
+  OpenDialog();
+  DrawText(112, 72, 1, "Τέλος χρόνου"_cp);
+  DrawText(104, 80, 1, "Εχασες 1 ζωή"_cp);
+  DrawText(112, 106, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  WaitMs(800);  // so that a click meant for a card does not close the page at once
+  WaitClickOrKey();
+  CloseDialog();
+  ShowPointer();
+}
+
+void ShowGameOver() {
+  HidePointer();
+  OpenDialog();
+  // This page's first letter is the Latin T, unlike the life-lost page's Greek one.
+  DrawText(112, 72, 1, "Tέλος χρόνου"_cp);
+  DrawText(102, 88, 1, "Εχασες τις ζωές"_cp);
+  DrawText(112, 96, 1, "GAME OVER");
+  DrawText(112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  WaitClickOrKey();
+  // The high-score pages draw over this dialog; it is never closed.
+  EnterHighScore();
+  ShowPointer();
+}
+
+}  // namespace binora
