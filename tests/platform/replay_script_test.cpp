@@ -1,0 +1,202 @@
+// The replay script parser: what each line becomes, and which line a malformed script names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "platform/replay_script.h"
+#include "tests/support/replay_harness.h"
+
+namespace {
+
+using platform::replay::EventKind;
+using platform::replay::ParseReplayScript;
+using platform::replay::ReplayScript;
+using platform::replay::ScriptError;
+using platform::replay::ScriptEvent;
+using platform::replay::ShotFormat;
+
+ReplayScript Parse(const std::string& text) {
+  auto r = ParseReplayScript(text);
+  if (auto* e = std::get_if<ScriptError>(&r)) {
+    ADD_FAILURE() << "line " << e->line << ": " << e->message << "\n in: " << text;
+    return {};
+  }
+  return std::get<ReplayScript>(r);
+}
+
+ScriptEvent Move(std::uint64_t t, std::uint16_t x, std::uint16_t y, int line = 1) {
+  ScriptEvent e;
+  e.timeMs = t, e.kind = EventKind::Move, e.x = x, e.y = y, e.line = line;
+  return e;
+}
+ScriptEvent Button(std::uint64_t t, EventKind k, std::uint16_t b, int line = 1) {
+  ScriptEvent e;
+  e.timeMs = t, e.kind = k, e.button = b, e.line = line;
+  return e;
+}
+ScriptEvent Keys(std::uint64_t t, std::string keys, int line = 1) {
+  ScriptEvent e;
+  e.timeMs = t, e.kind = EventKind::Key, e.keys = std::move(keys), e.line = line;
+  return e;
+}
+ScriptEvent Plain(std::uint64_t t, EventKind k) {
+  ScriptEvent e;
+  e.timeMs = t, e.kind = k, e.line = 1;
+  return e;
+}
+ScriptEvent Shot(std::uint64_t t, std::string file, ShotFormat f) {
+  ScriptEvent e;
+  e.timeMs = t, e.kind = EventKind::Shot, e.file = std::move(file), e.format = f, e.line = 1;
+  return e;
+}
+
+TEST(ReplayScript, EachCommandBecomesItsEvents) {
+  using std::string_literals::operator""s;
+  struct Case {
+    std::string line;
+    std::vector<ScriptEvent> events;
+  };
+  const std::vector<Case> cases = {
+      {"12500 move 319 199", {Move(12500, 319, 199)}},
+      {"  7\tmove\t0 0  ", {Move(7, 0, 0)}},
+      {"10 down left", {Button(10, EventKind::Down, 1)}},
+      {"10 up right", {Button(10, EventKind::Up, 2)}},
+      {"10 down middle", {Button(10, EventKind::Down, 4)}},
+      {"100 click 298 27",
+       {Move(100, 298, 27), Button(100, EventKind::Down, 1), Button(150, EventKind::Up, 1)}},
+      {"100 rclick 5 6", {Move(100, 5, 6), Button(100, EventKind::Down, 2), Button(150, EventKind::Up, 2)}},
+      {"1 key esc", {Keys(1, "\x1b")}},
+      {"1 key enter", {Keys(1, "\r")}},
+      {"1 key backspace", {Keys(1, "\b")}},
+      {"1 key tab", {Keys(1, "\t")}},
+      {"1 key space", {Keys(1, " ")}},
+      {"1 key up", {Keys(1, "\0H"s)}},
+      {"1 key down", {Keys(1, "\0P"s)}},
+      {"1 key left", {Keys(1, "\0K"s)}},
+      {"1 key right", {Keys(1, "\0M"s)}},
+      {"1 key home", {Keys(1, "\0G"s)}},
+      {"1 key end", {Keys(1, "\0O"s)}},
+      {"1 key pgup", {Keys(1, "\0I"s)}},
+      {"1 key pgdn", {Keys(1, "\0Q"s)}},
+      {"1 key ins", {Keys(1, "\0R"s)}},
+      {"1 key del", {Keys(1, "\0S"s)}},
+      {"1 key f1", {Keys(1, "\0;"s)}},
+      {"1 key f10", {Keys(1, "\0D"s)}},
+      {"1 key x", {Keys(1, "x")}},
+      {"1 key P", {Keys(1, "P")}},
+      {"1 key #", {Keys(1, "#")}},
+      {"1 key α", {Keys(1, "\x98")}},
+      {"1 key Ω", {Keys(1, "\x97")}},
+      {"1 key ώ", {Keys(1, "\xe9")}},
+      {"3 type Νίκος 2", {Keys(3, "\x8c\xe5\xa1\xa6\xaa 2")}},
+      {"3 type   a  b ", {Keys(3, "a  b ")}},
+      {"9 break", {Plain(9, EventKind::Break)}},
+      {"9 close", {Plain(9, EventKind::Close)}},
+      {"14800 shot deal.raw", {Shot(14800, "deal.raw", ShotFormat::Raw)}},
+      {"14800 shot shots/title.ppm", {Shot(14800, "shots/title.ppm", ShotFormat::Ppm)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Parse(c.line).events, c.events) << c.line;
+  }
+}
+
+TEST(ReplayScript, SettingsAndTheirDefaults) {
+  ReplayScript plain = Parse("");
+  EXPECT_EQ(plain.clockHundredths, 12u * 360000u);
+  EXPECT_FALSE(plain.noMouse);
+  EXPECT_EQ(plain.limitMs, 600000u);
+  EXPECT_TRUE(plain.events.empty());
+
+  ReplayScript s = Parse("0 clock 09:30:05\n0 nomouse\n0 limit 2500\n0 key a\n");
+  EXPECT_EQ(s.clockHundredths, ((9u * 60 + 30) * 60 + 5) * 100);
+  EXPECT_TRUE(s.noMouse);
+  EXPECT_EQ(s.limitMs, 2500u);
+  EXPECT_EQ(s.events, (std::vector<ScriptEvent>{Keys(0, "a", 4)}));
+  EXPECT_EQ(Parse("0 clock 23:59:59").clockHundredths, 8639900u);
+}
+
+TEST(ReplayScript, CommentsBlankLinesAndLineEndings) {
+  ReplayScript s = Parse("# a script\r\n\r\n   \n  # indented comment\n5 key a\r\n6 type b c\r\n7 key b");
+  EXPECT_EQ(s.events, (std::vector<ScriptEvent>{Keys(5, "a", 5), Keys(6, "b c", 6), Keys(7, "b", 7)}));
+}
+
+TEST(ReplayScript, AClicksReleaseKeepsItsPlaceInTime) {
+  ReplayScript s = Parse("100 click 10 20\n120 key a\n150 down right\n");
+  ASSERT_EQ(s.events.size(), 5u);
+  EXPECT_EQ(s.events[2], Keys(120, "a", 2));
+  EXPECT_EQ(s.events[3], Button(150, EventKind::Up, 1, 1));  // the click's up, then the line of its moment
+  EXPECT_EQ(s.events[4], Button(150, EventKind::Down, 2, 3));
+}
+
+TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
+  struct Case {
+    std::string script;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"# header\n\nabc move 1 2\n", 3},
+      {"-5 move 1 2", 1},
+      {"5.0 move 1 2", 1},
+      {"99999999999999 key a", 1},
+      {"10", 1},
+      {"10 jump", 1},
+      {"10 Move 1 2", 1},
+      {"10 move 320 0", 1},
+      {"10 move 0 200", 1},
+      {"10 move 1", 1},
+      {"10 move 1 2 3", 1},
+      {"10 move x 2", 1},
+      {"10 click 1", 1},
+      {"10 down", 1},
+      {"10 down both", 1},
+      {"10 up left now", 1},
+      {"10 key", 1},
+      {"10 key ab", 1},
+      {"10 key F1", 1},
+      {"10 key é", 1},
+      {"10 key a b", 1},
+      {"10 type", 1},
+      {"10 type   ", 1},
+      {"10 type caf\xc3\xa9", 1},
+      {"10 type \xff", 1},
+      {"10 break now", 1},
+      {"10 close 1", 1},
+      {"10 shot", 1},
+      {"10 shot a.png", 1},
+      {"10 shot .raw", 1},
+      {"10 shot a b.raw", 1},
+      {"5 clock 12:00:00", 1},
+      {"0 key a\n0 clock 12:00:00", 2},
+      {"0 clock 24:00:00", 1},
+      {"0 clock 12:60:00", 1},
+      {"0 clock 9:30:00", 1},
+      {"0 clock 12:00", 1},
+      {"0 clock 12:00:00\n0 clock 13:00:00", 2},
+      {"0 nomouse yes", 1},
+      {"0 nomouse\n0 nomouse", 2},
+      {"0 limit 0", 1},
+      {"0 limit", 1},
+      {"0 limit 10s", 1},
+      {"0 limit 5\n0 limit 6", 2},
+      {"10 key a\n20 key b\n15 key c\n", 3},
+      {"100 click 1 1\n120 key a\n110 key b", 3},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseReplayScript(c.script);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(r)) << c.script;
+    EXPECT_EQ(std::get<ScriptError>(r).line, c.line) << c.script;
+    EXPECT_FALSE(std::get<ScriptError>(r).message.empty());
+  }
+}
+
+TEST(ReplayProgram, MalformedScriptStopsBeforeTheGameStarts) {
+  binora::testing::ScratchDir dir;
+  auto r = binora::testing::RunReplay(dir.path(), "0 clock 09:30:00\n# fine so far\n100 key a\n50 key b\n");
+  EXPECT_EQ(r.exitCode, 64);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("script.txt:4: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+}  // namespace
