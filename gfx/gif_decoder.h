@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -9,23 +10,128 @@
 
 namespace binora {
 
+// The picture file as a sequential read stream: big chunks through stdio, or bytes in memory.
+class PictureStream {
+ public:
+  PictureStream() = default;
+  PictureStream(const PictureStream&) = delete;
+  PictureStream& operator=(const PictureStream&) = delete;
+  ~PictureStream() { Close(); }
+
+  // False when the file cannot be opened or its buffer cannot be had.
+  bool OpenFile(std::string_view name);
+  void OpenBytes(const std::uint8_t* data, std::size_t size);
+  void Close();
+  // The next byte, or -1 at the end of the file (which also puts the stream in error).
+  int Byte() {
+    if (cur_ == end_ && !Refill()) return -1;
+    return *cur_++;
+  }
+  // Reads up to n bytes; a short read puts the stream in error. Returns the count read.
+  std::size_t Read(std::uint8_t* dst, std::size_t n);
+  // True once the file failed to open, a read came up short or the file could not be read.
+  bool Failed() const { return failed_; }
+  bool NoBuffer() const { return noBuffer_; }
+
+ private:
+  bool Refill();
+
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* cur_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  bool failed_ = false;
+  bool noBuffer_ = false;
+};
+
 class GifDecoder {
  public:
   // Allocates a decoder, opens the file and reads header, colour tables and image descriptor.
+  // Returns nullptr only when there is no memory for the decoder or its stream buffer; a file
+  // that cannot be opened gives a decoder with Status 1 whose Decode draws nothing.
   static GifDecoder* Open(std::string_view name);
-  // Reads the LZW data and draws the picture on the Screen; returns at the end code.
+  // The same on bytes in memory, which must outlive the decoder.
+  static GifDecoder* OpenBytes(const std::uint8_t* data, std::size_t size);
+  // Reads the LZW data and draws the picture on the Screen; returns at the end code, or where
+  // the data runs out.
   void Decode();
+  // Decode taking every code through the step-by-step string stack; draws exactly what Decode
+  // draws, only slower. Kept to check the fast path against.
+  void DecodeWithoutShortcuts();
   // Closes the stream and releases the decoder.
   virtual void Close();
 
   std::uint16_t Status() const { return status_; }
+  std::uint16_t Width() const { return width_; }
+  std::uint16_t Height() const { return height_; }
+  bool Interlaced() const { return interlaced_; }
 
-  // The fields and internal steps are the implementer's; keep the names of the steps:
-  // SetStatus, StartCodes, ReadDataBlock, ReadCode, PushString, PutRow.
  protected:
   GifDecoder() = default;
   virtual ~GifDecoder() = default;
+
+ private:
+  static constexpr int TableSize = 4096;  // 12-bit codes
+  static constexpr int RowBytes = 801;
+
+  static GifDecoder* Allocate();
+  void ReadHeader();
+  void Run(bool shortcuts);
+
+  void SetStatus(std::uint16_t n) { status_ = n; }
+  bool StartCodes();
+  bool ReadDataBlock();
+  int NextDataByte();
+  int ReadCode();
+  std::uint8_t PushString(std::uint16_t code);
+  std::uint8_t FirstPixelOf(std::uint16_t code);
+  std::uint8_t EmitKnownString(std::uint16_t code, int length);
+  void EmitPixels(const std::uint8_t* pixels, int count);
+  void EmitStack(int depth);
+  void AddEntry(std::uint8_t pixel);
+  int LengthOf(std::uint16_t code) const { return code <= largestLiteral_ ? 1 : length_[code]; }
+  void PutRow();
+
+  PictureStream stream_;
+  std::array<std::uint8_t, 3> signature_{};
+  std::array<std::uint8_t, 3> version_{};
+  std::uint16_t screenWidth_ = 0, screenHeight_ = 0;
+  std::uint8_t screenFlags_ = 0, background_ = 0, aspect_ = 0;
+  std::array<std::uint8_t, 768> globalTable_{};
+  std::array<std::uint8_t, 768> localTable_{};
+  std::uint8_t separator_ = 0;
+  std::uint16_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::uint8_t imageFlags_ = 0;
+  bool localTablePresent_ = false;
+  bool interlaced_ = false;
+  std::uint8_t minCodeSize_ = 0;
+  std::uint8_t blockLength_ = 0;
+  std::array<std::uint8_t, 256> block_{};  // 1-based: bytes 1 to 255
+  std::uint16_t colourCount_ = 0;
+  std::uint32_t bitBuffer_ = 0;  // the unread bits of the current byte, lowest first
+  std::uint16_t bitsLeft_ = 0;
+  std::int16_t bytesLeft_ = 0;
+  std::uint16_t codeSize_ = 0;
+  std::uint16_t clearCode_ = 0, endCode_ = 0, nextCode_ = 0, codeLimit_ = 0, largestLiteral_ = 0;
+  std::uint16_t blockIndex_ = 0;
+  std::array<std::uint8_t, TableSize> stack_{};
+  std::array<std::uint16_t, TableSize> prefix_{};
+  std::array<std::uint8_t, TableSize> suffix_{};
+  std::array<std::uint8_t, RowBytes> row_{};
+  std::uint16_t rowNumber_ = 0;
   std::uint16_t status_ = 0;
+  std::uint8_t pass_ = 0;
+
+  // Decoding state kept between the steps of Run.
+  std::uint16_t previous_ = 0;
+  std::uint8_t previousFirst_ = 0;  // first pixel of previous_'s string
+  int x_ = 0;                       // pixels of the current row decoded so far
+  int rowLeft_ = 0;                 // pixels still missing from the current row
+  bool dataEnded_ = false;
+  // True from a clear code on while every entry added since points back to an older entry:
+  // then each string's length is known and strings can be written straight into the row.
+  bool tableSound_ = false;
+  std::array<std::uint16_t, TableSize> length_{};
 };
 
 }  // namespace binora
