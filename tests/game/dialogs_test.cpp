@@ -1,0 +1,199 @@
+// Scoring and extra lives, the number fields, the colour shift, the dialog frame and the menu question.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/dialogs.h"
+#include "game_fixture.h"
+
+namespace binora::test {
+namespace {
+
+using DialogsTest = GameTest;
+
+// A screen where neighbouring pixels differ, so that any stray write shows.
+void PaintPattern() {
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) screen.bytes[std::size_t(y) * 320 + std::size_t(x)] = std::uint8_t(x * 7 + y * 13);
+}
+std::uint8_t Pattern(int x, int y) { return std::uint8_t(x * 7 + y * 13); }
+
+TEST_F(DialogsTest, DrawNumberClearsABoxOnlyAsWideAsTheNumberButNineTakesTwoCells) {
+  struct Case {
+    std::int32_t value;
+    int cells;
+  };
+  for (const Case c : {Case{0, 1}, Case{7, 1}, Case{9, 2}, Case{10, 2}, Case{99, 2}, Case{100, 3}, Case{-9, 2},
+                       Case{-10, 3}, Case{49920, 5}}) {
+    Paint(5);
+    DrawNumber(c.value, 48, 184, 239, 0);
+    const std::string text = std::to_string(c.value);
+    const int right = 48 + 8 * c.cells - 1;
+    for (int y = 183; y <= 194; ++y)
+      for (int x = 46; x <= right + 2; ++x) {
+        std::uint8_t want = 5;
+        if (x >= 48 && x <= right && y >= 184 && y <= 192) want = 239;
+        // The fixture's glyphs ink only their top-left pixel.
+        if (y == 184 && x >= 48 && (x - 48) % 8 == 0 && std::size_t((x - 48) / 8) < text.size()) want = 0;
+        ASSERT_EQ(At(x, y), want) << "value " << c.value << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST_F(DialogsTest, ShiftColoursAddsOneToEveryPixelOfTheRectangleCornersIncluded) {
+  PaintPattern();
+  screen.bytes[20 * 320 + 10] = 255;  // wraps round to 0
+  ShiftColours(10, 20, 30, 25, 1);
+  for (int y = 18; y <= 27; ++y)
+    for (int x = 8; x <= 32; ++x) {
+      std::uint8_t before = (x == 10 && y == 20) ? 255 : Pattern(x, y);
+      bool inside = x >= 10 && x <= 30 && y >= 20 && y <= 25;
+      ASSERT_EQ(At(x, y), std::uint8_t(inside ? before + 1 : before)) << x << "," << y;
+    }
+  PaintPattern();
+  ShiftColours(30, 20, 29, 25, 1);
+  ShiftColours(10, 25, 30, 24, 1);
+  for (int y = 18; y <= 27; ++y)
+    for (int x = 8; x <= 32; ++x) ASSERT_EQ(At(x, y), Pattern(x, y)) << x << "," << y;
+}
+
+TEST_F(DialogsTest, DialogFrameIsThreeLinesOverTheSavedAreaAndCloseRestoresIt) {
+  PaintPattern();
+  OpenDialog();
+  EXPECT_EQ(images.SaveArea[0], 125);
+  EXPECT_EQ(images.SaveArea[1], 60);
+  const std::uint8_t rings[3] = {94, 154, 94};
+  for (int y = 58; y <= 122; ++y)
+    for (int x = 98; x <= 227; ++x) {
+      std::uint8_t want = Pattern(x, y);
+      if (x >= 100 && x <= 225 && y >= 60 && y <= 120) {
+        int ring = std::min({x - 100, 225 - x, y - 60, 120 - y});
+        want = ring < 3 ? rings[ring] : 63;
+      }
+      ASSERT_EQ(At(x, y), want) << x << "," << y;
+    }
+  CloseDialog();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(At(x, y), Pattern(x, y)) << x << "," << y;
+}
+
+TEST_F(DialogsTest, PairPointsAndTimeBonus) {
+  game.ExtraLifeThreshold = 49900;
+  game.MatchPoints = 200;
+  game.Score = 1000;
+  Paint(5);
+  AddPairPoints();
+  EXPECT_EQ(game.Score, 1200);
+  EXPECT_EQ(At(48, 184), 0);  // the score redrawn: four digits on the field colour
+  EXPECT_EQ(At(49, 184), 239);
+  EXPECT_EQ(At(48 + 31, 192), 239);
+  EXPECT_EQ(At(48 + 32, 192), 5);
+
+  struct Bonus {
+    std::int16_t points, seconds;
+    std::int32_t added;
+  };
+  for (const Bonus b : {Bonus{200, 25, 350}, Bonus{800, 10, 570}, Bonus{300, 1, 21}, Bonus{400, 0, 0}}) {
+    game.MatchPoints = b.points;
+    tick.SecondsLeft = b.seconds;
+    game.Score = 5000;
+    Paint(5);
+    AddTimeBonus();
+    EXPECT_EQ(game.Score, 5000 + b.added) << b.points << " x " << b.seconds;
+    EXPECT_EQ(At(48, 184), 5) << "the bonus is shown only at the next level start";
+  }
+}
+
+TEST_F(DialogsTest, ExtraLifeOnlyAboveTheThresholdAndOneAtATime) {
+  struct Case {
+    std::int32_t score, threshold;
+    std::int16_t lives;
+    std::int32_t thresholdAfter;
+  };
+  for (const Case c : {Case{49900, 49900, 2, 49900}, Case{49901, 49900, 3, 99900}, Case{49920, 49900, 3, 99900},
+                       Case{260000, 49900, 3, 99900}, Case{120000, 149900, 2, 149900}}) {
+    game.Score = c.score;
+    game.ExtraLifeThreshold = c.threshold;
+    game.Lives = 2;
+    Paint(5);
+    CheckExtraLife();
+    EXPECT_EQ(game.Lives, c.lives) << c.score;
+    EXPECT_EQ(game.ExtraLifeThreshold, c.thresholdAfter) << c.score;
+    if (c.lives == 3) {
+      // A changed count is drawn in colour 2 on the cleared field 144..159 x 184..192.
+      EXPECT_EQ(At(144, 184), 2);
+      EXPECT_TRUE(AllAre(145, 184, 159, 192, 239));
+      EXPECT_EQ(At(160, 184), 5);
+    } else {
+      EXPECT_EQ(At(144, 184), 5);
+    }
+  }
+}
+
+TEST_F(DialogsTest, ABonusPastTheThresholdGivesItsLifeAtTheNextPair) {
+  game.ExtraLifeThreshold = 49900;
+  game.Lives = 1;
+  game.Score = 49800;
+  game.MatchPoints = 200;
+  tick.SecondsLeft = 10;
+  AddTimeBonus();
+  EXPECT_EQ(game.Score, 49940);
+  EXPECT_EQ(game.Lives, 1);
+  AddPairPoints();
+  EXPECT_EQ(game.Lives, 2);
+  EXPECT_EQ(game.ExtraLifeThreshold, 99900);
+}
+
+TEST_F(DialogsTest, MenuQuestionAnswers) {
+  struct Case {
+    const char* what;
+    std::uint8_t keyBefore;  // LastKey on entry
+    std::string keys;        // typed while the dialog is open
+    std::vector<std::array<int, 3>> clicks;  // x, y, buttons
+    std::uint8_t answer;
+    bool closed;
+  };
+  const std::vector<Case> cases = {
+      {"key N", ' ', "N", {}, 1, false},
+      {"key n", ' ', "n", {}, 1, false},
+      {"n left from play", 'n', "", {}, 1, false},
+      {"key o", ' ', "o", {}, 0, true},
+      {"key O after Esc and x", ' ', "\x1bxO", {}, 0, true},
+      {"o left from play", 'o', "", {}, 0, true},
+      {"yes area, top-left", ' ', "", {{110, 94, 1}}, 1, true},
+      {"yes area, bottom-right", ' ', "", {{137, 102, 1}}, 1, true},
+      {"yes button outside its area", ' ', "", {{138, 98, 1}}, 0, true},
+      {"yes button's top row", ' ', "", {{120, 93, 1}}, 0, true},
+      {"yes button's bottom rows", ' ', "", {{120, 103, 1}}, 0, true},
+      {"no button", ' ', "", {{180, 98, 1}}, 0, true},
+      {"elsewhere", ' ', "", {{10, 10, 1}}, 0, true},
+      {"the right button does not answer", ' ', "", {{180, 98, 2}, {120, 98, 1}}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintPattern();
+    input.LastKey = c.keyBefore;
+    machine->keys.assign(c.keys.begin(), c.keys.end());
+    machine->samples.clear();
+    for (const auto& k : c.clicks) machine->Click(k[0], k[1], std::uint16_t(k[2]));
+    EXPECT_EQ(ConfirmReturnToMenu(), c.answer);
+    EXPECT_TRUE(machine->samples.empty() && machine->keys.empty()) << "every input was looked at";
+    if (c.closed) {
+      EXPECT_EQ(input.LastKey, KeySpace);
+      for (int y = 60; y <= 120; ++y)
+        for (int x = 100; x <= 225; ++x) ASSERT_EQ(At(x, y), Pattern(x, y)) << x << "," << y;
+    } else {
+      // A yes by key goes straight back to the menu, which redraws everything.
+      EXPECT_EQ(At(100, 60), 94);
+      EXPECT_EQ(At(136, 72), 1);     // "Μενού ?"
+      EXPECT_EQ(At(110, 93), 0);     // the yes button's frame
+      EXPECT_EQ(At(111, 94), 247);
+      EXPECT_EQ(At(112, 96), 1);     // "ΝΑΙ"
+      EXPECT_EQ(At(200, 105), 0);    // the no button's frame
+      EXPECT_EQ(At(176, 96), 1);     // "ΟΧΙ"
+    }
+  }
+}
+
+}  // namespace
+}  // namespace binora::test

@@ -1,0 +1,158 @@
+// A scripted fake machine for the game's unit tests, and a fixture with tiny card and font data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "game/level_loop.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "platform/backend.h"
+#include "platform/mouse_driver.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "shell/tick_timer.h"
+
+namespace binora::test {
+
+// Mouse samples are consumed one per driver read; once they run out the last one stays.
+// Delays cost nothing but are added up, and every read of the time of day gives a new value.
+class FakeMachine final : public platform::Backend {
+ public:
+  void AttachFrameBuffer(const std::uint8_t*) override {}
+  void SetGraphicsMode() override {}
+  void SetTextMode() override {}
+  void SetDacEntry(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  bool ResetMouse() override { return true; }
+  platform::MouseSample ReadMouse() override {
+    // The driver's release query reads the buttons straight after the count: same moment.
+    if (justCounted_) {
+      justCounted_ = false;
+      return current;
+    }
+    Advance();
+    return current;
+  }
+  // A screen loop that never finds what it waits for would spin for ever: stop it instead.
+  void BeforeMouseCall() override {
+    if (!samples.empty() || !keys.empty()) idleCalls = 0;
+    else if (++idleCalls > 200000) throw std::runtime_error("waiting for input that never comes");
+  }
+  void WarpMouse(std::uint16_t x, std::uint16_t y) override {
+    current.x = x;
+    current.y = y;
+  }
+  platform::LeftReleases TakeLeftReleases() override {
+    // A release query while the left button is down waits for it to come up.
+    if ((current.buttons & 1) && !samples.empty() && !(samples.front().buttons & 1)) Advance();
+    justCounted_ = true;
+    platform::LeftReleases r = releases;
+    releases.count = 0;
+    return r;
+  }
+  void SetPointerVisible(bool) override {}
+  bool KeyWaiting() override {
+    ++keyChecks;
+    return !keys.empty();
+  }
+  std::uint8_t ReadKey() override {
+    if (keys.empty()) return 0;
+    std::uint8_t k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  void FlushKeys() override { keys.clear(); }
+  void DelayMs(std::uint16_t ms) override { delayedMs += ms; }
+  void StartTicks(void (*)()) override {}
+  void StopTicks() override {}
+  std::uint32_t TimeOfDayHundredths() override { return clock += 37; }
+
+  // A left click at screen point (x, y): the button down, then up.
+  void Click(int x, int y, std::uint16_t buttons = 1) {
+    samples.push_back({buttons, std::uint16_t(2 * x), std::uint16_t(y)});
+    samples.push_back({0, std::uint16_t(2 * x), std::uint16_t(y)});
+  }
+
+  std::deque<platform::MouseSample> samples;
+  platform::MouseSample current;
+  platform::LeftReleases releases;
+  std::deque<std::uint8_t> keys;
+  std::uint64_t delayedMs = 0;
+  std::uint32_t clock = 0;
+  int keyChecks = 0;
+  int idleCalls = 0;
+
+ private:
+  void Advance() {
+    if (samples.empty()) return;
+    platform::MouseSample next = samples.front();
+    samples.pop_front();
+    if ((current.buttons & 1) && !(next.buttons & 1)) {
+      ++releases.count;
+      releases.x = next.x;
+      releases.y = next.y;
+    }
+    current = next;
+  }
+  bool justCounted_ = false;
+};
+
+inline std::uint8_t At(int x, int y) { return screen.bytes[std::size_t(y) * 320 + std::size_t(x)]; }
+// True when every pixel of (x1, y1)-(x2, y2), both corners included, has the colour.
+inline bool AllAre(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (At(x, y) != colour) return false;
+  return true;
+}
+inline void Paint(std::uint8_t colour) { std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, colour); }
+
+// Card face n is a 50 x 45 block of colour n, the card back colour 200; every glyph is a single
+// ink pixel in its cell's top-left corner, so a text shows where each character went.
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr std::uint8_t BackColour = 200;
+
+  void SetUp() override {
+    auto m = std::make_unique<FakeMachine>();
+    machine = m.get();
+    platform::InstallBackend(std::move(m));
+    platform::mouseDriver.Reset();
+    game = GameState{};
+    board = BoardState{};
+    level = LevelState{};
+    input.Reset();
+    input.LastKey = KeySpace;
+    tick.SecondsLeft = 0;
+    screen.bytes.fill(0);
+
+    for (int n = 1; n <= CardFaceCount; ++n) images.CardFace[n] = SolidBlock(std::uint8_t(n));
+    images.CardBack = SolidBlock(BackColour);
+    images.SaveArea.assign(SaveAreaBytes, 0);
+    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.table->fill(0);
+    for (int g = 0; g < GlyphCount; ++g) (*font.table)[std::size_t(g) * GlyphBytes] = 1;
+  }
+  void TearDown() override {
+    font.table.reset();
+    platform::InstallBackend(nullptr);
+  }
+
+  static std::vector<std::uint8_t> SolidBlock(std::uint8_t colour) {
+    std::vector<std::uint8_t> b(ImageBufferBytes, colour);
+    b[0] = 49;
+    b[1] = 44;
+    return b;
+  }
+
+  FakeMachine* machine = nullptr;
+};
+
+}  // namespace binora::test
