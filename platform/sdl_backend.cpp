@@ -1,0 +1,447 @@
+// The desktop backend: window, picture through the palette, pointer, mouse, keys, ticks, breaks.
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "platform/sdl_keys.h"
+#include "platform/sdl_pointer.h"
+#include "platform/sdl_tick_thread.h"
+#include "platform/vga_palette.h"
+
+namespace platform::desktop {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr std::size_t kVisible = 64000;
+// The game was drawn for a 4:3 screen, on which its pixels are 1.2 times taller than wide.
+constexpr int kCorrectedHeight = 240;
+constexpr int kMinDefaultScale = 3;
+
+// Events are looked at no more often than this: polling loops call the driver millions of times.
+constexpr auto kPumpInterval = 1ms;
+// Polls closer together than this wait for the rest: a tight loop then makes a few thousand
+// passes a second, still many per tick, instead of spinning a whole core.
+constexpr auto kMinPollGap = 250us;
+
+std::atomic<bool> g_breakRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterruptSignal(int) { g_breakRequested.store(true); }
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override { Release(); }
+
+  void AttachFrameBuffer(const std::uint8_t* frameBuffer) override { frame_ = frameBuffer; }
+  void SetGraphicsMode() override;
+  void SetTextMode() override;
+  void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+
+  bool ResetMouse() override;
+  MouseSample ReadMouse() override { return mouse_; }
+  void WarpMouse(std::uint16_t x, std::uint16_t y) override;
+  LeftReleases TakeLeftReleases() override;
+  void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
+  void BeforeMouseCall() override { Poll(); }
+
+  bool KeyWaiting() override;
+  std::uint8_t ReadKey() override;
+  void FlushKeys() override;
+
+  void DelayMs(std::uint16_t ms) override;
+  void StartTicks(void (*handler)()) override { ticks_.Start(handler); }
+  void StopTicks() override { ticks_.Stop(); }
+  std::uint32_t TimeOfDayHundredths() override;
+
+  void Shutdown() override;
+
+ private:
+  bool Open();
+  void Release();
+  // The common part of every poll: pacing, events, presentation, and a pending break.
+  void Poll();
+  // Looks at the window's events (at most every kPumpInterval unless forced) and presents the
+  // picture when it changed, at most once a display frame.
+  void Service(bool force = false);
+  void HandleEvent(const SDL_Event& e);
+  void HonourBreak();
+  void UpdateLayout();
+  void MoveTo(int windowX, int windowY);
+  void Present();
+  bool PictureChanged() const;
+
+  // Display.
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::string failure_;         // why the display could not be opened
+  bool mouseRefused_ = false;   // ResetMouse answered no because of it
+  const std::uint8_t* frame_ = nullptr;
+  bool graphics_ = false;
+  DacPalette palette_;
+  std::array<std::uint8_t, kVisible> shown_{};  // the pixels last presented
+  DacPalette shownPalette_{};
+  bool shownGraphics_ = false, shownPointer_ = false;
+  int shownPointerX_ = -1, shownPointerY_ = -1;
+  bool windowDirty_ = true;
+  bool aspectCorrection_ = true;
+  SDL_Rect picture_{0, 0, kWidth, kHeight};  // where the picture lies in the window
+  Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / 60);
+  Clock::time_point lastPresent_{}, lastPump_{}, lastPoll_{};
+  std::array<std::uint32_t, kVisible> argb_{};
+
+  // Input.
+  MouseSample mouse_{0, 320, 100};
+  LeftReleases releases_;
+  bool pointerVisible_ = false;
+  std::deque<std::uint8_t> keys_;
+  bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
+
+  TickThread ticks_;
+};
+
+SdlBackend::SdlBackend() : palette_(DefaultVgaPalette()) {
+  struct sigaction action{};
+  action.sa_handler = OnInterruptSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  if (!Open()) Release();
+}
+
+bool SdlBackend::Open() {
+  // Ctrl-C in the terminal is the game's break request, not a request to quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  int scale = kMinDefaultScale;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && kCorrectedHeight * (scale + 1) <= usable.h * 9 / 10) ++scale;
+  }
+  window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
+                             kCorrectedHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  if (!texture_) {
+    failure_ = SDL_GetError();
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+    frameInterval_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+  SDL_ShowCursor(SDL_DISABLE);  // over the window only: the game draws its own pointer there
+  SDL_StartTextInput();
+  UpdateLayout();
+  Service(true);
+  return true;
+}
+
+void SdlBackend::Release() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+void SdlBackend::Shutdown() {
+  ticks_.Stop();
+  Release();
+  if (mouseRefused_) ErrorLine("binora: cannot open the display: " + failure_);
+}
+
+// --- Display ---------------------------------------------------------------------------------
+
+void SdlBackend::SetGraphicsMode() {
+  graphics_ = true;
+  palette_ = DefaultVgaPalette();
+}
+
+void SdlBackend::SetTextMode() { graphics_ = false; }
+
+void SdlBackend::SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::uint8_t* e = &palette_[3 * std::size_t(index)];
+  e[0] = r & 63;
+  e[1] = g & 63;
+  e[2] = b & 63;
+}
+
+void SdlBackend::UpdateLayout() {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
+  int scale = std::max(1, std::min(w / kWidth, h / tall));
+  picture_.w = kWidth * scale;
+  picture_.h = tall * scale;
+  picture_.x = (w - picture_.w) / 2;
+  picture_.y = (h - picture_.h) / 2;
+  windowDirty_ = true;
+}
+
+bool SdlBackend::PictureChanged() const {
+  if (windowDirty_ || graphics_ != shownGraphics_) return true;
+  if (!graphics_) return false;
+  bool pointer = pointerVisible_;
+  if (pointer != shownPointer_) return true;
+  if (pointer && (mouse_.x / 2 != shownPointerX_ || mouse_.y != shownPointerY_)) return true;
+  if (palette_ != shownPalette_) return true;
+  return frame_ && std::memcmp(frame_, shown_.data(), kVisible) != 0;
+}
+
+void SdlBackend::Present() {
+  std::array<std::uint32_t, 256> lut;
+  for (std::size_t i = 0; i < 256; ++i)
+    lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette_[3 * i])) << 16 |
+             std::uint32_t(ExpandComponent(palette_[3 * i + 1])) << 8 | ExpandComponent(palette_[3 * i + 2]);
+  if (graphics_ && frame_) {
+    std::memcpy(shown_.data(), frame_, kVisible);
+    for (std::size_t i = 0; i < kVisible; ++i) argb_[i] = lut[shown_[i]];
+  } else {
+    argb_.fill(0xFF000000u);
+  }
+  shownGraphics_ = graphics_;
+  shownPalette_ = palette_;
+  shownPointer_ = graphics_ && pointerVisible_;
+  shownPointerX_ = mouse_.x / 2;
+  shownPointerY_ = mouse_.y;
+  if (shownPointer_) {
+    // Over the picture only: the frame buffer never sees the pointer.
+    for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
+      int y = shownPointerY_ + int(row);
+      if (y >= kHeight) break;
+      for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
+        int x = shownPointerX_ + int(col);
+        char c = kPointerArrow[row][col];
+        if (x >= kWidth || c == '.') continue;
+        argb_[std::size_t(y) * kWidth + std::size_t(x)] = c == 'W' ? 0xFFFFFFFFu : 0xFF000000u;
+      }
+    }
+  }
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kWidth * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_);
+  SDL_RenderPresent(renderer_);
+  windowDirty_ = false;
+}
+
+// --- Events ----------------------------------------------------------------------------------
+
+void SdlBackend::Service(bool force) {
+  if (!window_) return;
+  auto now = Clock::now();
+  if (!force && now - lastPump_ < kPumpInterval) return;
+  lastPump_ = now;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (now - lastPresent_ >= frameInterval_ && PictureChanged()) {
+    Present();
+    lastPresent_ = now;
+  }
+}
+
+void SdlBackend::MoveTo(int windowX, int windowY) {
+  if (picture_.w <= 0 || picture_.h <= 0) return;
+  int x = (windowX - picture_.x) * 640 / picture_.w;
+  int y = (windowY - picture_.y) * kHeight / picture_.h;
+  if (windowX < picture_.x) x = 0;
+  if (windowY < picture_.y) y = 0;
+  mouse_.x = std::uint16_t(std::clamp(x, 0, 639));
+  mouse_.y = std::uint16_t(std::clamp(y, 0, kHeight - 1));
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      detail::RaiseClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) detail::RaiseClose();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
+      break;
+    case SDL_MOUSEMOTION:
+      MoveTo(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                          : e.button.button == SDL_BUTTON_RIGHT ? 2
+                          : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                 : 0;
+      MoveTo(e.button.x, e.button.y);
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        mouse_.buttons |= bit;
+      } else {
+        if (bit == 1 && (mouse_.buttons & 1)) {
+          ++releases_.count;
+          releases_.x = mouse_.x;
+          releases_.y = mouse_.y;
+        }
+        mouse_.buttons &= std::uint16_t(~bit);
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      SDL_Keycode key = e.key.keysym.sym;
+      Uint16 mods = e.key.keysym.mod;
+      dropText_ = (mods & KMOD_ALT) != 0;
+      if (mods & KMOD_ALT) {
+        // Platform keys; nothing typed with Alt reaches the game.
+        if (e.key.repeat) break;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          UpdateLayout();
+        } else if (key == SDLK_a) {
+          aspectCorrection_ = !aspectCorrection_;
+          UpdateLayout();
+        }
+        break;
+      }
+      if ((mods & KMOD_CTRL) && (key == SDLK_PAUSE || key == SDLK_SCROLLLOCK || key == SDLK_CANCEL)) {
+        g_breakRequested.store(true);  // Ctrl-Break
+        break;
+      }
+      for (char c : KeyDownCharacters(key, mods)) keys_.push_back(static_cast<std::uint8_t>(c));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (dropText_) {
+        dropText_ = false;
+        break;
+      }
+      for (char c : TextCharacters(e.text.text)) keys_.push_back(static_cast<std::uint8_t>(c));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::HonourBreak() {
+  if (g_breakRequested.exchange(false)) detail::RaiseBreak();
+}
+
+void SdlBackend::Poll() {
+  auto now = Clock::now();
+  if (now - lastPoll_ < kMinPollGap) {
+    std::this_thread::sleep_until(lastPoll_ + kMinPollGap);
+    now = Clock::now();
+  }
+  lastPoll_ = now;
+  Service();
+  HonourBreak();
+}
+
+// --- Mouse -----------------------------------------------------------------------------------
+
+bool SdlBackend::ResetMouse() {
+  if (!window_) {
+    mouseRefused_ = true;
+    return false;
+  }
+  releases_ = {};
+  WarpMouse(320, 100);
+  return true;
+}
+
+void SdlBackend::WarpMouse(std::uint16_t x, std::uint16_t y) {
+  mouse_.x = x;
+  mouse_.y = y;
+  // The host pointer follows only while it is over the window: a pointer that left the window
+  // is not pulled back.
+  if (window_ && SDL_GetMouseFocus() == window_ && picture_.w > 0) {
+    int wx = picture_.x + (x * picture_.w + picture_.w / 2) / 640;
+    int wy = picture_.y + (y * picture_.h + picture_.h / 2) / kHeight;
+    SDL_WarpMouseInWindow(window_, wx, wy);
+  }
+}
+
+LeftReleases SdlBackend::TakeLeftReleases() {
+  LeftReleases r = releases_;
+  releases_.count = 0;
+  return r;
+}
+
+// --- Keyboard and time -----------------------------------------------------------------------
+
+bool SdlBackend::KeyWaiting() {
+  Poll();
+  return !keys_.empty();
+}
+
+std::uint8_t SdlBackend::ReadKey() {
+  for (;;) {
+    HonourBreak();
+    Service(true);
+    if (!keys_.empty()) break;
+    std::this_thread::sleep_for(kPumpInterval);
+  }
+  std::uint8_t k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void SdlBackend::FlushKeys() {
+  HonourBreak();
+  Service(true);  // keys already typed but not yet looked at go too
+  keys_.clear();
+}
+
+void SdlBackend::DelayMs(std::uint16_t ms) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  // Input is not looked at, but the picture is still shown and a closed window still ends it.
+  for (;;) {
+    Service();
+    auto now = Clock::now();
+    if (now >= end) break;
+    std::this_thread::sleep_until(std::min(end, now + kPumpInterval));
+  }
+}
+
+std::uint32_t SdlBackend::TimeOfDayHundredths() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
+  auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  return std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + hundredths);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform::desktop

@@ -1,0 +1,15 @@
+// The desktop backend: the game in an SDL window, with the host's mouse, keyboard and clock.
+#pragma once
+
+#include <memory>
+
+#include "platform/backend.h"
+
+namespace platform::desktop {
+
+// Opens the window at once. When the display or its input cannot be opened, the backend still
+// runs the program up to its no-mouse way out: ResetMouse answers false, and the reason is
+// printed on standard error after the program's own last line.
+std::unique_ptr<Backend> MakeSdlBackend();
+
+}  // namespace platform::desktop

@@ -1,0 +1,58 @@
+// The desktop's tick source: absolute deadlines on the steady clock, so that ticks never drift.
+#include "platform/sdl_tick_thread.h"
+
+#include <chrono>
+
+namespace platform::desktop {
+
+namespace {
+constexpr std::int64_t kTimerClock = 1193181;  // the interval timer's input clock, Hz
+constexpr std::int64_t kTickDivisor = 11931;
+// After a stall (a suspended machine, a debugger) the ticks missed beyond this are dropped rather
+// than delivered in a burst, as a real timer interrupt held off would lose them.
+constexpr std::int64_t kMaxLateTicks = 10;
+
+std::chrono::steady_clock::duration TickTime(std::int64_t n) {
+  // n * 11931 / 1193181 s, in nanoseconds; split so that the product never overflows.
+  constexpr std::uint64_t perTick = std::uint64_t(kTickDivisor) * 1'000'000'000;  // ns x timer clock
+  std::uint64_t q = std::uint64_t(n) / kTimerClock, r = std::uint64_t(n) % kTimerClock;
+  return std::chrono::nanoseconds(std::int64_t(q * perTick + r * perTick / kTimerClock));
+}
+}  // namespace
+
+void TickThread::Start(void (*handler)()) {
+  Stop();
+  stop_ = false;
+  thread_ = std::thread([this, handler] { Run(handler); });
+}
+
+void TickThread::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void TickThread::Run(void (*handler)()) {
+  auto start = std::chrono::steady_clock::now();
+  std::int64_t n = 1;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    auto due = start + TickTime(n);
+    if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
+    lock.unlock();
+    handler();
+    ++n;
+    auto now = std::chrono::steady_clock::now();
+    if (now - (start + TickTime(n)) > TickTime(kMaxLateTicks)) {
+      start = now;
+      n = 1;
+    }
+    lock.lock();
+  }
+}
+
+}  // namespace platform::desktop

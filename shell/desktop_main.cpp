@@ -1,0 +1,9 @@
+// binora: the game in a window on the desktop.
+#include "platform/platform.h"
+#include "platform/sdl_backend.h"
+#include "shell/startup.h"
+
+int main() {
+  platform::InstallBackend(platform::desktop::MakeSdlBackend());
+  binora::RunBinora();
+}
