@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "game/board.h"
 #include "game/game_state.h"
 #include "gfx/cp737.h"
 #include "gfx/font.h"
@@ -13,6 +12,7 @@
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
+#include "scores/high_score_file.h"
 #include "shell/input.h"
 #include "shell/main_menu.h"
 #include "shell/tick_timer.h"
@@ -99,6 +99,8 @@ void ShutDownToText() {
   // A break or a closed window may come while a way out is already under way; undo once.
   if (shutDownDone) return;
   shutDownDone = true;
+  // A high-score table being written is dropped whole: "score" keeps the old one.
+  AbandonHighScoreWrite();
   if (font.table) FreeFont();
   RemoveTickTimer();
   if (images.allocated) ReleaseImages();
