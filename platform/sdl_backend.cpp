@@ -8,14 +8,18 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl_keys.h"
 #include "platform/sdl_pointer.h"
+#include "platform/sdl_text_screen.h"
 #include "platform/sdl_tick_thread.h"
 #include "platform/vga_palette.h"
 
@@ -31,6 +35,10 @@ constexpr std::size_t kVisible = 64000;
 // The game was drawn for a 4:3 screen, on which its pixels are 1.2 times taller than wide.
 constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
+// The text screen's font: an 8 x 16 VGA-style console font (the first one found).
+constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
+                                         "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+                                         "/usr/share/consolefonts/default8x16.psf.gz"};
 
 // Events are looked at no more often than this: polling loops call the driver millions of times.
 constexpr auto kPumpInterval = 1ms;
@@ -43,6 +51,28 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterruptSignal(int) { g_breakRequested.store(true); }
 
+// Opens a video driver that shows a window. Without SDL_VIDEODRIVER, the drivers that draw nowhere
+// (offscreen, dummy) are not taken: without a display the game must find no mouse, not run
+// unseen; and Wayland is tried only in a Wayland session, as its library complains on stderr.
+bool InitVideo(std::string& failure) {
+  if (std::getenv("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    failure = SDL_GetError();
+    return false;
+  }
+  std::string reasons;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY")) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
+  }
+  failure = reasons.empty() ? "no video driver" : reasons;
+  return false;
+}
+
 class SdlBackend final : public Backend {
  public:
   SdlBackend();
@@ -52,6 +82,12 @@ class SdlBackend final : public Backend {
   void SetGraphicsMode() override;
   void SetTextMode() override;
   void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+
+  void ClearConsole() override { text_.Clear(); }
+  void ConsoleLine(std::string_view line) override {
+    Backend::ConsoleLine(line);
+    text_.AddLine(line);
+  }
 
   bool ResetMouse() override;
   MouseSample ReadMouse() override { return mouse_; }
@@ -90,6 +126,10 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* textTexture_ = nullptr;
+  TextScreen text_;
+  std::uint32_t shownText_ = ~0u;
+  std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
   std::string failure_;         // why the display could not be opened
   bool mouseRefused_ = false;   // ResetMouse answered no because of it
   const std::uint8_t* frame_ = nullptr;
@@ -117,6 +157,8 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::SdlBackend() : palette_(DefaultVgaPalette()) {
+  for (const char* font : kConsoleFonts)
+    if (text_.LoadFont(font)) break;
   struct sigaction action{};
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
@@ -128,10 +170,7 @@ bool SdlBackend::Open() {
   // Ctrl-C in the terminal is the game's break request, not a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    failure_ = SDL_GetError();
-    return false;
-  }
+  if (!InitVideo(failure_)) return false;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -150,7 +189,9 @@ bool SdlBackend::Open() {
     return false;
   }
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
-  if (!texture_) {
+  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   TextScreen::Width, TextScreen::Height);
+  if (!texture_ || !textTexture_) {
     failure_ = SDL_GetError();
     return false;
   }
@@ -166,6 +207,8 @@ bool SdlBackend::Open() {
 
 void SdlBackend::Release() {
   if (texture_) SDL_DestroyTexture(texture_);
+  if (textTexture_) SDL_DestroyTexture(textTexture_);
+  textTexture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr;
@@ -176,6 +219,8 @@ void SdlBackend::Release() {
 
 void SdlBackend::Shutdown() {
   ticks_.Stop();
+  // The lines of the way out reach the text screen too, for the moment the window still exists.
+  if (window_ && PictureChanged()) Present();
   Release();
   if (mouseRefused_) ErrorLine("binora: cannot open the display: " + failure_);
 }
@@ -187,7 +232,10 @@ void SdlBackend::SetGraphicsMode() {
   palette_ = DefaultVgaPalette();
 }
 
-void SdlBackend::SetTextMode() { graphics_ = false; }
+void SdlBackend::SetTextMode() {
+  graphics_ = false;
+  text_.Clear();
+}
 
 void SdlBackend::SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   std::uint8_t* e = &palette_[3 * std::size_t(index)];
@@ -211,7 +259,7 @@ void SdlBackend::UpdateLayout() {
 
 bool SdlBackend::PictureChanged() const {
   if (windowDirty_ || graphics_ != shownGraphics_) return true;
-  if (!graphics_) return false;
+  if (!graphics_) return text_.Version() != shownText_;
   bool pointer = pointerVisible_;
   if (pointer != shownPointer_) return true;
   if (pointer && (mouse_.x / 2 != shownPointerX_ || mouse_.y != shownPointerY_)) return true;
@@ -220,19 +268,30 @@ bool SdlBackend::PictureChanged() const {
 }
 
 void SdlBackend::Present() {
+  windowDirty_ = false;
+  shownGraphics_ = graphics_;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (!graphics_) {
+    shownText_ = text_.Version();
+    text_.Render(textArgb_.data());
+    SDL_UpdateTexture(textTexture_, nullptr, textArgb_.data(), TextScreen::Width * 4);
+    SDL_RenderCopy(renderer_, textTexture_, nullptr, &picture_);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
   std::array<std::uint32_t, 256> lut;
   for (std::size_t i = 0; i < 256; ++i)
     lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette_[3 * i])) << 16 |
              std::uint32_t(ExpandComponent(palette_[3 * i + 1])) << 8 | ExpandComponent(palette_[3 * i + 2]);
-  if (graphics_ && frame_) {
+  if (frame_) {
     std::memcpy(shown_.data(), frame_, kVisible);
     for (std::size_t i = 0; i < kVisible; ++i) argb_[i] = lut[shown_[i]];
   } else {
     argb_.fill(0xFF000000u);
   }
-  shownGraphics_ = graphics_;
   shownPalette_ = palette_;
-  shownPointer_ = graphics_ && pointerVisible_;
+  shownPointer_ = pointerVisible_;
   shownPointerX_ = mouse_.x / 2;
   shownPointerY_ = mouse_.y;
   if (shownPointer_) {
@@ -249,11 +308,8 @@ void SdlBackend::Present() {
     }
   }
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kWidth * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &picture_);
   SDL_RenderPresent(renderer_);
-  windowDirty_ = false;
 }
 
 // --- Events ----------------------------------------------------------------------------------
