@@ -394,9 +394,9 @@ TEST(Menu, BothButtonsTogetherRunNoButton) {
 
 TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
   // Cells 8 to 15 under the question are laid by 1.55 s into the menu and not again before
-  // 2.8 s; the menu's own time stops while the question is up.
+  // 2.8 s; the menu's own time stops while the question is up (3.8 s to 4.35 s).
   GameRun run(kToMenu + "3700 shot before.raw\n3800 click 298 91\n4100 shot open.raw\n4300 click 138 98\n"
-                    "4500 shot after.raw\n5000 key esc\n");
+                    "4500 shot after.raw\n4950 shot later.raw\n5000 key esc\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
 
@@ -421,6 +421,20 @@ TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
     for (int x = 100; x <= 225; ++x) ASSERT_EQ(after.At(x, y), before.At(x, y)) << x << ", " << y;
   // The answering click left the pointer over the board: the fence and the light follow it.
   ExpectLitButton(after, 0);
+  // The mosaic went on from where the question stopped it: cell 17 was laid before the click,
+  // six more cells after it.
+  ExpectBoard(run.Shot("later.raw"), Board(3, 3, 45));
+}
+
+TEST(Menu, AQuestionAnsweredNoWithAKeyLeavesNoKeyForTheNextOne) {
+  // The question takes the caller's last key as a first answer, so the "o" that closed the
+  // first one must not close the second at once.
+  GameRun run(kToMenu + "3000 click 298 91\n3300 key o\n3600 click 298 91\n3900 shot again.raw\n4000 key n\n");
+  EXPECT_EQ(run.result.exitCode, 0);
+  ExpectLines(run.result, Concat(kStarted, {"Exiting from binora..."}));
+  RawShot again = run.Shot("again.raw");
+  EXPECT_EQ(again.At(100, 60), 94);
+  EXPECT_EQ(again.At(150, 85), 63);
 }
 
 // Pixels of the sprite's own colours left of x 200, where bouncing copies never come early on.
