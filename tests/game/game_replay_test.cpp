@@ -1,0 +1,441 @@
+// Whole games played through binora-replay: pairs, mismatches, time-outs, pauses, helps, the
+// hidden keys and the questions, checked against the screen's index bytes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gfx/cp737.h"
+#include "tests/support/replay_harness.h"
+
+namespace binora::testing {
+namespace {
+
+// The road into a game: the menu's start button, a difficulty, a key on the level start page.
+// The faces are up from about 15,000 ms for 1.5 s, and the countdown starts at about 16,500 ms.
+constexpr int EasyY = 82, HardY = 112;
+std::string Start(int difficultyY) {
+  return "0 clock 10:00:00\n"
+         "12500 click 298 27\n"
+         "14000 click 130 " + std::to_string(difficultyY) + "\n"
+         "15000 key space\n"
+         "15700 shot look.raw\n"
+         "16520 shot down.raw\n";
+}
+
+struct Glyphs {
+  std::string bytes;  // gr.fnt: 64 bytes a glyph from code 32
+  bool Ink(std::uint8_t code, int col, int row) const {
+    std::size_t at = std::size_t(code - 32) * 64 + std::size_t(row) * 8 + std::size_t(col);
+    return at < bytes.size() && bytes[at] != 0;
+  }
+};
+
+const Glyphs& Font() {
+  static const Glyphs font = [] {
+    std::ifstream f(DataDir() / "gr.fnt", std::ios::binary);
+    return Glyphs{std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>())};
+  }();
+  return font;
+}
+
+// The text's cells as DrawText draws them: ink in its colour, the rest on the background. Only
+// columns clipLeft..clipRight are held to the background, for texts that run over a frame line.
+::testing::AssertionResult Shows(const RawShot& shot, int x, int y, std::string_view text, std::uint8_t ink,
+                                 std::uint8_t background, int clipLeft = 0, int clipRight = 319) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        int px = x + 8 * int(i) + col, py = y + row;
+        bool inked = Font().Ink(std::uint8_t(text[i]), col, row);
+        if (!inked && (px < clipLeft || px > clipRight)) continue;
+        std::uint8_t want = inked ? ink : background;
+        if (shot.At(px, py) != want)
+          return ::testing::AssertionFailure() << "'" << cp737::ToUtf8(text) << "' at " << x << "," << y << ": pixel "
+                                               << px << "," << py << " is " << int(shot.At(px, py)) << ", not "
+                                               << int(want);
+      }
+  return ::testing::AssertionSuccess();
+}
+
+// The number a field shows, the longest that matches; nullopt when none in [lo, hi] does.
+std::optional<int> FieldNumber(const RawShot& shot, int x, int y, std::uint8_t background, std::uint8_t ink, int lo,
+                               int hi) {
+  std::optional<int> found;
+  for (int n = lo; n <= hi; ++n)
+    if (Shows(shot, x, y, std::to_string(n), ink, background) &&
+        (!found || std::to_string(n).size() > std::to_string(*found).size()))
+      found = n;
+  return found;
+}
+std::optional<int> Seconds(const RawShot& shot) { return FieldNumber(shot, 256, 192, 239, 0, 0, 70); }
+
+std::vector<std::uint8_t> CellPixels(const RawShot& shot, int cell) {
+  int x0 = 50 * ((cell - 1) % 5), y0 = 45 * ((cell - 1) / 5);
+  std::vector<std::uint8_t> px;
+  for (int y = y0; y < y0 + 45; ++y)
+    for (int x = x0; x < x0 + 50; ++x) px.push_back(shot.At(x, y));
+  return px;
+}
+
+bool SameArea(const RawShot& a, const RawShot& b, int x1, int y1, int x2, int y2) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (a.At(x, y) != b.At(x, y)) return false;
+  return true;
+}
+
+// The three-line frame of an open in-game dialog. Texts in colour 1 may run over its inner line
+// in rows textFrom..textTo.
+::testing::AssertionResult DialogFrame(const RawShot& shot, int textFrom = -1, int textTo = -1) {
+  const std::uint8_t rings[3] = {94, 154, 94};
+  for (int y = 60; y <= 120; ++y)
+    for (int x = 100; x <= 225; ++x) {
+      int ring = std::min({x - 100, 225 - x, y - 60, 120 - y});
+      if (ring >= 3 || shot.At(x, y) == rings[ring]) continue;
+      if (ring == 2 && y >= textFrom && y <= textTo && shot.At(x, y) == 1) continue;
+      return ::testing::AssertionFailure() << "frame pixel " << x << "," << y << " is " << int(shot.At(x, y));
+    }
+  return ::testing::AssertionSuccess();
+}
+
+struct Run {
+  ScratchDir dir;
+  ReplayResult result;
+  std::map<std::string, RawShot> shots;
+
+  const RawShot& Shot(const std::string& name) {
+    auto it = shots.find(name);
+    if (it == shots.end()) it = shots.emplace(name, LoadRawShot(dir / (name + ".raw"))).first;
+    return it->second;
+  }
+  // Whether the cell shows its face as dealt, or the card back.
+  bool FaceUp(const std::string& shot, int cell) { return CellPixels(Shot(shot), cell) == CellPixels(Shot("look"), cell); }
+  bool FaceDown(const std::string& shot, int cell) { return CellPixels(Shot(shot), cell) == CellPixels(Shot("down"), cell); }
+  std::vector<int> FaceUpCells(const std::string& shot) {
+    std::vector<int> cells;
+    for (int c = 1; c <= 20; ++c)
+      if (!FaceDown(shot, c)) cells.push_back(c);
+    return cells;
+  }
+};
+
+std::unique_ptr<Run> Play(const std::string& script) {
+  auto run = std::make_unique<Run>();
+  run->dir.CopyGameData();
+  run->result = RunReplay(run->dir.path(), script);
+  return run;
+}
+
+// The deal of the road above, read from the faces shown before they turn: partner[cell].
+const std::array<int, 21>& Partners() {
+  static const std::array<int, 21> partners = [] {
+    auto run = Play(Start(EasyY) + "17000 close\n");
+    std::array<int, 21> p{};
+    for (int a = 1; a <= 20; ++a)
+      for (int b = 1; b <= 20; ++b)
+        if (a != b && CellPixels(run->Shot("look"), a) == CellPixels(run->Shot("look"), b)) {
+          EXPECT_EQ(p[a], 0) << "cell " << a << " looks like more than one other cell";
+          p[a] = b;
+        }
+    return p;
+  }();
+  return partners;
+}
+
+std::string Click(int ms, int cell) {
+  return std::to_string(ms) + " click " + std::to_string(50 * ((cell - 1) % 5) + 20) + " " +
+         std::to_string(45 * ((cell - 1) / 5) + 20) + "\n";
+}
+
+std::vector<std::string> Lines(const Run& run) { return run.result.OutLines(); }
+bool EndsInMenuExit(const Run& run) {
+  auto lines = Lines(run);
+  return run.result.exitCode == 0 && lines.size() >= 2 && lines[lines.size() - 2] == "Exiting from binora..." &&
+         lines.back() == "Have a nice computing...";
+}
+
+class GameReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(DataDir() / "qx")) GTEST_SKIP() << "the game's data files are not built";
+  }
+};
+
+TEST_F(GameReplayTest, TheDealShowsTenPairsThenTurnsThemAllDown) {
+  const auto& p = Partners();
+  for (int c = 1; c <= 20; ++c) {
+    ASSERT_NE(p[c], 0) << "cell " << c << " has no twin";
+    EXPECT_EQ(p[p[c]], c);
+  }
+  auto run = Play(Start(EasyY) + "17000 close\n");
+  for (int c = 2; c <= 20; ++c) EXPECT_EQ(CellPixels(run->Shot("down"), c), CellPixels(run->Shot("down"), 1));
+  for (int c = 1; c <= 20; ++c) EXPECT_FALSE(run->FaceUp("down", c));
+}
+
+TEST_F(GameReplayTest, TheGameScreenIsDrawnOverTheMenu) {
+  auto run = Play(Start(EasyY) + "17000 close\n");
+  const RawShot& s = run->Shot("down");
+  // Caption box with "χρόνος", the well on both sides of the full bar, the two buttons.
+  EXPECT_TRUE(s.AllAre(253, 0, 306, 0, 102));
+  EXPECT_TRUE(s.AllAre(253, 9, 306, 9, 102));
+  EXPECT_TRUE(s.AllAre(306, 0, 306, 9, 102));
+  EXPECT_TRUE(Shows(s, 260, 1, "χρόνος"_cp, 1, 63, 0, 305));
+  EXPECT_TRUE(s.AllAre(254, 1, 259, 8, 63));
+  EXPECT_TRUE(s.AllAre(253, 10, 254, 188, 71));
+  EXPECT_TRUE(s.AllAre(273, 10, 274, 188, 71));
+  EXPECT_TRUE(s.AllAre(255, 185, 272, 188, 71));
+  EXPECT_TRUE(s.AllAre(255, 10, 272, 184, 231));
+  for (int top : {37, 53}) {
+    EXPECT_TRUE(s.AllAre(277, top, 319, top, 102));
+    EXPECT_TRUE(s.AllAre(277, top + 13, 319, top + 13, 102));
+    EXPECT_TRUE(s.AllAre(319, top, 319, top + 13, 102));
+    EXPECT_TRUE(s.AllAre(278, top + 1, 279, top + 12, 232));
+  }
+  EXPECT_TRUE(Shows(s, 280, 40, "Μενού"_cp, 1, 232, 0, 318));
+  EXPECT_TRUE(Shows(s, 280, 56, "Εξοδο"_cp, 1, 232, 0, 318));
+  EXPECT_TRUE(s.AllAre(275, 30, 319, 30, 0));
+  EXPECT_TRUE(s.AllAre(275, 170, 319, 170, 24));
+  EXPECT_TRUE(s.AllAre(275, 199, 319, 199, 24));
+  // The number fields of level 1: score, lives (black at the start), level, helps, seconds.
+  EXPECT_TRUE(Shows(s, 48, 184, "0", 0, 239));
+  EXPECT_TRUE(Shows(s, 144, 184, "2", 0, 239));
+  EXPECT_TRUE(Shows(s, 232, 184, "1", 0, 239));
+  EXPECT_TRUE(Shows(s, 288, 184, "2", 0, 240));
+  auto seconds = Seconds(s);
+  EXPECT_TRUE(seconds == 70 || seconds == 69) << "the countdown has only just started";
+}
+
+TEST_F(GameReplayTest, ClickingEveryPairFinishesTheLevelWithItsBonus) {
+  const auto& p = Partners();
+  std::string script = Start(EasyY);
+  int t = 17000;
+  std::vector<bool> done(21, false);
+  std::vector<int> firstThree;
+  for (int c = 1; c <= 20; ++c) {
+    if (done[c]) continue;
+    done[c] = done[p[c]] = true;
+    if (firstThree.size() < 6) firstThree.insert(firstThree.end(), {c, p[c]});
+    script += Click(t, c) + Click(t + 200, p[c]);
+    if (t == 17800) script += "18150 shot mid.raw\n";
+    t += 400;
+  }
+  script += "21500 shot level2.raw\n22000 close\n";
+  auto run = Play(script);
+
+  std::sort(firstThree.begin(), firstThree.end());
+  EXPECT_EQ(run->FaceUpCells("mid"), firstThree);
+  for (int c : firstThree) EXPECT_TRUE(run->FaceUp("mid", c));
+  EXPECT_TRUE(Shows(run->Shot("mid"), 48, 184, "600", 0, 239));
+
+  const RawShot& s = run->Shot("level2");
+  EXPECT_TRUE(DialogFrame(s));
+  EXPECT_TRUE(Shows(s, 112, 64, "Level", 1, 63));
+  EXPECT_TRUE(Shows(s, 160, 64, "2", 1, 63));
+  EXPECT_TRUE(Shows(s, 112, 80, "χρόνος:"_cp, 1, 63));
+  EXPECT_TRUE(Shows(s, 168, 80, "64", 1, 63));
+  EXPECT_TRUE(Shows(s, 192, 80, "sec", 1, 63));
+  EXPECT_TRUE(Shows(s, 112, 104, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp, 1, 63));
+  EXPECT_TRUE(run->FaceDown("level2", 1));
+  EXPECT_TRUE(run->FaceDown("level2", 20));
+  EXPECT_TRUE(Shows(s, 232, 184, "2", 0, 239));
+  EXPECT_TRUE(Shows(s, 288, 184, "3", 0, 240));
+  EXPECT_TRUE(Shows(s, 256, 192, "64", 0, 239));
+  EXPECT_TRUE(s.AllAre(255, 10, 272, 184, 231));
+  // Ten pairs of 200 and 14 points for every second left; the level took about 4.3 s.
+  int bonusSeconds = -1;
+  for (int left = 60; left <= 70; ++left)
+    if (Shows(s, 48, 184, std::to_string(2000 + 14 * left), 0, 239)) bonusSeconds = left;
+  EXPECT_GE(bonusSeconds, 65);
+  EXPECT_LE(bonusSeconds, 66);
+}
+
+TEST_F(GameReplayTest, AMismatchTurnsBothCardsBackAndEndsTheAttempt) {
+  const auto& p = Partners();
+  const int a = 1, c = p[1] == 2 ? 3 : 2;
+  auto run = Play(Start(EasyY) + Click(17000, a) + Click(17300, c) + "17600 shot both.raw\n18000 shot back.raw\n" +
+                  Click(18200, a) + Click(18400, p[a]) + "18700 shot pair.raw\n18800 close\n");
+  EXPECT_EQ(run->FaceUpCells("both"), (std::vector<int>{a, c}));
+  EXPECT_TRUE(run->FaceUp("both", a) && run->FaceUp("both", c));
+  EXPECT_TRUE(run->FaceUpCells("back").empty());
+  // The first card of the failed attempt answers again.
+  std::vector<int> pair = {a, p[a]};
+  std::sort(pair.begin(), pair.end());
+  EXPECT_EQ(run->FaceUpCells("pair"), pair);
+  EXPECT_TRUE(Shows(run->Shot("pair"), 48, 184, "200", 0, 239));
+}
+
+TEST_F(GameReplayTest, ATimeOutCostsALifeAndLeavesTheTurnedCardUp) {
+  const auto& p = Partners();
+  auto run = Play(Start(HardY) + Click(17000, 1) + "58500 shot lost.raw\n60000 key space\n60200 shot after.raw\n" +
+                  Click(61000, p[1]) + "61300 shot pair.raw\n61500 close\n");
+  const RawShot& lost = run->Shot("lost");
+  EXPECT_TRUE(DialogFrame(lost));
+  EXPECT_TRUE(Shows(lost, 112, 72, "Τέλος χρόνου"_cp, 1, 63));
+  EXPECT_TRUE(Shows(lost, 104, 80, "Εχασες 1 ζωή"_cp, 1, 63));
+  EXPECT_TRUE(Shows(lost, 112, 106, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp, 1, 63));
+  EXPECT_TRUE(Shows(lost, 144, 184, "1", 2, 239));
+  EXPECT_TRUE(lost.AllAre(152, 184, 159, 192, 239));
+  EXPECT_TRUE(Shows(lost, 256, 192, "0", 0, 239));
+  EXPECT_TRUE(lost.AllAre(255, 10, 272, 184, 231));
+  EXPECT_TRUE(run->FaceUp("lost", 1));
+
+  // The countdown ran on during the page, but the bar moves one second's share a change seen,
+  // not by the seconds the page took.
+  const RawShot& after = run->Shot("after");
+  EXPECT_EQ(run->FaceUpCells("after"), std::vector<int>{1});
+  auto s = Seconds(after);
+  ASSERT_TRUE(s.has_value());
+  EXPECT_GE(*s, 34);
+  EXPECT_LE(*s, 37);
+  EXPECT_TRUE(after.AllAre(255, 10, 272, 14, 71));
+  EXPECT_TRUE(after.AllAre(255, 20, 272, 184, 231));
+
+  std::vector<int> pair = {1, p[1]};
+  std::sort(pair.begin(), pair.end());
+  EXPECT_EQ(run->FaceUpCells("pair"), pair);
+  EXPECT_TRUE(Shows(run->Shot("pair"), 48, 184, "400", 0, 239));
+}
+
+TEST_F(GameReplayTest, ThreeTimeOutsEndTheGameWithTheGameOverPage) {
+  auto run = Play(Start(HardY) +
+                  "58000 shot lost1.raw\n59000 key space\n"
+                  "98000 shot lost2.raw\n99000 key space\n"
+                  "138000 shot lost3.raw\n139000 click 10 190\n"
+                  "140000 shot over.raw\n141000 click 10 190\n"
+                  "143000 key esc\n");
+  EXPECT_TRUE(Shows(run->Shot("lost1"), 144, 184, "1", 2, 239));
+  EXPECT_TRUE(Shows(run->Shot("lost2"), 144, 184, "0", 2, 239));
+  EXPECT_TRUE(Shows(run->Shot("lost3"), 144, 184, "-1", 2, 239));
+  for (const char* page : {"lost1", "lost2", "lost3"}) {
+    EXPECT_TRUE(DialogFrame(run->Shot(page))) << page;
+    EXPECT_TRUE(Shows(run->Shot(page), 104, 80, "Εχασες 1 ζωή"_cp, 1, 63)) << page;
+  }
+  const RawShot& over = run->Shot("over");
+  EXPECT_TRUE(DialogFrame(over, 88, 95));
+  EXPECT_TRUE(Shows(over, 112, 72, "Tέλος χρόνου"_cp, 1, 63));
+  EXPECT_EQ(std::uint8_t("Tέλος χρόνου"_cp[0]), 84);
+  EXPECT_TRUE(Shows(over, 102, 88, "Εχασες τις ζωές"_cp, 1, 63, 103, 222));
+  EXPECT_TRUE(Shows(over, 112, 96, "GAME OVER", 1, 63));
+  EXPECT_TRUE(Shows(over, 112, 108, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp, 1, 63));
+  EXPECT_TRUE(Shows(over, 144, 184, "-1", 2, 239));
+  // The high-score table follows; the Esc that closes it is read by the menu, which ends the run.
+  EXPECT_TRUE(EndsInMenuExit(*run)) << run->result.out << run->result.err;
+}
+
+TEST_F(GameReplayTest, PausingByKeyOrRightButtonCostsNoTime) {
+  auto run = Play(Start(EasyY) +
+                  "19900 shot before.raw\n20000 key p\n25000 shot paused.raw\n30000 key space\n30300 shot after.raw\n"
+                  "31900 shot rbefore.raw\n32000 move 20 190\n32000 down right\n37000 shot rpaused.raw\n"
+                  "42000 up right\n42300 shot rafter.raw\n42500 close\n");
+  for (const char* page : {"paused", "rpaused"}) {
+    EXPECT_TRUE(DialogFrame(run->Shot(page))) << page;
+    EXPECT_TRUE(Shows(run->Shot(page), 128, 88, "PAUSE", 1, 63)) << page;
+  }
+  for (auto [before, after] : {std::pair{"before", "after"}, std::pair{"rbefore", "rafter"}}) {
+    auto s1 = Seconds(run->Shot(before)), s2 = Seconds(run->Shot(after));
+    ASSERT_TRUE(s1 && s2) << before;
+    EXPECT_LE(*s1 - *s2, 1) << before << " " << *s1 << " -> " << *s2;
+    EXPECT_GE(*s1 - *s2, 0) << before;
+    EXPECT_TRUE(SameArea(run->Shot(before), run->Shot(after), 0, 0, 250, 180)) << before;
+  }
+}
+
+TEST_F(GameReplayTest, KeyQHidesTheGameBehindAnEmptyTextScreenUntilQ) {
+  auto run = Play(Start(EasyY) +
+                  "19900 shot before.raw\n20000 key q\n21000 shot text.raw\n22000 type xbpQ\n25000 key q\n"
+                  "25300 shot after.raw\n26000 close\n");
+  const RawShot& text = run->Shot("text");
+  EXPECT_TRUE(text.AllAre(0, 0, 319, 199, 0));
+  const RawShot& before = run->Shot("before");
+  const RawShot& after = run->Shot("after");
+  EXPECT_EQ(before.palette, after.palette);
+  // Everything as it was but the seconds and the bar, which go on from where they stopped.
+  EXPECT_TRUE(SameArea(before, after, 0, 0, 254, 199));
+  EXPECT_TRUE(SameArea(before, after, 273, 0, 319, 191));
+  auto s1 = Seconds(before), s2 = Seconds(after);
+  ASSERT_TRUE(s1 && s2);
+  EXPECT_LE(*s1 - *s2, 1);
+  EXPECT_GE(*s1 - *s2, 0);
+  EXPECT_TRUE(Shows(after, 288, 184, "2", 0, 240)) << "the b typed in text mode spent no help";
+}
+
+TEST_F(GameReplayTest, KeyXGoesBackToTheMenu) {
+  auto run = Play(Start(EasyY) + "20000 key x\n21000 key esc\n");
+  EXPECT_TRUE(EndsInMenuExit(*run)) << run->result.out << run->result.err;
+}
+
+TEST_F(GameReplayTest, MenuQuestion) {
+  const std::string ask = "19900 shot before.raw\n20000 click 290 43\n20500 shot ask.raw\n";
+  {
+    SCOPED_TRACE("N");
+    auto run = Play(Start(EasyY) + ask + "21000 key N\n22000 key esc\n");
+    const RawShot& s = run->Shot("ask");
+    EXPECT_TRUE(DialogFrame(s));
+    EXPECT_TRUE(Shows(s, 136, 72, "Μενού ?"_cp, 1, 63));
+    EXPECT_TRUE(s.AllAre(110, 93, 140, 93, 0));
+    EXPECT_TRUE(s.AllAre(140, 93, 140, 105, 0));
+    EXPECT_TRUE(Shows(s, 112, 96, "ΝΑΙ"_cp, 1, 247));
+    EXPECT_TRUE(s.AllAre(170, 105, 200, 105, 0));
+    EXPECT_TRUE(Shows(s, 176, 96, "ΟΧΙ"_cp, 1, 247));
+    EXPECT_TRUE(EndsInMenuExit(*run)) << run->result.out << run->result.err;
+  }
+  {
+    SCOPED_TRACE("o");
+    auto run = Play(Start(EasyY) + ask + "25000 key o\n25300 shot after.raw\n26000 close\n");
+    EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 0, 0, 250, 180));
+    auto s1 = Seconds(run->Shot("before")), s2 = Seconds(run->Shot("after"));
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_LE(*s1 - *s2, 1) << "the question cost no time";
+    EXPECT_EQ(run->result.exitCode, 0);
+  }
+  {
+    SCOPED_TRACE("a click elsewhere");
+    auto run = Play(Start(EasyY) + ask + Click(21000, 1) + "21500 shot after.raw\n22000 close\n");
+    // The click answers no and, in the same pass, turns up the card it was made on.
+    EXPECT_EQ(run->FaceUpCells("after"), std::vector<int>{1});
+    EXPECT_TRUE(run->FaceUp("after", 1));
+    EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 50, 0, 250, 180));
+  }
+}
+
+TEST_F(GameReplayTest, EscThenNEndsTheProgramWithOneLine) {
+  auto run = Play(Start(EasyY) + "20000 key esc\n20500 shot ask.raw\n21000 key n\n");
+  EXPECT_TRUE(DialogFrame(run->Shot("ask")));
+  auto lines = Lines(*run);
+  EXPECT_EQ(run->result.exitCode, 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Exiting from binora...");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Exiting from binora..."), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Have a nice computing..."), 0);
+}
+
+TEST_F(GameReplayTest, AHelpThatFindsTheTurnedCardsPairEndsTheAttempt) {
+  const auto& p = Partners();
+  // With nothing found yet, the help turns up cell 1's pair: the very card turned up first. The
+  // shot comes after a mismatch's delay would have turned cells 1 and c back.
+  int c = 2;
+  while (c == p[1]) ++c;
+  auto run = Play(Start(EasyY) + Click(17000, 1) + "17500 key b\n" + Click(18000, c) + "18700 shot gap.raw\n" +
+                  Click(19000, p[c]) + "19300 shot gap2.raw\n19500 close\n");
+  std::vector<int> up = {1, p[1], c};
+  std::sort(up.begin(), up.end());
+  EXPECT_EQ(run->FaceUpCells("gap"), up);
+  EXPECT_TRUE(Shows(run->Shot("gap"), 288, 184, "1", 0, 240));
+  EXPECT_TRUE(Shows(run->Shot("gap"), 48, 184, "200", 0, 239));
+  up.push_back(p[c]);
+  std::sort(up.begin(), up.end());
+  EXPECT_EQ(run->FaceUpCells("gap2"), up);
+  for (int cell : up) EXPECT_TRUE(run->FaceUp("gap2", cell)) << cell;
+  EXPECT_TRUE(Shows(run->Shot("gap2"), 48, 184, "400", 0, 239));
+}
+
+}  // namespace
+}  // namespace binora::testing
