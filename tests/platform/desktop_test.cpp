@@ -1,0 +1,219 @@
+// The desktop backend on SDL's offscreen display: host events as the game's mouse driver and
+// keyboard see them, the text screen's font, and the tick thread's stop.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/mouse_driver.h"
+#include "platform/sdl_backend.h"
+#include "platform/sdl_keys.h"
+#include "platform/sdl_text_screen.h"
+#include "platform/sdl_tick_thread.h"
+
+namespace {
+
+using namespace std::string_literals;
+using platform::desktop::KeyDownCharacters;
+using platform::desktop::TextCharacters;
+
+TEST(DesktopKeys, KeysWithoutTextGiveTheirPcCodes) {
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mods;
+    std::string chars;
+  };
+  const Case cases[] = {
+      {SDLK_ESCAPE, 0, "\x1b"},     {SDLK_RETURN, 0, "\r"},       {SDLK_KP_ENTER, 0, "\r"},
+      {SDLK_BACKSPACE, 0, "\b"},    {SDLK_TAB, 0, "\t"},          {SDLK_UP, 0, "\0H"s},
+      {SDLK_DOWN, 0, "\0P"s},       {SDLK_LEFT, 0, "\0K"s},       {SDLK_RIGHT, 0, "\0M"s},
+      {SDLK_HOME, 0, "\0G"s},       {SDLK_END, 0, "\0O"s},        {SDLK_PAGEUP, 0, "\0I"s},
+      {SDLK_PAGEDOWN, 0, "\0Q"s},   {SDLK_INSERT, 0, "\0R"s},     {SDLK_DELETE, 0, "\0S"s},
+      {SDLK_F1, 0, "\0;"s},         {SDLK_F10, 0, "\0D"s},        {SDLK_F11, 0, ""},
+      {SDLK_a, 0, ""},              // letters come as text
+      {SDLK_SPACE, 0, ""},
+      {SDLK_a, KMOD_LCTRL, "\x01"}, {SDLK_z, KMOD_RCTRL, "\x1a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyDownCharacters(c.key, c.mods), c.chars) << SDL_GetKeyName(c.key);
+}
+
+TEST(DesktopKeys, TextBecomesCodePage737) {
+  EXPECT_EQ(TextCharacters("a"), "a");
+  EXPECT_EQ(TextCharacters("Ωμέγα"), "\x97\xa3\xe2\x9a\x98");
+  EXPECT_EQ(TextCharacters("é€x"), "x");  // characters the code page lacks are dropped
+}
+
+TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
+  // A PSF1 font of 256 blank glyphs whose glyph 200 is 'A' by the Unicode table.
+  std::string psf = "\x36\x04\x02\x10"s + std::string(256 * 16, '\0');
+  psf[4 + 200 * 16 + 3] = char(0x81);  // one row: the left and right pixels
+  for (int g = 0; g < 256; ++g) psf += g == 200 ? "\x41\x00\xff\xff"s : "\xff\xff"s;
+  platform::desktop::TextScreen text;
+  ASSERT_TRUE(text.TakeFont(psf));
+  text.AddLine("A");
+  std::vector<std::uint32_t> argb(platform::desktop::TextScreen::Width * platform::desktop::TextScreen::Height);
+  text.Render(argb.data());
+  const int w = platform::desktop::TextScreen::Width;
+  EXPECT_EQ(argb[3 * w + 0], 0xFFAAAAAAu);
+  EXPECT_EQ(argb[3 * w + 7], 0xFFAAAAAAu);
+  EXPECT_EQ(argb[3 * w + 1], 0xFF000000u);
+  EXPECT_EQ(argb[4 * w + 0], 0xFF000000u);
+  EXPECT_FALSE(text.TakeFont("not a font"));
+}
+
+std::atomic<int> g_ticks{0};
+void CountTick() { ++g_ticks; }
+
+TEST(DesktopTicks, NoTickRunsAfterStopReturns) {
+  platform::desktop::TickThread ticks;
+  ticks.Start(CountTick);
+  while (g_ticks < 3) std::this_thread::yield();
+  ticks.Stop();
+  int stopped = g_ticks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(g_ticks, stopped);
+  ticks.Start(CountTick);  // and it starts again
+  while (g_ticks < stopped + 2) std::this_thread::yield();
+  ticks.Stop();
+}
+
+class DesktopBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    platform::mouseDriver.Reset();
+    platform::SetInterruptHandlers({});
+    platform::InstallBackend(platform::desktop::MakeSdlBackend());
+    platform::MouseRegisters r{0, 0, 0, 0};
+    platform::MouseDriver(r);
+    ASSERT_EQ(r.ax, 0xFFFF) << "no offscreen display";
+  }
+  void TearDown() override { platform::InstallBackend(nullptr); }
+
+  static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+  static void Motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    Push(e);
+  }
+  static void Button(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  static void KeyDown(SDL_Keycode key, Uint16 mods = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mods;
+    Push(e);
+  }
+  static void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    Push(e);
+  }
+  // A few polls: they are paced 250 us apart and look at the events every millisecond.
+  static platform::MouseRegisters Poll(std::uint16_t function = 3) {
+    platform::MouseRegisters r{};
+    for (int i = 0; i < 8; ++i) {
+      r = {function, 0, 0, 0};
+      platform::MouseDriver(r);
+    }
+    return r;
+  }
+};
+
+TEST_F(DesktopBackendTest, HostPointerBecomesDriverUnitsThroughTheScaling) {
+  // The offscreen window is 960 x 720: the picture at 3 x, 4:3, filling it.
+  Motion(300, 360);
+  auto r = Poll();
+  EXPECT_EQ(r.cx, 200);  // window x 300 is screen pixel 100, driver x 200
+  EXPECT_EQ(r.dx, 100);
+  Motion(5000, -20);  // beyond the picture: held at its edges
+  r = Poll();
+  EXPECT_EQ(r.cx, 639);
+  EXPECT_EQ(r.dx, 0);
+  Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 36);
+  Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 36);
+  r = Poll();
+  EXPECT_EQ(r.bx, 3);
+  EXPECT_EQ(r.cx, 20);
+  EXPECT_EQ(r.dx, 10);
+  Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 33, 39);
+  Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 33, 39);
+  platform::MouseRegisters r6{};
+  int releases = 0;
+  for (int i = 0; i < 8; ++i) {
+    r6 = {6, 0, 0, 0};
+    platform::MouseDriver(r6);
+    releases += r6.bx;
+  }
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(r6.ax, 0);
+  EXPECT_EQ(r6.cx, 22);  // where the left button came up
+  EXPECT_EQ(r6.dx, 10);
+}
+
+TEST_F(DesktopBackendTest, KeysReachTheTypeAheadBufferButAltKeysDoNot) {
+  KeyDown(SDLK_RETURN, KMOD_LALT);  // full screen on and off: the game sees nothing
+  KeyDown(SDLK_RETURN, KMOD_LALT);
+  KeyDown(SDLK_a, KMOD_LALT);
+  Text("a");  // the text of the Alt key
+  KeyDown(SDLK_b);
+  Text("β");
+  KeyDown(SDLK_DOWN);
+  KeyDown(SDLK_ESCAPE);
+  EXPECT_EQ(platform::ReadKey(), 0x99);
+  EXPECT_EQ(platform::ReadKey(), 0);
+  EXPECT_TRUE(platform::KeyWaiting());
+  EXPECT_EQ(platform::ReadKey(), 80);
+  EXPECT_EQ(platform::ReadKey(), 27);
+  Text("x");
+  platform::FlushKeys();
+  EXPECT_FALSE(platform::KeyWaiting());
+}
+
+TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheProgramFromAWait) {
+  EXPECT_EXIT(
+      {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        platform::DelayMs(20);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DesktopBackendTest, InterruptSignalIsABreakAtTheNextInputCall) {
+  EXPECT_EXIT(
+      {
+        std::raise(SIGINT);
+        platform::DelayMs(5);
+        std::fputs("after the delay\n", stderr);
+        platform::KeyWaiting();
+      },
+      ::testing::ExitedWithCode(255), "^after the delay\n$");
+}
+
+TEST_F(DesktopBackendTest, CtrlBreakInTheWindowIsABreak) {
+  EXPECT_EXIT(
+      {
+        KeyDown(SDLK_PAUSE, KMOD_LCTRL);
+        Poll();
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
