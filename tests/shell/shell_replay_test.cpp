@@ -112,13 +112,18 @@ constexpr int kLabelLength[6] = {0, 4, 5, 5, 5, 5};
 int ButtonBottom(int k) { return 34 + 16 * (k - 1); }
 
 // Button k as the menu draws it: fill, its label in colour 1 from (280, y2 - 10), the frame.
+std::uint8_t ButtonPixel(int k, int x, int y, std::uint8_t fill, std::uint8_t frame) {
+  const int y2 = ButtonBottom(k), y1 = y2 - 13;
+  if (y == y1 || y == y2 || x == 277 || x == 319) return frame;
+  if (y >= y2 - 10 && y <= y2 - 3 && x >= 280 && x < 280 + 8 * kLabelLength[k]) return 1;
+  return fill;
+}
+
 ::testing::AssertionResult ButtonLooks(const RawShot& shot, int k, std::uint8_t fill, std::uint8_t frame) {
   const int y2 = ButtonBottom(k), y1 = y2 - 13;
   for (int y = y1; y <= y2; ++y)
     for (int x = 277; x <= 319; ++x) {
-      std::uint8_t want = fill;
-      if (y >= y2 - 10 && y <= y2 - 3 && x >= 280 && x < 280 + 8 * kLabelLength[k]) want = 1;
-      if (y == y1 || y == y2 || x == 277 || x == 319) want = frame;
+      std::uint8_t want = ButtonPixel(k, x, y, fill, frame);
       if (shot.At(x, y) != want)
         return ::testing::AssertionFailure() << "button " << k << " pixel (" << x << ", " << y << ") is "
                                              << int(shot.At(x, y)) << ", not " << int(want);
@@ -483,6 +488,28 @@ TEST(Menu, TheHiddenScreenBouncesThenJumpsAndEndsWhenThePointerMoves) {
     EXPECT_EQ(SpritePixelsOnTheLeft(*s), 0);
     EXPECT_EQ(s->At(290, 180), SpriteColour(23, 16));
   }
+}
+
+TEST(Menu, TheStartButtonSlidesAndAGameStartsTheHiddenScreenCountAgain) {
+  // One hidden screen before the game, so that without the reset the next one would jump.
+  GameRun run(kToMenu +
+              "2100 click 290 130\n2300 move 291 130\n"
+              // Start, easy, the level page, the deal, then the hidden key back to the menu.
+              "2500 click 298 27\n2868 shot slide.raw\n3400 click 130 82\n3700 key space\n5600 key x\n"
+              "6000 click 290 130\n6300 shot after.raw\n6400 key esc\n");
+  EXPECT_EQ(run.result.exitCode, 0);
+  ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
+
+  // The slide starts when the button comes up at 2.55 s, one draw every 5 ms: by 2.868 s the
+  // button, cut without its top frame row, has gone down to y 84 and come up once to y 85.
+  // Every row it passed keeps the copy of its first row.
+  RawShot slide = run.Shot("slide.raw");
+  for (int y = 22; y <= 97; ++y) {
+    int buttonRow = y <= 84 ? 22 : y - 85 + 22;
+    for (int x = 277; x <= 319; ++x)
+      ASSERT_EQ(slide.At(x, y), ButtonPixel(1, x, buttonRow, 232, 102)) << x << ", " << y;
+  }
+  EXPECT_TRUE(Bounced(run.Shot("after.raw")));
 }
 
 // --- The data files the build makes ------------------------------------------------------------
