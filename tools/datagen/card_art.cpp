@@ -24,7 +24,7 @@ std::vector<FaceChoice> LoadFaceList(const std::string& path) {
     Require(f.number == int(faces.size()) + 1, path + ": faces must be listed 1 to 50 in order");
     f.codePoint = char32_t(std::stoul(hex, nullptr, 16));
     std::getline(s >> std::ws, f.name);
-    if (f.name.rfind("fill ", 0) == 0) f.fill = true, f.name = f.name.substr(5);
+    if (f.name.rfind("night ", 0) == 0) f.night = true, f.name = f.name.substr(6);
     for (const FaceChoice& other : faces)
       Require(other.codePoint != f.codePoint, path + ": face " + std::to_string(f.number) + " repeats face " +
                                                   std::to_string(other.number));
@@ -52,18 +52,21 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face) {
   Require(b.w > 0, "face " + std::to_string(face.number) + " is empty");
   const GamePalette base = DesignGamePalette();
   Image card(kInnerW, kInnerH, EntryColour(base.pal, role::FaceFill));
-  if (face.fill) {
-    // Cut the middle of the picture to the card's proportions and let it cover the card.
-    Box c = b;
-    const double want = double(kInnerW) / kInnerH;
-    if (double(c.w) / c.h > want) {
-      const int w = int(std::lround(c.h * want));
-      c.x += (c.w - w) / 2, c.w = w;
-    } else {
-      const int h = int(std::lround(c.w / want));
-      c.y += (c.h - h) / 2, c.h = h;
-    }
-    Composite(card, Resize(Crop(emoji, c), kInnerW, kInnerH), 0, 0);
+  if (face.night) {
+    // Deep blue sky, a few faint stars and the picture dimmed in the lower right, out of the way
+    // of the title page's gold and yellow lines, which cross the top of every tile.
+    for (int y = 0; y < kInnerH; ++y)
+      for (int x = 0; x < kInnerW; ++x) {
+        const float t = float(y) / kInnerH;
+        card.at(x, y) = FromSrgb8(int(10 + 10 * t), int(14 + 6 * t), int(46 + 22 * t));
+      }
+    const int stars[][2] = {{4, 6}, {13, 2}, {30, 5}, {41, 11}, {8, 17}, {20, 12}, {5, 33}, {15, 26}, {44, 29}};
+    for (const auto& s : stars) card.at(s[0], s[1]) = FromSrgb8(120, 124, 150);
+    const double scale = std::min(22.0 / b.w, 22.0 / b.h);
+    const int w = int(std::lround(b.w * scale)), h = int(std::lround(b.h * scale));
+    Image art = Resize(Crop(emoji, b), w, h);
+    for (Colour& c : art.px) c.r *= 0.4f, c.g *= 0.4f, c.b *= 0.4f;
+    Composite(card, art, kInnerW - w - 4, kInnerH - h - 3);
     return card;
   }
   const double scale = std::min(double(kArtW) / b.w, double(kArtH) / b.h);
@@ -111,13 +114,12 @@ Indexed BorderTile() {
   Indexed tile(kCellW, kCellH);
   for (int y = 0; y < kCellH; ++y)
     for (int x = 0; x < kCellW; ++x) {
-      // Marble: veins from a wavy stripe pattern disturbed by noise.
+      // Pale marble: soft clouds with a few faint veins, quiet enough for black text on it.
       const double n = Noise(x / 9.0, y / 9.0) * 0.6 + Noise(x / 4.0 + 7, y / 4.0 + 3) * 0.3 +
                        Noise(x / 2.0 + 11, y / 2.0 + 5) * 0.1;
-      const double vein = std::abs(std::sin((x * 0.7 + y * 0.45) / 6.0 + n * 5.0));
-      double v = 0.35 + 0.65 * std::pow(vein, 0.5);
-      v = std::clamp(v, 0.0, 1.0);
-      const int shade = std::clamp(int(v * 7.99), 0, 7);
+      const double vein = std::abs(std::sin((x * 0.7 + y * 0.45) / 7.0 + n * 4.0));
+      const double v = std::clamp(0.3 + 0.45 * n + 0.3 * std::pow(vein, 0.35), 0.0, 1.0);
+      const int shade = std::clamp(int(v * 7.99), 2, 7);
       tile.at(x, y) = std::uint8_t(role::PanelFirst + 2 * shade);
     }
   return tile;

@@ -16,11 +16,11 @@ constexpr int kFaceCount = 50, kCellW = 50, kCellH = 45;
 struct FaceChoice {
   int number = 0;
   char32_t codePoint = 0;
-  bool fill = false;  // the picture covers the whole card instead of standing on its ground
+  bool night = false;  // a dark sky card with the picture dimmed low on it, calm under text
   std::string name;
 };
 
-// faces.txt: "<number> <hex code point> [fill] <name>" for faces 1..50 in order.
+// faces.txt: "<number> <hex code point> [night] <name>" for faces 1..50 in order.
 std::vector<FaceChoice> LoadFaceList(const std::string& path);
 
 // The picture of a face inside the card, in full colour, before it meets the palette.
