@@ -21,7 +21,6 @@ namespace {
 
 struct Options {
   std::string out, preview, sources, emojiFont, titleFont;
-  int scoreOffset = -1;
 };
 
 Options ParseArgs(int argc, char** argv) {
@@ -35,12 +34,10 @@ Options ParseArgs(int argc, char** argv) {
     else if (a == "--sources") o.sources = v;
     else if (a == "--emoji-font") o.emojiFont = v;
     else if (a == "--title-font") o.titleFont = v;
-    else if (a == "--score-offset") o.scoreOffset = std::stoi(v, nullptr, 0);
     else Fail("unknown option " + a);
   }
-  Require(!o.out.empty() && !o.sources.empty() && !o.emojiFont.empty() && !o.titleFont.empty() && o.scoreOffset >= 0,
-          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF --score-offset N "
-          "[--preview DIR]");
+  Require(!o.out.empty() && !o.sources.empty() && !o.emojiFont.empty() && !o.titleFont.empty(),
+          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF [--preview DIR]");
   return o;
 }
 
@@ -126,7 +123,7 @@ int main(int argc, char** argv) {
   WriteFile(opt.out, "gr.fnt", fontFile);
   WriteFile(opt.out, "qx.pal", PaletteFile(game.pal));
   WriteFile(opt.out, "intro.pal", PaletteFile(intro.palette));
-  WriteFile(opt.out, "score", ScoreFile(opt.scoreOffset));
+  WriteFile(opt.out, "score", ScoreFile());
 
   if (!opt.preview.empty()) {
     std::filesystem::create_directories(opt.preview);
