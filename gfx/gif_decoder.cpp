@@ -342,13 +342,16 @@ void GifDecoder::PutRow() {
   ++rowNumber_;
   if (!interlaced_) return;
   // Interlaced rows come every 8th from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+  // A picture of 4 rows or fewer has passes without a row in them: those are skipped, or their
+  // first row would be drawn below the picture and the rest shifted. Once the four passes are
+  // done, surplus rows of a damaged file simply follow one another.
   static constexpr std::uint8_t ExtraStep[4] = {7, 7, 3, 1};
-  if (pass_ < 4) rowNumber_ = static_cast<std::uint16_t>(rowNumber_ + ExtraStep[pass_]);
-  if (rowNumber_ >= height_) {
+  static constexpr std::uint8_t FirstRow[4] = {0, 4, 2, 1};
+  if (pass_ >= 4) return;
+  rowNumber_ = static_cast<std::uint16_t>(rowNumber_ + ExtraStep[pass_]);
+  while (pass_ < 4 && rowNumber_ >= height_) {
     ++pass_;
-    if (pass_ == 1) rowNumber_ = 4;
-    else if (pass_ == 2) rowNumber_ = 2;
-    else if (pass_ == 3) rowNumber_ = 1;
+    if (pass_ < 4) rowNumber_ = FirstRow[pass_];
   }
 }
 

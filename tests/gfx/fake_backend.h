@@ -1,0 +1,67 @@
+// A backend that only records what the graphics code asks of the display, for the gfx tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace binora::testing {
+
+class FakeDisplay final : public platform::Backend {
+ public:
+  void AttachFrameBuffer(const std::uint8_t* frameBuffer) override {
+    attached = frameBuffer;
+    ++attachCalls;
+  }
+  void SetGraphicsMode() override { ++graphicsModeCalls; }
+  void SetTextMode() override { ++textModeCalls; }
+  void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+    // A death test that must end before any entry changes sets this.
+    if (dacForbidden) std::abort();
+    dac[index] = {r, g, b};
+    dacOrder.push_back(index);
+  }
+  // Console lines go to standard error too, where a death test can see them.
+  void ConsoleLine(std::string_view text) override {
+    console.emplace_back(text);
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+  }
+
+  bool ResetMouse() override { return true; }
+  platform::MouseSample ReadMouse() override { return {}; }
+  void WarpMouse(std::uint16_t, std::uint16_t) override {}
+  platform::LeftReleases TakeLeftReleases() override { return {}; }
+  void SetPointerVisible(bool) override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t ReadKey() override { return ' '; }
+  void FlushKeys() override {}
+  void DelayMs(std::uint16_t) override {}
+  void StartTicks(void (*)()) override {}
+  void StopTicks() override {}
+  std::uint32_t TimeOfDayHundredths() override { return 0; }
+
+  void ForgetCalls() {
+    dacOrder.clear();
+    console.clear();
+    graphicsModeCalls = textModeCalls = 0;
+    dacForbidden = false;
+  }
+
+  const std::uint8_t* attached = nullptr;
+  int attachCalls = 0;  // over the whole test program: the frame buffer is attached once
+  int graphicsModeCalls = 0, textModeCalls = 0;
+  std::array<std::array<std::uint8_t, 3>, 256> dac{};
+  std::vector<int> dacOrder;
+  std::vector<std::string> console;
+  bool dacForbidden = false;
+};
+
+// The one display of the test program, installed before the first test.
+FakeDisplay& Display();
+
+}  // namespace binora::testing

@@ -1,0 +1,431 @@
+// The picture decoder against giflib on a corpus of our own encoder, and on damaged files.
+#include <gtest/gtest.h>
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/gif_decoder.h"
+#include "gfx/screen.h"
+#include "tests/gfx/fake_backend.h"
+#include "tests/gfx/gif_writer.h"
+
+namespace binora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GifOptions;
+using testing::GifStats;
+using testing::Picture;
+
+// --- Pictures -------------------------------------------------------------------------------------
+
+struct Lcg {
+  std::uint32_t s;
+  std::uint32_t Next() { return (s = s * 1664525u + 1013904223u) >> 8; }
+};
+
+// Runs of colour with some noise: long strings and short ones, every colour of the range.
+Picture Scene(int w, int h, int bits, std::uint32_t seed = 1) {
+  Picture p{w, h, {}};
+  Lcg r{seed};
+  const int colours = 1 << bits;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p.pixels.push_back(static_cast<std::uint8_t>(
+          (r.Next() % 11 == 0 ? r.Next() : unsigned(x / 3 + y / 5 + (x * y) / 97)) % colours));
+  return p;
+}
+
+Picture Noise(int w, int h, int bits, std::uint32_t seed = 7) {
+  Picture p{w, h, {}};
+  Lcg r{seed};
+  for (int i = 0; i < w * h; ++i) p.pixels.push_back(static_cast<std::uint8_t>(r.Next() % (1u << bits)));
+  return p;
+}
+
+Picture Solid(int w, int h, std::uint8_t c) { return Picture{w, h, std::vector<std::uint8_t>(std::size_t(w) * h, c)}; }
+
+// --- Decoding both ways ----------------------------------------------------------------------------
+
+// What the screen holds before a picture: a pattern that is not any picture's content.
+std::uint8_t Before(int offset) { return static_cast<std::uint8_t>(offset * 13 + (offset >> 7) + 5); }
+
+void FillScreen() {
+  for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.bytes[i] = Before(i);
+}
+
+struct OurResult {
+  std::uint16_t openStatus = 0;  // after Open
+  std::uint16_t status = 0;      // after Decode
+  std::array<std::uint8_t, ScreenBufferBytes> bytes{};
+};
+
+OurResult DecodeFile(const fs::path& file) {
+  FillScreen();
+  GifDecoder* d = GifDecoder::Open(file.string());
+  EXPECT_NE(d, nullptr);
+  OurResult r;
+  if (!d) return r;
+  r.openStatus = d->Status();
+  d->Decode();
+  r.status = d->Status();
+  d->Close();
+  r.bytes = screen.bytes;
+  return r;
+}
+
+OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
+  FillScreen();
+  GifDecoder* d = GifDecoder::OpenBytes(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size());
+  OurResult r;
+  r.openStatus = d->Status();
+  if (shortcuts)
+    d->Decode();
+  else
+    d->DecodeWithoutShortcuts();
+  r.status = d->Status();
+  d->Close();
+  r.bytes = screen.bytes;
+  return r;
+}
+
+struct GiflibResult {
+  bool slurped = false;
+  int error = 0;
+  int width = 0, height = 0;
+  bool colourMap = false;
+  std::vector<std::uint8_t> raster;
+};
+
+GiflibResult DecodeWithGiflib(const fs::path& file) {
+  GiflibResult r;
+  int err = 0;
+  GifFileType* g = DGifOpenFileName(file.c_str(), &err);
+  if (!g) {
+    r.error = err;
+    return r;
+  }
+  r.slurped = DGifSlurp(g) == GIF_OK;
+  r.error = g->Error;
+  if (g->ImageCount > 0 && g->SavedImages[0].RasterBits) {
+    const auto& desc = g->SavedImages[0].ImageDesc;
+    r.width = desc.Width;
+    r.height = desc.Height;
+    r.colourMap = g->SColorMap != nullptr || desc.ColorMap != nullptr;
+    r.raster.assign(g->SavedImages[0].RasterBits, g->SavedImages[0].RasterBits + std::size_t(r.width) * r.height);
+  }
+  DGifCloseFile(g, &err);
+  return r;
+}
+
+class GifTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("binora-gif-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path Save(const std::string& name, const std::string& bytes) const {
+    const fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// --- The corpus ------------------------------------------------------------------------------------
+
+struct CorpusCase {
+  std::string name;
+  Picture picture;
+  GifOptions options;
+  std::function<bool(const GifStats&)> covers = [](const GifStats&) { return true; };
+};
+
+std::vector<CorpusCase> Corpus() {
+  std::vector<CorpusCase> c;
+  c.push_back({"1x1", Scene(1, 1, 2), {.minCodeSize = 2}});
+  for (int m = 2; m <= 8; ++m) {
+    GifOptions o{.minCodeSize = m, .interlaced = m % 2 == 0, .gif89a = m % 3 == 0};
+    c.push_back({"min code size " + std::to_string(m), Scene(37, 23, m, m), o});
+  }
+  c.push_back({"300x180 interlaced, placed at (12, 7), local colour table", Scene(300, 180, 8),
+               {.interlaced = true, .localTable = true, .left = 12, .top = 7}});
+  c.push_back({"320x200, the table fills and is cleared", Noise(320, 200, 8), {},
+               [](const GifStats& s) { return s.tableFilled && s.clearCodes > 1; }});
+  c.push_back({"320x200, the table fills and stays full", Noise(320, 200, 8), {.gif89a = true, .clearWhenFull = false},
+               [](const GifStats& s) { return s.tableFilled && s.fullTableCodes > 1000 && s.clearCodes == 1; }});
+  c.push_back({"320x200 interlaced, 4-bit, full table kept", Noise(320, 200, 4, 3),
+               {.minCodeSize = 4, .interlaced = true, .clearWhenFull = false},
+               [](const GifStats& s) { return s.fullTableCodes > 0; }});
+  c.push_back({"several clear codes in a row", Scene(64, 40, 5),
+               {.minCodeSize = 5, .leadingClears = 3, .clearEvery = 50, .clearRun = 4},
+               [](const GifStats& s) { return s.clearCodes > 12; }});
+  c.push_back({"solid picture: codes equal to the next free entry", Solid(320, 200, 3), {.minCodeSize = 2},
+               [](const GifStats& s) { return s.nextEntryCodes > 100; }});
+  c.push_back({"one-byte sub-blocks", Noise(50, 30, 6), {.minCodeSize = 6, .blockSize = 1}});
+  c.push_back({"seven-byte sub-blocks, interlaced", Scene(51, 29, 7), {.minCodeSize = 7, .interlaced = true, .blockSize = 7}});
+  for (int h = 1; h <= 9; ++h)
+    c.push_back({"interlaced, height " + std::to_string(h), Scene(5, h, 3, h), {.minCodeSize = 3, .interlaced = true}});
+  return c;
+}
+
+TEST_F(GifTest, CorpusCoversItsCases) {
+  for (const auto& c : Corpus()) {
+    GifStats stats;
+    testing::EncodeGif(c.picture, c.options, &stats);
+    EXPECT_TRUE(c.covers(stats)) << c.name;
+  }
+}
+
+// Every picture of the corpus gives, pixel for pixel, the indices that giflib gives. Where the
+// game differs on purpose: the picture always starts at (0, 0) of the screen (giflib reports the
+// descriptor's position, which the game ignores), the colour tables are never applied (the palette
+// stays as it was), and the rest of the screen keeps what it had.
+TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
+  auto& display = testing::Display();
+  for (const auto& c : Corpus()) {
+    SCOPED_TRACE(c.name);
+    GifStats stats;
+    const fs::path file = Save("picture.gif", testing::EncodeGif(c.picture, c.options, &stats));
+    const GiflibResult ref = DecodeWithGiflib(file);
+    ASSERT_TRUE(ref.slurped) << "giflib error " << ref.error;
+    ASSERT_EQ(ref.width, c.picture.width);
+    ASSERT_EQ(ref.height, c.picture.height);
+    ASSERT_EQ(ref.raster, c.picture.pixels) << "the test's encoder is wrong";
+
+    display.ForgetCalls();
+    const OurResult ours = DecodeFile(file);
+    EXPECT_TRUE(display.dacOrder.empty()) << "a colour table reached the palette";
+    // A full table is recorded for the code that fills it, and nothing resets Status.
+    EXPECT_EQ(ours.status, stats.tableFilled ? 9 : 0);
+    int mismatches = 0;
+    for (int off = 0; off < int(ScreenBufferBytes); ++off) {
+      const int x = off % 320, y = off / 320;
+      const bool inPicture = x < ref.width && y < ref.height;
+      const std::uint8_t expected = inPicture ? ref.raster[std::size_t(y) * ref.width + x] : Before(off);
+      if (ours.bytes[off] != expected && ++mismatches <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << int(ours.bytes[off]) << " instead of " << int(expected);
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(DecodeBytes(testing::EncodeGif(c.picture, c.options), false).bytes, ours.bytes)
+        << "the step-by-step decoding differs";
+  }
+}
+
+// giflib fails the picture when its data ends early and keeps the rows it finished; the game
+// draws those rows and never the incomplete last one, which keeps what the screen had.
+TEST_F(GifTest, IncompleteLastRowIsNotDrawn) {
+  const Picture p = Scene(40, 10, 8);
+  const fs::path file = Save("short.gif", testing::EncodeGif(p, {.pixelCount = 40 * 10 - 13}));
+  const GiflibResult ref = DecodeWithGiflib(file);
+  EXPECT_FALSE(ref.slurped);
+  ASSERT_EQ(ref.raster.size(), p.pixels.size());
+  const OurResult ours = DecodeFile(file);
+  EXPECT_EQ(ours.status, 0);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const int off = y * 320 + x;
+      const std::uint8_t expected = (y < 9 && x < 40) ? ref.raster[std::size_t(y) * 40 + x] : Before(off);
+      ASSERT_EQ(ours.bytes[off], expected) << x << "," << y;
+    }
+}
+
+// Minimum code sizes above 8 are beyond giflib; the game takes 9 as it comes and decodes 10 and
+// 11 as well (literals are drawn as bytes), recording the size as a fault.
+TEST_F(GifTest, WideLiteralCodesDecodeExactly) {
+  const Picture p = Scene(60, 30, 8);
+  for (auto [m, status] : {std::pair{9, 0}, std::pair{10, 7}, std::pair{11, 7}}) {
+    SCOPED_TRACE(m);
+    const OurResult ours = DecodeBytes(testing::EncodeGif(p, {.minCodeSize = m, .clearEvery = 700}));
+    EXPECT_EQ(ours.status, status);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 60; ++x) ASSERT_EQ(ours.bytes[y * 320 + x], p.At(x, y)) << x << "," << y;
+    EXPECT_EQ(ours.bytes[60], Before(60));
+  }
+}
+
+// --- Damaged files ---------------------------------------------------------------------------------
+
+// Cut anywhere, a picture's file draws a whole number of its rows and nothing else.
+TEST_F(GifTest, TruncatedFileDrawsOnlyTheRowsItHolds) {
+  const Picture p = Scene(24, 10, 4);
+  const std::string full = testing::EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
+  int lastRows = 0;
+  for (std::size_t len = 0; len <= full.size(); ++len) {
+    SCOPED_TRACE(len);
+    const OurResult ours = DecodeBytes(full.substr(0, len));
+    int rows = 0;
+    while (rows < 10 && std::equal(p.pixels.begin() + rows * 24, p.pixels.begin() + rows * 24 + 24,
+                                   ours.bytes.begin() + rows * 320))
+      ++rows;
+    for (int off = 0; off < int(ScreenBufferBytes); ++off)
+      if (off / 320 >= rows || off % 320 >= 24) {
+        ASSERT_EQ(ours.bytes[off], Before(off)) << "offset " << off;
+      }
+    EXPECT_GE(rows, lastRows);
+    lastRows = rows;
+    if (len < full.size() - 2) {
+      EXPECT_NE(ours.status, 0) << "the end code is not there";
+    }
+  }
+  EXPECT_EQ(lastRows, 10);
+}
+
+std::string Replace(std::string s, std::size_t at, const std::string& with) { return s.replace(at, with.size(), with); }
+
+constexpr std::size_t GlobalTableEnd = 13 + 768;  // the encoder always writes a 256-entry table
+
+TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
+  const Picture p = Scene(30, 12, 4);
+  const std::string good = testing::EncodeGif(p, {.minCodeSize = 4});
+  const std::size_t minSizeAt = GlobalTableEnd + 10;
+  struct Damage {
+    std::string what;
+    std::string bytes;
+    int openStatus, status;  // -1: any
+    bool drawsPicture;       // the whole picture, exactly; else nothing at or past `reach` changes
+    int reach;
+  };
+  std::string extension = good;
+  extension.insert(GlobalTableEnd, std::string("\x21\xF9\x04\x01\x00\x00\x00\x00", 8));
+  // A block terminator between two sub-blocks: one stale byte joins the codes, and decoding goes on.
+  std::string zeroBlock = testing::EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
+  zeroBlock.insert(minSizeAt + 1 + 17, std::string(1, '\0'));
+  constexpr int All = int(ScreenBufferBytes);
+  const std::vector<Damage> cases = {
+      {"signature", Replace(good, 0, "BMP"), 2, 2, true, 0},
+      {"no global colour table", testing::EncodeGif(p, {.minCodeSize = 4, .globalTable = false}), 3, 3, true, 0},
+      {"extension block first", extension, 4, -1, false, All},
+      {"width 0", Replace(good, GlobalTableEnd + 5, std::string("\0\0", 2)), 0, 0, false, 0},
+      {"min code size 0", Replace(good, minSizeAt, std::string(1, '\0')), 0, -1, false, All},
+      {"min code size 12", Replace(good, minSizeAt, "\x0C"), 0, 7, false, 0},
+      {"min code size 255", Replace(good, minSizeAt, "\xFF"), 0, 7, false, 0},
+      {"zero-length block inside the data", zeroBlock, 0, -1, false, All},
+      {"empty file", "", 1, 5, false, 0},
+      {"header only", good.substr(0, 6), 1, 5, false, 0},
+      {"data cut inside a sub-block", good.substr(0, minSizeAt + 40), 0, 5, false, 320 * 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OurResult ours = DecodeBytes(c.bytes);
+    if (c.openStatus >= 0) {
+      EXPECT_EQ(ours.openStatus, c.openStatus);
+    }
+    if (c.status >= 0) {
+      EXPECT_EQ(ours.status, c.status);
+    }
+    for (int off = 0; off < All; ++off) {
+      const int x = off % 320, y = off / 320;
+      if (c.drawsPicture && x < 30 && y < 12) {
+        ASSERT_EQ(ours.bytes[off], p.At(x, y)) << x << "," << y;
+      } else if (c.drawsPicture || off >= c.reach) {
+        ASSERT_EQ(ours.bytes[off], Before(off)) << x << "," << y;
+      }
+    }
+    EXPECT_EQ(DecodeBytes(c.bytes, false).bytes, ours.bytes);
+  }
+}
+
+// The row buffer holds 801 pixels: a wider row keeps its first 801, drawn from column 0 of its
+// screen row on through the offset, so each row runs into the next ones until those are drawn.
+TEST_F(GifTest, RowsWiderThanTheBufferKeepTheirFirst801Pixels) {
+  const Picture p = Scene(1000, 3, 4);
+  const OurResult ours = DecodeBytes(testing::EncodeGif(p, {.minCodeSize = 4}));
+  EXPECT_EQ(ours.status, 0);
+  std::vector<int> expected(ScreenBufferBytes, -1);
+  for (int y = 0; y < 3; ++y)
+    for (int i = 0; i < 801; ++i) expected[320 * y + i] = p.At(i, y);
+  for (int off = 0; off < int(ScreenBufferBytes); ++off)
+    ASSERT_EQ(ours.bytes[off], expected[off] < 0 ? Before(off) : expected[off]) << "offset " << off;
+}
+
+// Streams written code by code: exact results where the codes leave no choice.
+TEST_F(GifTest, HandWrittenCodeStreams) {
+  struct Stream {
+    std::string what;
+    int width, height, minCodeSize;
+    std::vector<std::pair<int, int>> codes;
+    int status;
+    std::vector<std::uint8_t> row0;  // the first row, when it must be drawn
+  };
+  std::vector<std::pair<int, int>> noClear, loop;
+  // Without a clear code the table starts empty with no code limit: each code widens the next.
+  for (int i = 0; i < 30; ++i) noClear.push_back({i % 4, std::min(3 + i, 12)});
+  noClear.push_back({5, 12});
+  // Entries 10 and 11 made to point at each other: the string of 11 never reaches a literal.
+  for (int i = 0; i < 9; ++i) loop.push_back({1, 4 + i});
+  for (int code : {11, 10, 11, 9}) loop.push_back({code, 12});
+  const std::vector<Stream> cases = {
+      {"a code past the next free entry", 3, 1, 2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, 8, {1, 0, 0}},
+      {"end code right after clear codes", 3, 1, 2, {{4, 3}, {4, 3}, {5, 3}, {1, 3}}, 8, {}},
+      {"clear codes reset the width", 4, 1, 2,
+       {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {2, 3}, {6, 3}, {5, 3}}, 0, {1, 2, 3, 2}},
+      {"no leading clear code", 16, 4, 2, noClear, -1, {}},
+      {"a prefix chain that loops", 64, 80, 3, loop, -1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string gif =
+        testing::WrapImageData(c.width, c.height, std::string(1, char(c.minCodeSize)) + testing::PackCodes(c.codes));
+    const OurResult ours = DecodeBytes(gif);
+    if (c.status >= 0) {
+      EXPECT_EQ(ours.status, c.status);
+    }
+    if (!c.row0.empty()) {
+      EXPECT_TRUE(std::equal(c.row0.begin(), c.row0.end(), ours.bytes.begin()));
+      EXPECT_EQ(ours.bytes[c.row0.size()], Before(int(c.row0.size())));
+    } else if (c.status == 8) {
+      EXPECT_EQ(ours.bytes[0], Before(0));
+    }
+    EXPECT_EQ(DecodeBytes(gif, false).bytes, ours.bytes);
+  }
+}
+
+// Random damage to sound files and random code streams: decoding ends every time, and the
+// shortcuts draw exactly what the step-by-step decoding draws.
+TEST_F(GifTest, RandomDamageEndsAndBothWaysAgree) {
+  Lcg r{12345};
+  const std::string base = testing::EncodeGif(Scene(90, 50, 6), {.minCodeSize = 6, .blockSize = 40});
+  for (int round = 0; round < 400; ++round) {
+    std::string gif;
+    if (round % 2 == 0) {
+      gif = base;
+      const int flips = 1 + int(r.Next() % 6);
+      for (int i = 0; i < flips; ++i) {
+        const std::size_t at = GlobalTableEnd + r.Next() % (gif.size() - GlobalTableEnd);
+        gif[at] = static_cast<char>(r.Next());
+      }
+    } else {
+      std::string data(1, static_cast<char>(r.Next() % 12));
+      const int n = 1 + int(r.Next() % 3000);
+      for (int i = 0; i < n; ++i) data.push_back(static_cast<char>(r.Next()));
+      gif = testing::WrapImageData(1 + int(r.Next() % 400), 1 + int(r.Next() % 250), data, r.Next() % 2 == 0);
+    }
+    const OurResult fast = DecodeBytes(gif);
+    const OurResult plain = DecodeBytes(gif, false);
+    ASSERT_EQ(fast.status, plain.status) << "round " << round;
+    ASSERT_EQ(fast.bytes, plain.bytes) << "round " << round;
+  }
+}
+
+TEST_F(GifTest, MissingFileGivesAnEmptyDecoder) {
+  FillScreen();
+  GifDecoder* d = GifDecoder::Open("/nonexistent/qx");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Status(), 1);
+  d->Decode();
+  d->Close();
+  for (int off = 0; off < int(ScreenBufferBytes); ++off) ASSERT_EQ(screen.bytes[off], Before(off));
+}
+
+}  // namespace
+}  // namespace binora
