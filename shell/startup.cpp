@@ -140,7 +140,7 @@ void ReleaseImages() {
 
 void ShowPicture(std::string_view name) {
   GifDecoder* decoder = GifDecoder::Open(name);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: cannot create a decoder for " + std::string(name));
+  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + std::string(name));
   decoder->Decode();
   decoder->Close();
 }

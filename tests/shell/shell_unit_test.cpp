@@ -1,7 +1,12 @@
 // Unit tests of the tick rules, the input waits and the menu's pointer fence, on a fake backend.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gfx/font.h"
@@ -174,6 +179,25 @@ TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
   EXPECT_EQ(input.MouseY, 199);
   EXPECT_EQ(input.MouseButtons(), 2);
   EXPECT_EQ(input.MouseRegisters.cx, 100);
+}
+
+// Every data file is tested by opening it for reading and writing; its contents do not count.
+TEST(FileExists, NeedsANameAFileAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("binora-file-exists-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "a directory");
+  { std::ofstream(dir / "empty"); }
+  { std::ofstream(dir / "picture") << "GIF89a"; }
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists((dir / "missing").string()));
+  EXPECT_FALSE(FileExists((dir / "a directory").string()));
+  EXPECT_TRUE(FileExists((dir / "empty").string()));
+  EXPECT_TRUE(FileExists((dir / "picture").string()));
+  // The test opens the file without emptying it.
+  std::string bytes;
+  std::getline(std::ifstream(dir / "picture"), bytes);
+  EXPECT_EQ(bytes, "GIF89a");
+  fs::remove_all(dir);
 }
 
 using MenuPointer = ShellUnit;
