@@ -92,15 +92,15 @@ bool SameArea(const RawShot& a, const RawShot& b, int x1, int y1, int x2, int y2
   return true;
 }
 
-// The three-line frame of an open in-game dialog. Texts in colour 1 may run over its inner line
-// in rows textFrom..textTo.
+// The three-line frame of an open in-game dialog. Texts in colour 1 may run over its lines in
+// rows textFrom..textTo.
 ::testing::AssertionResult DialogFrame(const RawShot& shot, int textFrom = -1, int textTo = -1) {
   const std::uint8_t rings[3] = {94, 154, 94};
   for (int y = 60; y <= 120; ++y)
     for (int x = 100; x <= 225; ++x) {
       int ring = std::min({x - 100, 225 - x, y - 60, 120 - y});
       if (ring >= 3 || shot.At(x, y) == rings[ring]) continue;
-      if (ring == 2 && y >= textFrom && y <= textTo && shot.At(x, y) == 1) continue;
+      if (y >= textFrom && y <= textTo && shot.At(x, y) == 1) continue;
       return ::testing::AssertionFailure() << "frame pixel " << x << "," << y << " is " << int(shot.At(x, y));
     }
   return ::testing::AssertionSuccess();
@@ -435,6 +435,62 @@ TEST_F(GameReplayTest, AHelpThatFindsTheTurnedCardsPairEndsTheAttempt) {
   EXPECT_EQ(run->FaceUpCells("gap2"), up);
   for (int cell : up) EXPECT_TRUE(run->FaceUp("gap2", cell)) << cell;
   EXPECT_TRUE(Shows(run->Shot("gap2"), 48, 184, "400", 0, 239));
+}
+
+TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
+  const auto& p = Partners();
+  auto run = Play(Start(EasyY) + "17000 move 290 185\n17000 down left\n18000 up left\n18200 shot helped.raw\n"
+                  "18300 key b\n18600 shot none.raw\n18700 close\n");
+  // The two helps turn up the pairs of the two lowest cells, and then the button does nothing.
+  std::vector<int> up = {1, p[1]};
+  int second = 2;
+  while (second == p[1]) ++second;
+  up.insert(up.end(), {second, p[second]});
+  std::sort(up.begin(), up.end());
+  EXPECT_EQ(run->FaceUpCells("helped"), up);
+  for (int cell : up) EXPECT_TRUE(run->FaceUp("helped", cell)) << cell;
+  EXPECT_TRUE(Shows(run->Shot("helped"), 288, 184, "0", 0, 240));
+  EXPECT_TRUE(Shows(run->Shot("helped"), 48, 184, "400", 0, 239));
+  // With no help left, a b changes nothing.
+  EXPECT_EQ(run->FaceUpCells("none"), up);
+  EXPECT_TRUE(Shows(run->Shot("none"), 48, 184, "400", 0, 239));
+}
+
+// Helps end each level at once: c gives ten more (the key that closes the start page is read by
+// the loop afterwards), ten b's spend them. Every level then takes 2.5 s of the script.
+TEST_F(GameReplayTest, LevelFiftyHasItsOwnPageAndTheGameGoesOnAtTenSeconds) {
+  std::string script =
+      "0 clock 10:00:00\n0 limit 400000\n12500 click 298 27\n14000 click 130 82\n";
+  auto levelStart = [](int level) { return 15000 + 2500 * (level - 1); };
+  for (int level = 1; level <= 49; ++level) {
+    const int t = levelStart(level);
+    script += std::to_string(t) + " key c\n" + std::to_string(t + 2000) + " type bbbbbbbbbb\n";
+  }
+  // The level-50 page stays open for half a minute, and a click closes it so that the level
+  // start page waits for a key of its own.
+  const int t50 = levelStart(50);
+  script += std::to_string(t50) + " shot l50.raw\n" + std::to_string(t50 + 30000) + " click 10 190\n" +
+            std::to_string(t50 + 30500) + " shot start50.raw\n" + std::to_string(t50 + 31000) + " key c\n" +
+            std::to_string(t50 + 32600) + " shot play50.raw\n" + std::to_string(t50 + 33000) +
+            " type bbbbbbbbbb\n" + std::to_string(t50 + 33500) + " shot start51.raw\n" +
+            std::to_string(t50 + 34000) + " close\n";
+  auto run = Play(script);
+
+  const RawShot& l50 = run->Shot("l50");
+  EXPECT_TRUE(DialogFrame(l50, 88, 95));
+  EXPECT_TRUE(Shows(l50, 112, 72, "Level 50", 1, 63));
+  EXPECT_TRUE(Shows(l50, 112, 88, "Εχεις καταπληκτ"_cp, 1, 63, 0, 222));
+  EXPECT_TRUE(Shows(l50, 112, 96, "ική μνήμη"_cp, 1, 63));
+  EXPECT_TRUE(Shows(l50, 112, 108, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp, 1, 63));
+
+  for (auto [name, level] : {std::pair{"start50", "50"}, std::pair{"start51", "51"}}) {
+    const RawShot& s = run->Shot(name);
+    EXPECT_TRUE(Shows(s, 160, 64, level, 1, 63)) << name;
+    EXPECT_TRUE(Shows(s, 168, 80, "10", 1, 63)) << name;
+    EXPECT_TRUE(Shows(s, 232, 184, level, 0, 239)) << name;
+  }
+  auto seconds = Seconds(run->Shot("play50"));
+  EXPECT_TRUE(seconds == 10 || seconds == 9) << "the page's half minute is not taken from level 50";
 }
 
 }  // namespace
