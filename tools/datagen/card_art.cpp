@@ -65,7 +65,7 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face) {
     const double scale = std::min(22.0 / b.w, 22.0 / b.h);
     const int w = int(std::lround(b.w * scale)), h = int(std::lround(b.h * scale));
     Image art = Resize(Crop(emoji, b), w, h);
-    for (Colour& c : art.px) c.r *= 0.4f, c.g *= 0.4f, c.b *= 0.4f;
+    for (Colour& c : art.px) c.r *= 0.45f, c.g *= 0.45f, c.b *= 0.45f;
     Composite(card, art, kInnerW - w - 4, kInnerH - h - 3);
     return card;
   }

@@ -119,7 +119,7 @@ void GameScreen(const Ctx& c, Screen& s) {
   const Indexed back = CardBack();
   for (int n = 1; n <= 20; ++n) {
     const int x = 50 * ((n - 1) % 5), y = 45 * ((n - 1) / 5);
-    s.Put(n % 3 == 0 ? c.Face(60 - n > 50 ? n : 60 - n > 0 ? (n % 10) + 61 - 60 : 1) : back, x, y);
+    s.Put(n % 3 == 0 ? c.Face(n) : back, x, y);
   }
 }
 
@@ -271,9 +271,11 @@ void WritePreviews(const std::string& dir, const PreviewInput& in) {
     Screen s;
     for (int k = 0; k <= 24; ++k) s.FillBox(0, 8 * k, 320, 8 * k + 8, 112 + k);
     c.Text(s, 40, 1, 63, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ");
-    for (int y = 9; y <= 126; y += 9) c.Text(s, 1, y, 249, "Ενα παιχνίδι μνήμης με");
+    for (int y = 9; y <= 126; y += 9)
+      if (y != 45) c.Text(s, 1, y, 249, "Ενα παιχνίδι μνήμης με");
     c.Text(s, 193, 9, 148, "εικόνες");
     c.Text(s, 1, 45, 148, "Binora 2");
+    c.Text(s, 112, 45, 249, "για όλους");
     c.Text(s, 1, 144, 202, "Αθήνα");
     c.Text(s, 1, 153, 202, "2024");
     c.Text(s, 40, 171, 202, "Η ομάδα του Binora");
