@@ -32,8 +32,8 @@ constexpr std::uint8_t LitFill = 201, LitFrame = 148;
 // Driver x of screen column 249, the board's right-hand column: the pointer is kept right of it.
 constexpr std::uint16_t FenceDriverX = 498;
 
-const std::array<std::string_view, ButtonCount + 1> ButtonLabel = {
-    "", "Αρχή"_cp, "Οδηγ."_cp, "Σκορς"_cp, "Πληρ."_cp, "Εξοδο"_cp};
+const std::array<std::string_view, ButtonCount + 1> ButtonLabel = {"",         "Αρχή"_cp,  "Οδηγ."_cp,
+                                                                   "Σκορς"_cp, "Πληρ."_cp, "Εξοδο"_cp};
 
 constexpr std::int16_t ButtonBottom(int k) { return static_cast<std::int16_t>(34 + 16 * (k - 1)); }
 
@@ -181,9 +181,12 @@ void MainMenu() {
 }
 
 void DrawMenuScreen() {
+  // The tiles overlap one another and the board; the cells drawn later cover x 0..249, y 0..179.
+  // clang-format off
   static constexpr std::array<std::array<std::int16_t, 2>, 16> BorderTiles = {{
       {220, 155}, {220, 110}, {220, 65}, {220, 20}, {270, 155}, {270, 110}, {270, 65}, {270, 20},
       {270, 0}, {220, 0}, {220, 155}, {170, 155}, {120, 155}, {70, 155}, {20, 155}, {0, 155}}};
+  // clang-format on
   for (const auto& [x, y] : BorderTiles) PutBlock(x, y, images.BorderTile.data());
   DrawLine(250, 0, 250, 180, 102);
   DrawHLine(0, 250, 180, 102);

@@ -106,7 +106,8 @@ std::string SolidFont() { return std::string(64, '\0') + std::string(201 * 64, '
 void WriteFixtureData(const ScratchDir& dir) {
   dir.Write("gr.fnt", SolidFont());
   auto grid = [](int firstFace) {
-    return [firstFace](int x, int y) { return FaceColour(firstFace + x / 50 + 6 * (y / 45), x % 50, y % 45); };
+    return
+        [firstFace](int x, int y) { return FaceColour(firstFace + x / 50 + 6 * (y / 45), x % 50, y % 45); };
   };
   dir.Write("qx", EncodeGif(300, 180, grid(1)));
   dir.Write("qx2", EncodeGif(300, 180, grid(25)));

@@ -74,9 +74,10 @@ std::uint8_t CardBackPixel(int i, int j) {
     for (int i = 0; i < 50; ++i) {
       std::uint8_t want = face == 0 ? CardBackPixel(i, j) : FaceColour(face, i, j);
       if (shot.At(x0 + i, y0 + j) != want)
-        return ::testing::AssertionFailure() << "cell " << cell << " pixel (" << i << ", " << j << ") is "
-                                             << int(shot.At(x0 + i, y0 + j)) << ", not " << int(want)
-                                             << " of " << (face == 0 ? "the card back" : "face " + std::to_string(face));
+        return ::testing::AssertionFailure()
+               << "cell " << cell << " pixel (" << i << ", " << j << ") is " << int(shot.At(x0 + i, y0 + j))
+               << ", not " << int(want) << " of "
+               << (face == 0 ? "the card back" : "face " + std::to_string(face));
     }
   return ::testing::AssertionSuccess();
 }
@@ -93,8 +94,8 @@ void ExpectBoard(const RawShot& shot, const std::array<int, 21>& cells) {
 }
 
 // Text of the fixture font: every character but the space is a solid 8 x 8 cell.
-::testing::AssertionResult TextCells(const RawShot& shot, int x, int y, std::uint8_t colour, std::string_view utf8,
-                                     std::uint8_t (*background)(int, int)) {
+::testing::AssertionResult TextCells(const RawShot& shot, int x, int y, std::uint8_t colour,
+                                     std::string_view utf8, std::uint8_t (*background)(int, int)) {
   GameText text = cp737::FromUtf8(utf8);
   for (std::size_t c = 0; c < text.size(); ++c)
     for (int j = 0; j < 8; ++j)
@@ -102,8 +103,9 @@ void ExpectBoard(const RawShot& shot, const std::array<int, 21>& cells) {
         int px = x + 8 * int(c) + i, py = y + j;
         std::uint8_t want = text[c] == ' ' ? background(px, py) : colour;
         if (shot.At(px, py) != want)
-          return ::testing::AssertionFailure() << "character " << c << " of \"" << utf8 << "\" at (" << px << ", "
-                                               << py << ") is " << int(shot.At(px, py)) << ", not " << int(want);
+          return ::testing::AssertionFailure()
+                 << "character " << c << " of \"" << utf8 << "\" at (" << px << ", " << py << ") is "
+                 << int(shot.At(px, py)) << ", not " << int(want);
       }
   return ::testing::AssertionSuccess();
 }
@@ -154,8 +156,11 @@ TEST(WaysOut, EveryWayOutPrintsItsLinesAndEndsWithItsCode) {
     std::vector<std::string> lines;
     int exitCode;
   } const cases[] = {
-      {"font missing", [](const ScratchDir& d) { fs::remove(d / "gr.fnt"); }, "",
-       {"Loading Greeks...", "The file gr.fnt does not exist;"}, 0},
+      {"font missing",
+       [](const ScratchDir& d) { fs::remove(d / "gr.fnt"); },
+       "",
+       {"Loading Greeks...", "The file gr.fnt does not exist;"},
+       0},
       {"no mouse", nullptr, "0 nomouse\n", {"Loading Greeks...", "No mouse driver found."}, 1},
       {"Esc in the menu", nullptr, kToMenu + "3000 key esc\n",
        Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}), 0},
@@ -169,7 +174,8 @@ TEST(WaysOut, EveryWayOutPrintsItsLinesAndEndsWithItsCode) {
       {"break during the intro", nullptr, "1200 break\n", Concat(kStarted, {"^C"}), 255},
       {"window closed in the menu", nullptr, kToMenu + "3000 close\n",
        Concat(kStarted, {"Exiting from binora..."}), 0},
-      {"window closed during the intro", nullptr, "1200 close\n", Concat(kStarted, {"Exiting from binora..."}), 0},
+      {"window closed during the intro", nullptr, "1200 close\n",
+       Concat(kStarted, {"Exiting from binora..."}), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -260,8 +266,12 @@ TEST(StartUp, IntroAndTitleEachWaitUntilTheirSecondsRunOut) {
   GameRun run("3900 shot a.raw\n4100 shot b.raw\n10900 shot c.raw\n11100 shot d.raw\n11500 key esc\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
-  auto isIntro = [](const RawShot& s) { return s.At(10, 120) == IntroColour(10, 120) && s.At(300, 5) == IntroColour(300, 5); };
-  auto isTitle = [](const RawShot& s) { return s.At(10, 120) == FaceColour(13, 10, 30) && s.At(300, 5) == FaceColour(13, 0, 5); };
+  auto isIntro = [](const RawShot& s) {
+    return s.At(10, 120) == IntroColour(10, 120) && s.At(300, 5) == IntroColour(300, 5);
+  };
+  auto isTitle = [](const RawShot& s) {
+    return s.At(10, 120) == FaceColour(13, 10, 30) && s.At(300, 5) == FaceColour(13, 0, 5);
+  };
   EXPECT_TRUE(isIntro(run.Shot("a.raw")));
   EXPECT_TRUE(isTitle(run.Shot("b.raw")));
   EXPECT_TRUE(isTitle(run.Shot("c.raw")));
@@ -296,7 +306,8 @@ TEST(StartUp, TheTitlePageTilesFace13ClippedAndDrawsItsTexts) {
   for (int i = 0; i < 256; ++i) ASSERT_EQ(shot.Entry(i), GamePaletteEntry(i)) << "entry " << i;
 
   auto tile = [](int x, int y) { return FaceColour(13, x % 50, y % 45); };
-  const int textRows[][2] = {{1, 8}, {10, 17}, {35, 42}, {50, 57}, {65, 72}, {74, 81}, {83, 90}, {172, 179}, {183, 190}, {192, 199}};
+  const int textRows[][2] = {{1, 8},   {10, 17}, {35, 42},   {50, 57},   {65, 72},
+                             {74, 81}, {83, 90}, {172, 179}, {183, 190}, {192, 199}};
   for (int y = 0; y < 200; ++y) {
     bool text = false;
     for (const auto& r : textRows) text = text || (y >= r[0] && y <= r[1]);
@@ -311,7 +322,8 @@ TEST(StartUp, TheTitlePageTilesFace13ClippedAndDrawsItsTexts) {
   const struct {
     int x, y;
     std::uint8_t colour;
-  } ours[] = {{10, 10, 202}, {60, 50, 200}, {5, 74, 239}, {5, 83, 239}, {0, 172, 200}, {0, 183, 200}, {0, 192, 200}};
+  } ours[] = {{10, 10, 202}, {60, 50, 200}, {5, 74, 239}, {5, 83, 239},
+              {0, 172, 200}, {0, 183, 200}, {0, 192, 200}};
   for (const auto& line : ours) {
     EXPECT_TRUE(TextCells(shot, line.x, line.y, line.colour, "X", tile)) << line.x << ", " << line.y;
   }
@@ -320,8 +332,9 @@ TEST(StartUp, TheTitlePageTilesFace13ClippedAndDrawsItsTexts) {
 // --- Main menu -------------------------------------------------------------------------------
 
 TEST(Menu, TheMenuScreenAndItsIdleMosaicOverTime) {
-  GameRun run(kToMenu + "2100 shot m0.raw\n3100 shot m1.raw\n4600 shot m2.raw\n6600 shot m3.raw\n10100 shot m4.raw\n"
-                    "10200 key esc\n");
+  GameRun run(kToMenu +
+              "2100 shot m0.raw\n3100 shot m1.raw\n4600 shot m2.raw\n6600 shot m3.raw\n10100 shot m4.raw\n"
+              "10200 key esc\n");
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
 
   RawShot m0 = run.Shot("m0.raw");
@@ -340,7 +353,7 @@ TEST(Menu, TheMenuScreenAndItsIdleMosaicOverTime) {
   EXPECT_EQ(m0.At(262, 15), BorderTileColour(42, 15) + 1);   // tile at (220, 0)
   EXPECT_EQ(m0.At(300, 104), BorderTileColour(30, 39) + 1);  // tile at (270, 65)
   EXPECT_EQ(m0.At(255, 50), BorderTileColour(35, 30));
-  EXPECT_EQ(m0.At(10, 190), BorderTileColour(10, 35));       // tile at (0, 155)
+  EXPECT_EQ(m0.At(10, 190), BorderTileColour(10, 35));  // tile at (0, 155)
   // The corner picture in its frame, and the sprite below it.
   EXPECT_EQ(m0.At(300, 140), FaceColour(45, 31, 29));
   EXPECT_TRUE(m0.AllAre(268, 110, 319, 110, 0));
@@ -369,7 +382,8 @@ TEST(Menu, ButtonsLightUnderThePointerAndEntry31FollowsTheLight) {
   std::string script = kToMenu;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     int t = 2200 + 100 * int(i);
-    script += std::to_string(t) + " move " + std::to_string(cases[i].x) + " " + std::to_string(cases[i].y) + "\n";
+    script +=
+        std::to_string(t) + " move " + std::to_string(cases[i].x) + " " + std::to_string(cases[i].y) + "\n";
     script += std::to_string(t + 50) + " shot s" + std::to_string(i) + ".raw\n";
   }
   script += "4000 key esc\n";
@@ -387,9 +401,9 @@ TEST(Menu, BothButtonsTogetherRunNoButton) {
   // On the start button a game would begin, on the exit button the question would open; either
   // would keep the Esc that follows from ending the program.
   GameRun run(kToMenu +
-          "2200 move 298 27\n2250 down left\n2250 down right\n2300 up left\n2300 up right\n"
-          "2400 move 298 91\n2450 down left\n2450 down right\n2500 up left\n2500 up right\n"
-          "2550 shot both.raw\n2600 key esc\n");
+              "2200 move 298 27\n2250 down left\n2250 down right\n2300 up left\n2300 up right\n"
+              "2400 move 298 91\n2450 down left\n2450 down right\n2500 up left\n2500 up right\n"
+              "2550 shot both.raw\n2600 key esc\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
   RawShot shot = run.Shot("both.raw");
@@ -400,8 +414,9 @@ TEST(Menu, BothButtonsTogetherRunNoButton) {
 TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
   // Cells 8 to 15 under the question are laid by 1.55 s into the menu and not again before
   // 2.8 s; the menu's own time stops while the question is up (3.8 s to 4.35 s).
-  GameRun run(kToMenu + "3700 shot before.raw\n3800 click 298 91\n4100 shot open.raw\n4300 click 138 98\n"
-                    "4500 shot after.raw\n4950 shot later.raw\n5000 key esc\n");
+  GameRun run(kToMenu +
+              "3700 shot before.raw\n3800 click 298 91\n4100 shot open.raw\n4300 click 138 98\n"
+              "4500 shot after.raw\n4950 shot later.raw\n5000 key esc\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
 
@@ -434,7 +449,8 @@ TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
 TEST(Menu, AQuestionAnsweredNoWithAKeyLeavesNoKeyForTheNextOne) {
   // The question takes the caller's last key as a first answer, so the "o" that closed the
   // first one must not close the second at once.
-  GameRun run(kToMenu + "3000 click 298 91\n3300 key o\n3600 click 298 91\n3900 shot again.raw\n4000 key n\n");
+  GameRun run(kToMenu +
+              "3000 click 298 91\n3300 key o\n3600 click 298 91\n3900 shot again.raw\n4000 key n\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora..."}));
   RawShot again = run.Shot("again.raw");
@@ -457,19 +473,20 @@ int SpritePixelsOnTheLeft(const RawShot& shot) {
     int x = 316 - k;
     for (int y = 164 - k; y <= std::min(199, 201 - k); ++y)
       if (shot.At(x, y) != SpriteColour(49, y - (164 - k)))
-        return ::testing::AssertionFailure() << "copy " << k << " is not at (" << 267 - k << ", " << 164 - k << ")";
+        return ::testing::AssertionFailure()
+               << "copy " << k << " is not at (" << 267 - k << ", " << 164 - k << ")";
   }
   return ::testing::AssertionSuccess();
 }
 
 TEST(Menu, TheHiddenScreenBouncesThenJumpsAndEndsWhenThePointerMoves) {
   GameRun run(kToMenu +
-          // Within 0.1 s of the menu's start: afterwards the board is redrawn from an empty
-          // mosaic, face 2 on every cell.
-          "2080 click 290 130\n2400 shot h1.raw\n2500 move 291 130\n2560 shot h1end.raw\n"
-          "3000 click 291 131\n3600 shot h2.raw\n3700 move 290 131\n3800 shot h2end.raw\n"
-          // A key ends the screen too, and the menu then reads it.
-          "4000 click 290 131\n4300 shot h3.raw\n4400 key esc\n");
+              // Within 0.1 s of the menu's start: afterwards the board is redrawn from an empty
+              // mosaic, face 2 on every cell.
+              "2080 click 290 130\n2400 shot h1.raw\n2500 move 291 130\n2560 shot h1end.raw\n"
+              "3000 click 291 131\n3600 shot h2.raw\n3700 move 290 131\n3800 shot h2end.raw\n"
+              // A key ends the screen too, and the menu then reads it.
+              "4000 click 290 131\n4300 shot h3.raw\n4400 key esc\n");
   EXPECT_EQ(run.result.exitCode, 0);
   ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
 

@@ -1,6 +1,5 @@
 // Unit tests of the tick rules, the input waits and the menu's pointer fence, on a fake backend.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,11 +135,8 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
     int keyAt;
     bool endsByTime;
   } const cases[] = {
-      {"nothing", 0, 0, true},
-      {"right button", 2, 0, true},
-      {"both buttons", 3, 0, true},
-      {"left button", 1, 0, false},
-      {"a key", 0, 10, false},
+      {"nothing", 0, 0, true},      {"right button", 2, 0, true}, {"both buttons", 3, 0, true},
+      {"left button", 1, 0, false}, {"a key", 0, 10, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
