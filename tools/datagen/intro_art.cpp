@@ -34,7 +34,7 @@ Image Tint(const Image& cover, auto colourAt) {
     for (int x = 0; x < cover.w; ++x) {
       const float a = cover.at(x, y).a;
       const Colour c = colourAt(x, y);
-      out.at(x, y) = {c.r * a, c.g * a, c.b * a, a};
+      out.at(x, y) = {c.r * a, c.g * a, c.b * a, c.a * a};
     }
   return out;
 }
