@@ -1,6 +1,7 @@
 // End-to-end runs of binora-replay on small data files: start-up, every way out, the title page,
 // the main menu and the exit question, checked by console lines, exit codes and .raw shots.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -214,13 +215,24 @@ TEST(WaysOut, ADataFileCountsAsPresentWhenItOpensForWritingWhateverItsSize) {
     SCOPED_TRACE("a write-protected qx2");
     ScratchDir dir;
     WriteFixtureData(dir);
-    fs::permissions(dir / "qx2", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (std::FILE* f = std::fopen((dir / "qx2").c_str(), "r+b")) {
-      std::fclose(f);
-      GTEST_SKIP() << "these rights ignore file permissions";
+    std::vector<std::string> command = {ReplayProgram().string(), "script.txt"};
+    if (::geteuid() == 0) {
+      // The superuser opens any file for writing: run the game as nobody, who may write all
+      // the data files but qx2.
+      if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to run as another user";
+      fs::permissions(dir.path(), fs::perms::all);
+      for (const auto& entry : fs::directory_iterator(dir.path()))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                          fs::perms::group_write | fs::perms::others_read |
+                                          fs::perms::others_write);
+      command.insert(command.begin(),
+                     {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
-    ReplayResult r = RunReplay(dir.path(), "0 limit 30000\n");
-    EXPECT_EQ(r.exitCode, 0);
+    fs::permissions(dir / "qx2", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    dir.Write("script.txt", "0 limit 30000\n");
+    fs::permissions(dir / "script.txt", fs::perms::all);
+    ReplayResult r = RunCommand(dir.path(), command);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     ExpectLines(r, Concat(kStarted, {"Error loading qx2 file"}));
   }
 }
