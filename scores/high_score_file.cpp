@@ -70,20 +70,20 @@ int ExitCodeOf(int negativeError) {
 }
 
 [[noreturn]] void FailScoreRead(int negativeError) {
-  RunTimeFailure(ExitCodeOf(negativeError), std::string("binora: cannot read the score file: ") +
-                                                std::strerror(-negativeError));
+  RunTimeFailure(ExitCodeOf(negativeError),
+                 std::string("binora: cannot read the score file: ") + std::strerror(-negativeError));
 }
 
 struct ScoreWriteState {
-  int handle = -1;            // "score.new" while it is open
-  bool newFileExists = false; // "score.new" created and not yet renamed or removed
+  int handle = -1;             // "score.new" while it is open
+  bool newFileExists = false;  // "score.new" created and not yet renamed or removed
 };
 ScoreWriteState scoreWrite;
 
 [[noreturn]] void FailScoreWrite(int negativeError) {
   AbandonHighScoreWrite();
-  RunTimeFailure(ExitCodeOf(negativeError), std::string("binora: cannot write the score file: ") +
-                                                std::strerror(-negativeError));
+  RunTimeFailure(ExitCodeOf(negativeError),
+                 std::string("binora: cannot write the score file: ") + std::strerror(-negativeError));
 }
 
 int WriteAll(int handle, std::string_view bytes) {
@@ -106,8 +106,8 @@ int HexDigit(char c) {
 }  // namespace
 
 ScoreFileIo SystemScoreFileIo() {
-  return {&SystemOpenForReading, &SystemCreateForWriting, &SystemRead, &SystemWrite,
-          &SystemFlush,          &SystemClose,            &SystemReplace, &SystemRemove};
+  return {&SystemOpenForReading, &SystemCreateForWriting, &SystemRead,  &SystemWrite, &SystemFlush,
+          &SystemClose,          &SystemReplace,          &SystemRemove};
 }
 
 ScoreFileIo scoreFileIo = SystemScoreFileIo();
@@ -137,7 +137,8 @@ std::optional<GameText> ReadScoreField(ScoreReader& reader) {
     int b = reader.Next();
     if (b < 0) return std::nullopt;
     if (b == ScoreFieldEnd) return text;
-    if (text.size() < ScoreFieldMax) text.push_back(static_cast<char>(static_cast<std::uint8_t>(b - ScoreCharOffset)));
+    if (text.size() < ScoreFieldMax)
+      text.push_back(static_cast<char>(static_cast<std::uint8_t>(b - ScoreCharOffset)));
   }
 }
 

@@ -38,13 +38,13 @@ using HighScoreTable = std::vector<HighScoreEntry>;
 // Every file operation of the high scores goes through here, so that a test can make one fail.
 // Each returns a negative error number (-errno) on failure.
 struct ScoreFileIo {
-  int (*OpenForReading)(const char* name);                              // a handle >= 0
-  int (*CreateForWriting)(const char* name);                            // created or emptied
-  std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);   // 0 at the end
+  int (*OpenForReading)(const char* name);                             // a handle >= 0
+  int (*CreateForWriting)(const char* name);                           // created or emptied
+  std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
   std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
-  int (*Flush)(int handle);                                             // down to the disk
+  int (*Flush)(int handle);  // down to the disk
   int (*Close)(int handle);
-  int (*Replace)(const char* from, const char* to);                    // atomic rename
+  int (*Replace)(const char* from, const char* to);  // atomic rename
   int (*Remove)(const char* name);
 };
 // The operating system's files.
@@ -53,8 +53,8 @@ extern ScoreFileIo scoreFileIo;
 
 // The bytes of a score file as the loader reads them: through scoreFileIo, or from memory.
 struct ScoreReader {
-  int handle = -1;                     // -1: memory only
-  std::string_view pending;            // bytes read but not yet taken
+  int handle = -1;           // -1: memory only
+  std::string_view pending;  // bytes read but not yet taken
   std::array<char, 512> buffer{};
   // The next byte without taking it, or -1 at the end.
   int Peek();

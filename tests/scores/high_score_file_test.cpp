@@ -1,0 +1,331 @@
+// The score file: its bytes, the loader's end rules, the points text, the place rule, and the
+// rewrite that leaves the old table whole whatever fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "tests/scores/scores_fixture.h"
+
+namespace binora::test {
+namespace {
+
+// --- Bytes --------------------------------------------------------------------------------
+
+TEST(ScoreBytes, NoStoredCodeBecomesAFieldEndOrTheEndOfFileByte) {
+  for (int c = FirstGlyphCode; c < FirstGlyphCode + GlyphCount; ++c) {
+    const std::string bytes = EncodeHighScoreEntry({GameText(1, char(c)), 0});
+    EXPECT_NE(std::uint8_t(bytes[0]), ScoreFieldEnd) << c;
+    EXPECT_NE(std::uint8_t(bytes[0]), ScoreEndOfFile) << c;
+    HighScoreTable back;
+    ASSERT_EQ(DecodeHighScores(bytes, back), ScoreFileDamage::None) << c;
+    EXPECT_EQ(back, (HighScoreTable{{GameText(1, char(c)), 0}})) << c;
+  }
+}
+
+TEST(ScoreBytes, AnEntryIsItsShiftedCharactersEachFieldEndedByOne) {
+  const std::uint8_t o = ScoreCharOffset;
+  EXPECT_EQ(EncodeHighScoreEntry({"Ab", -305}),
+            (std::string{char('A' + o), char('b' + o), 1, char('-' + o), char('3' + o), char('0' + o),
+                         char('5' + o), 1}));
+  EXPECT_EQ(EncodeHighScoreEntry({"", 0}), (std::string{1, char('0' + o), 1}));
+}
+
+TEST(ScoreBytes, AFullTableHasTwentyFieldEndsNoEndOfFileByteAndReadsBack) {
+  const HighScoreTable table = {{GameText("ΝΙΚΟΣ"_cp), INT32_MAX},
+                                {"abcdefgh", 250000},
+                                {"", 99999},
+                                {GameText("ώ Α~"_cp), 1000},
+                                {"x", 10},
+                                {GameText("Μαρία"_cp), 0},
+                                {"-", -1},
+                                {"0123", -70},
+                                {"Q", -2000000},
+                                {"end", INT32_MIN}};
+  const std::string bytes = EncodeTable(table);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x01'), 20);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x1A'), 0);
+  std::size_t length = 0;
+  for (const auto& e : table) length += e.Name.size() + PointsText(e.Points).size() + 2;
+  EXPECT_EQ(bytes.size(), length);
+  HighScoreTable back;
+  EXPECT_EQ(DecodeHighScores(bytes, back), ScoreFileDamage::None);
+  EXPECT_EQ(back, table);
+}
+
+TEST(ScoreBytes, TheEndIsTestedOnlyWhereAnEntryBegins) {
+  const std::string ten = EncodeTable(Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  const std::string three = EncodeTable(Named({3, 2, 1}));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t entries;
+    ScoreFileDamage damage;
+  };
+  const Case cases[] = {
+      {"empty", "", 0, ScoreFileDamage::None},
+      {"ten", ten, 10, ScoreFileDamage::None},
+      {"ten and a 26", ten + "\x1A", 10, ScoreFileDamage::None},
+      {"nothing after the 26 counts", three + "\x1A" + "garbage", 3, ScoreFileDamage::None},
+      {"ten and one more byte", ten + "x", 10, ScoreFileDamage::TooManyEntries},
+      {"ten and a field end", ten + "\x01", 10, ScoreFileDamage::TooManyEntries},
+      {"cut inside the last points", ten.substr(0, ten.size() - 1), 9, ScoreFileDamage::EndsInsideEntry},
+      {"cut after a name", three + "\x51\x01", 3, ScoreFileDamage::EndsInsideEntry},
+      {"a name never ended", three + "\x51\x52", 3, ScoreFileDamage::EndsInsideEntry},
+      // Inside an entry a 26 is a character like any other.
+      {"26 inside a name", std::string("\x51\x1A\x01\x40\x01"), 1, ScoreFileDamage::None},
+  };
+  for (const Case& c : cases) {
+    HighScoreTable table;
+    EXPECT_EQ(DecodeHighScores(c.bytes, table), c.damage) << c.what;
+    EXPECT_EQ(table.size(), c.entries) << c.what;
+  }
+  HighScoreTable table;
+  DecodeHighScores("\x51\x1A\x01\x40\x01", table);
+  EXPECT_EQ(table[0].Name, (GameText{char(0x51 - ScoreCharOffset), char(26 - ScoreCharOffset)}));
+}
+
+TEST(ScoreBytes, AFieldKeeps255CharactersAndDropsTheRestUpToItsEnd) {
+  const std::string bytes = EncodeTable({{std::string(300, 'n'), 5}, {"b", 7}});
+  HighScoreTable table;
+  ASSERT_EQ(DecodeHighScores(bytes, table), ScoreFileDamage::None);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].Name, std::string(255, 'n'));
+  EXPECT_EQ(table[0].Points, 5);
+  EXPECT_EQ(table[1], (HighScoreEntry{"b", 7}));
+}
+
+// --- The points text -------------------------------------------------------------------------
+
+TEST(PointsText, ReadsSignedDecimalAndDollarHexOtherwiseZero) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0", 0},
+      {"123", 123},
+      {"007", 7},
+      {"  42", 42},
+      {"\t 9", 9},
+      {"+5", 5},
+      {"-5", -5},
+      {" -12", -12},
+      {"$1F", 31},
+      {"$ff", 255},
+      {"-$10", -16},
+      {"+$a", 10},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"$7FFFFFFF", INT32_MAX},
+      {"-$80000000", INT32_MIN},
+      // Not numbers, or not 32-bit ones.
+      {"", 0},
+      {" ", 0},
+      {"+", 0},
+      {"-", 0},
+      {"$", 0},
+      {"--5", 0},
+      {"+-5", 0},
+      {"- 5", 0},
+      {"42 ", 0},
+      {"12a", 0},
+      {"1.5", 0},
+      {"1e3", 0},
+      {"$G", 0},
+      {"1F", 0},
+      {"0x10", 0},
+      {"5$", 0},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"$80000000", 0},
+      {"99999999999999999999999", 0},
+      {"\x1A", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadPointsText(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(PointsText, TheWrittenFormIsTheShortestAndReadsBack) {
+  const struct {
+    std::int32_t value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-1, "-1"},
+               {49900, "49900"},
+               {-305, "-305"},
+               {INT32_MAX, "2147483647"},
+               {INT32_MIN, "-2147483648"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PointsText(c.value), c.text);
+    EXPECT_EQ(ReadPointsText(c.text), c.value);
+  }
+}
+
+// --- The place rule ---------------------------------------------------------------------------
+
+TEST(HighScorePlace, FirstPlaceTheResultBeatsEqualsGoBelow) {
+  const HighScoreTable ordered = Named({1000, 900, 900, 800, 700, 600, 500, 400, 300, 200});
+  const HighScoreTable unordered = Named({500, 300, 900, 100, 700, 50, 800, 60, 40, 30});
+  const HighScoreTable aroundZero = Named({5, 4, 3, 2, 1, 0, 0, -1, -2, -3});
+  const struct {
+    const char* what;
+    const HighScoreTable& table;
+    std::int32_t result;
+    int place;
+  } cases[] = {
+      {"above all", ordered, 1001, 1},
+      {"equal to the first", ordered, 1000, 2},
+      {"below both equal ones", ordered, 900, 4},
+      {"between", ordered, 901, 2},
+      {"beats only the tenth", ordered, 201, 10},
+      {"equal to the tenth", ordered, 200, 0},
+      {"below all", ordered, INT32_MIN, 0},
+      {"before the first lower one", unordered, 400, 2},
+      {"the first lower one is far down", unordered, 300, 4},
+      {"lower than a later entry", unordered, 35, 10},
+      {"above every entry", unordered, 950, 1},
+      {"signed: -1 is below 0", aroundZero, -1, 9},
+      {"signed: -4 is below all", aroundZero, -4, 0},
+      {"signed: 0 goes below the zeros", aroundZero, 0, 8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindHighScorePlace(c.table, c.result), c.place) << c.what;
+}
+
+TEST(HighScorePlace, AShortTableHasRoomBelowItsLastEntry) {
+  EXPECT_EQ(FindHighScorePlace({}, INT32_MIN), 1);
+  EXPECT_EQ(FindHighScorePlace(Named({5, 3}), 4), 2);
+  EXPECT_EQ(FindHighScorePlace(Named({5, 3}), 3), 3);
+  EXPECT_EQ(FindHighScorePlace(Named({5, 3}), INT32_MIN), 3);
+  EXPECT_EQ(FindHighScorePlace(Named({9, 8, 7, 6, 5, 4, 3, 2, 1}), 0), 10);
+}
+
+// --- Loading and the rewrite -----------------------------------------------------------------
+
+class ScoreFileTest : public ScoresTest {};
+
+TEST_F(ScoreFileTest, TheOldTableStaysUntilTheNewOneIsWhole) {
+  const HighScoreTable before = Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+  const HighScoreTable after = Named({11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+  WriteScore(EncodeTable(before));
+  EXPECT_EQ(LoadHighScores(), before);
+
+  ASSERT_TRUE(OpenHighScoresForWriting());
+  for (int i = 0; i < 5; ++i) WriteHighScoreEntry(after[i]);
+  EXPECT_EQ(ReadScore(), EncodeTable(before));
+  EXPECT_EQ(LoadHighScores(), before);
+  for (int i = 5; i < 10; ++i) WriteHighScoreEntry(after[i]);
+  EXPECT_EQ(ReadScore(), EncodeTable(before));
+  CloseHighScores();
+
+  EXPECT_EQ(ReadScore(), EncodeTable(after));
+  EXPECT_FALSE(Exists(ScoreNewFileName));
+  EXPECT_EQ(LoadHighScores(), after);
+}
+
+TEST_F(ScoreFileTest, AnAbandonedRewriteLeavesNothingBehind) {
+  const std::string old = EncodeTable(Named({3, 2, 1}));
+  WriteScore(old);
+  ASSERT_TRUE(OpenHighScoresForWriting());
+  WriteHighScoreEntry({"new", 4});
+  AbandonHighScoreWrite();
+  EXPECT_EQ(ReadScore(), old);
+  EXPECT_FALSE(Exists(ScoreNewFileName));
+  // A left-over from a killed run is simply written over.
+  dir_.Write(ScoreNewFileName, "stale bytes");
+  ASSERT_TRUE(OpenHighScoresForWriting());
+  WriteHighScoreEntry({"new", 4});
+  CloseHighScores();
+  EXPECT_EQ(ReadScore(), EncodeHighScoreEntry({"new", 4}));
+}
+
+TEST_F(ScoreFileTest, ANewFileThatCannotBeCreatedIsReportedNotFatal) {
+  const std::string old = EncodeTable(Named({3, 2, 1}));
+  WriteScore(old);
+  std::filesystem::create_directory(dir_ / ScoreNewFileName);
+  EXPECT_FALSE(OpenHighScoresForWriting());
+  WriteHighScoreEntry({"x", 1});
+  CloseHighScores();
+  EXPECT_EQ(ReadScore(), old);
+}
+
+// The operating system's files, with one operation failing.
+enum class Failing { None, Read, Write, Flush, Close, Replace };
+Failing g_failing = Failing::None;
+int g_error = 0;
+int g_writes = 0;  // writes that go through before the failing one
+
+ScoreFileIo FailingIo() {
+  ScoreFileIo io = SystemScoreFileIo();
+  io.Read = [](int h, void* b, std::size_t n) -> std::ptrdiff_t {
+    return g_failing == Failing::Read ? -g_error : SystemScoreFileIo().Read(h, b, n);
+  };
+  io.Write = [](int h, const void* b, std::size_t n) -> std::ptrdiff_t {
+    if (g_failing == Failing::Write && g_writes-- <= 0) return -g_error;
+    return SystemScoreFileIo().Write(h, b, n);
+  };
+  io.Flush = [](int h) { return g_failing == Failing::Flush ? -g_error : SystemScoreFileIo().Flush(h); };
+  io.Close = [](int h) {
+    int r = SystemScoreFileIo().Close(h);
+    return g_failing == Failing::Close ? -g_error : r;
+  };
+  io.Replace = [](const char* a, const char* b) {
+    return g_failing == Failing::Replace ? -g_error : SystemScoreFileIo().Replace(a, b);
+  };
+  return io;
+}
+
+void RewriteTable(const HighScoreTable& table) {
+  if (!OpenHighScoresForWriting()) return;
+  for (const auto& e : table) WriteHighScoreEntry(e);
+  CloseHighScores();
+}
+
+TEST_F(ScoreFileTest, AFailedWriteEndsTheProgramWithItsErrorNumberAndTheOldTableIntact) {
+  const std::string old = EncodeTable(Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  const struct {
+    Failing op;
+    int error;
+    int writesFirst;
+  } cases[] = {
+      {Failing::Write, ENOSPC, 0}, {Failing::Write, ENOSPC, 6}, {Failing::Write, EDQUOT, 9},
+      {Failing::Flush, EIO, 0},    {Failing::Close, EIO, 0},    {Failing::Replace, EACCES, 0},
+  };
+  for (const auto& c : cases) {
+    WriteScore(old);
+    g_failing = c.op;
+    g_error = c.error;
+    g_writes = c.writesFirst;
+    scoreFileIo = FailingIo();
+    EXPECT_EXIT(WAY_OUT(RewriteTable(Named({11, 10, 9, 8, 7, 6, 5, 4, 3, 2}))),
+                ::testing::ExitedWithCode(c.error),
+                "^binora: cannot write the score file: " + std::string(std::strerror(c.error)) + "\n$")
+        << int(c.op) << " after " << c.writesFirst;
+    EXPECT_EQ(ReadScore(), old);
+    EXPECT_FALSE(Exists(ScoreNewFileName));
+  }
+}
+
+TEST_F(ScoreFileTest, AReadErrorEndsTheProgramWithItsErrorNumber) {
+  WriteScore(EncodeTable(Named({3, 2, 1})));
+  g_failing = Failing::Read;
+  g_error = EIO;
+  scoreFileIo = FailingIo();
+  EXPECT_EXIT(WAY_OUT(LoadHighScores()), ::testing::ExitedWithCode(EIO),
+              "^binora: cannot read the score file: ");
+}
+
+TEST_F(ScoreFileTest, AMissingOrDamagedFileIsAFatalLoadError) {
+  const std::string ten = EncodeTable(Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  // The way out prints on standard output, which a death test cannot see; the exit code 0 and
+  // the silence on standard error tell it from a run-time failure.
+  EXPECT_EXIT(WAY_OUT(LoadHighScores()), ::testing::ExitedWithCode(0), "^$");
+  for (const std::string& bytes : {ten + "?", ten.substr(0, ten.size() - 2)}) {
+    WriteScore(bytes);
+    EXPECT_EXIT(WAY_OUT(LoadHighScores()), ::testing::ExitedWithCode(0), "^$");
+  }
+}
+
+}  // namespace
+}  // namespace binora::test

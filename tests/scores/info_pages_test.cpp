@@ -1,0 +1,97 @@
+// The instructions and information pages: their bands, where their texts go, and the key left queued.
+#include "scores/info_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/scores/scores_fixture.h"
+
+namespace binora::test {
+namespace {
+
+TEST(InfoPageTexts, EveryCharacterHasAGlyphAndEveryPieceEndsBeforeTheNextOne) {
+  for (auto texts : {InstructionTexts(), InformationTexts()}) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const PageText& t = texts[i];
+      for (unsigned char c : t.text)
+        EXPECT_TRUE(c >= FirstGlyphCode && c < FirstGlyphCode + GlyphCount)
+            << "code " << int(c) << " in \"" << cp737::ToUtf8(t.text) << "\"";
+      const bool sameRowFollows = i + 1 < texts.size() && texts[i + 1].y == t.y;
+      const int next = sameRowFollows ? texts[i + 1].x : ScreenWidth;
+      EXPECT_LE(t.x + 8 * int(t.text.size()), next) << "\"" << cp737::ToUtf8(t.text) << "\" at y " << t.y;
+      if (i + 1 < texts.size()) {
+        EXPECT_GE(texts[i + 1].y, t.y) << "rows top to bottom";
+      }
+    }
+  }
+}
+
+TEST(InfoPageTexts, TheInformationPageFollowsItsRowsAndColours) {
+  // y, then (x, colour) of each piece left to right; the title first.
+  const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> layout = {
+      {1, {{40, 63}}},
+      {9, {{1, 249}, {193, 148}}},
+      {18, {{1, 249}}},
+      {27, {{1, 249}}},
+      {36, {{1, 249}}},
+      {45, {{1, 148}, {112, 249}}},
+      {54, {{1, 249}}},
+      {63, {{1, 249}}},
+      {72, {{1, 249}, {104, 148}, {168, 249}}},
+      {81, {{1, 249}}},
+      {90, {{1, 249}, {168, 148}, {232, 249}}},
+      {99, {{1, 249}}},
+      {108, {{1, 249}}},
+      {117, {{1, 249}}},
+      {126, {{1, 249}}},
+      {144, {{1, 202}}},
+      {153, {{1, 202}}},
+      {171, {{40, 202}}},
+  };
+  std::vector<std::tuple<int, int, int>> want, have;
+  for (const auto& [y, pieces] : layout)
+    for (auto [x, colour] : pieces) want.emplace_back(y, x, colour);
+  for (const PageText& t : InformationTexts()) have.emplace_back(t.y, t.x, t.colour);
+  EXPECT_EQ(have, want);
+  EXPECT_EQ(InformationTexts()[0].text, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp);
+  for (const PageText& t : InformationTexts()) EXPECT_FALSE(t.text.empty()) << t.y << " " << t.x;
+}
+
+class InfoPageTest : public ScoresTest {};
+
+TEST_F(InfoPageTest, BandsCoverTheWholeScreenUnderTheTextsAndTheKeyStaysQueued) {
+  const struct {
+    const char* what;
+    void (*show)();
+    int base;
+    std::span<const PageText> texts;
+  } pages[] = {{"instructions", &ShowInstructions, 176, InstructionTexts()},
+               {"information", &ShowInformation, 112, InformationTexts()}};
+  for (const auto& page : pages) {
+    std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
+    Script("0 key x\n");
+    page.show();
+    std::set<int> textColours;
+    for (const PageText& t : page.texts) textColours.insert(t.colour);
+    for (int y = 0; y < ScreenHeight; ++y) {
+      const int band = page.base + std::min(y / 8, 24);
+      EXPECT_EQ(At(0, y), band) << page.what << " row " << y;
+      for (int x = 0; x < ScreenWidth; ++x)
+        if (At(x, y) != band && !textColours.count(At(x, y))) {
+          ADD_FAILURE() << page.what << ": (" << x << ", " << y << ") is " << int(At(x, y));
+          break;
+        }
+    }
+    // The solid-cell font shows each text as its run of cells, the spaces left as bands.
+    for (const PageText& t : page.texts)
+      for (std::size_t c = 0; c < t.text.size(); ++c)
+        if (t.text[c] != ' ') {
+          EXPECT_EQ(At(t.x + 8 * int(c) + 3, t.y + 3), t.colour) << page.what << " " << t.y;
+        }
+    EXPECT_EQ(platform::ReadKey(), 'x') << page.what;
+  }
+}
+
+}  // namespace
+}  // namespace binora::test

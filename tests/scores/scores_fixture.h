@@ -1,0 +1,145 @@
+// In-process set-up for the high-score tests: a scratch directory as the current one, keys from a
+// replay script, a font whose glyphs are solid cells, and score files built from tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "game/game_state.h"
+#include "gfx/font.h"
+#include "gfx/screen.h"
+#include "platform/mouse_driver.h"
+#include "platform/platform.h"
+#include "platform/replay_backend.h"
+#include "scores/high_score_file.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "tests/support/replay_harness.h"
+
+namespace binora::test {
+
+inline std::string EncodeTable(const HighScoreTable& table) {
+  std::string bytes;
+  for (const auto& e : table) bytes += EncodeHighScoreEntry(e);
+  return bytes;
+}
+
+// Ten entries named A..J with the given points.
+inline HighScoreTable Named(std::initializer_list<std::int32_t> points) {
+  HighScoreTable t;
+  char name = 'A';
+  for (std::int32_t p : points) t.push_back({GameText(1, name++), p});
+  return t;
+}
+
+inline std::uint8_t At(int x, int y) { return screen.bytes[std::size_t(y) * 320 + std::size_t(x)]; }
+inline bool AllAre(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (At(x, y) != colour) return false;
+  return true;
+}
+
+// Set inside a death test's statement: the program may end there.
+inline bool g_wayOutExpected = false;
+
+// The replay backend, except that a way out of the program that no test expects ends the test
+// program with a failure instead of its exit code (FatalLoadError's 0 would look like a pass).
+class GuardedBackend final : public platform::Backend {
+ public:
+  explicit GuardedBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
+  void AttachFrameBuffer(const std::uint8_t* f) override { inner_->AttachFrameBuffer(f); }
+  void SetGraphicsMode() override { inner_->SetGraphicsMode(); }
+  void SetTextMode() override { inner_->SetTextMode(); }
+  void SetDacEntry(std::uint8_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+    inner_->SetDacEntry(i, r, g, b);
+  }
+  void ClearConsole() override { inner_->ClearConsole(); }
+  void ConsoleLine(std::string_view t) override { inner_->ConsoleLine(t); }
+  void ErrorLine(std::string_view t) override { inner_->ErrorLine(t); }
+  bool ResetMouse() override { return inner_->ResetMouse(); }
+  platform::MouseSample ReadMouse() override { return inner_->ReadMouse(); }
+  void WarpMouse(std::uint16_t x, std::uint16_t y) override { inner_->WarpMouse(x, y); }
+  platform::LeftReleases TakeLeftReleases() override { return inner_->TakeLeftReleases(); }
+  void SetPointerVisible(bool v) override { inner_->SetPointerVisible(v); }
+  void BeforeMouseCall() override { inner_->BeforeMouseCall(); }
+  bool KeyWaiting() override { return inner_->KeyWaiting(); }
+  std::uint8_t ReadKey() override { return inner_->ReadKey(); }
+  void FlushKeys() override { inner_->FlushKeys(); }
+  void DelayMs(std::uint16_t ms) override { inner_->DelayMs(ms); }
+  void StartTicks(void (*h)()) override { inner_->StartTicks(h); }
+  void StopTicks() override { inner_->StopTicks(); }
+  std::uint32_t TimeOfDayHundredths() override { return inner_->TimeOfDayHundredths(); }
+  void Shutdown() override {
+    inner_->Shutdown();
+    if (!g_wayOutExpected) {
+      std::fputs("test: the program ended where no test expected it\n", stderr);
+      std::fflush(stderr);
+      std::_Exit(99);
+    }
+  }
+
+ private:
+  std::unique_ptr<platform::Backend> inner_;
+};
+
+// A statement that must end the program, for EXPECT_EXIT.
+#define WAY_OUT(statement)                   \
+  do {                                       \
+    ::binora::test::g_wayOutExpected = true; \
+    statement;                               \
+  } while (false)
+
+class ScoresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousDir_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    scoreFileIo = SystemScoreFileIo();
+    AbandonHighScoreWrite();
+    game = GameState{};
+    input.Reset();
+    input.LastKey = KeySpace;
+    platform::mouseDriver.Reset();
+    screen.bytes.fill(0);
+    images.SaveArea.assign(SaveAreaBytes, 0);
+    // Every glyph but the space inks all 64 pixels, so a text shows as solid cells.
+    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.table->fill(1);
+    std::fill(font.table->begin(), font.table->begin() + GlyphBytes, 0);
+    Script("");
+  }
+  void TearDown() override {
+    AbandonHighScoreWrite();
+    scoreFileIo = SystemScoreFileIo();
+    font.table.reset();
+    platform::InstallBackend(nullptr);
+    std::filesystem::current_path(previousDir_);
+  }
+
+  // Input for the code under test: a replay script (times in virtual ms).
+  void Script(const std::string& text) {
+    auto parsed = platform::replay::ParseReplayScript("0 limit 60000\n" + text);
+    ASSERT_TRUE(std::holds_alternative<platform::replay::ReplayScript>(parsed)) << text;
+    platform::InstallBackend(std::make_unique<GuardedBackend>(
+        platform::replay::MakeReplayBackend(std::get<platform::replay::ReplayScript>(std::move(parsed)))));
+  }
+
+  void WriteScore(const std::string& bytes) const { dir_.Write(ScoreFileName, bytes); }
+  std::string ReadScore() const { return dir_.Read(ScoreFileName); }
+  bool Exists(const char* name) const { return std::filesystem::exists(dir_ / name); }
+
+  testing::ScratchDir dir_;
+
+ private:
+  std::filesystem::path previousDir_;
+};
+
+}  // namespace binora::test
