@@ -59,7 +59,7 @@ void DrawTitlePage() {
   DrawText(125, 1, 151, "BINORA 2");
   DrawText(10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp);
   DrawText(5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp);
-  DrawText(60, 50, 200, "Το έργο επανυλοποίησης Binora 2"_cp);
+  DrawText(60, 50, 200, "Η ομάδα του έργου Binora 2"_cp);
   DrawText(5, 65, 232, "Δοκιμές:"_cp);
   DrawText(5, 74, 239, "the Binora 2 reimplementation project");
   DrawText(5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp);
