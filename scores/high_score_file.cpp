@@ -74,8 +74,12 @@ int ExitCodeOf(int negativeError) {
                  std::string("binora: cannot read the score file: ") + std::strerror(-negativeError));
 }
 
+// The new table is kept here while the player types a name and goes to the disk only once it is
+// complete, so that a program ended during the name prompt leaves no file behind.
 struct ScoreWriteState {
-  int handle = -1;             // "score.new" while it is open
+  bool open = false;           // between OpenHighScoresForWriting and CloseHighScores
+  std::string bytes;           // the entries written so far
+  int handle = -1;             // "score.new" while CloseHighScores writes it
   bool newFileExists = false;  // "score.new" created and not yet renamed or removed
 };
 ScoreWriteState scoreWrite;
@@ -223,37 +227,42 @@ int FindHighScorePlace(const HighScoreTable& table, std::int32_t result) {
 
 bool OpenHighScoresForWriting() {
   AbandonHighScoreWrite();
+  // The one failure the game shows the player: the new file cannot be made at all.
   int handle = scoreFileIo.CreateForWriting(ScoreNewFileName);
   if (handle < 0) return false;
-  scoreWrite.handle = handle;
-  scoreWrite.newFileExists = true;
+  scoreFileIo.Close(handle);
+  scoreFileIo.Remove(ScoreNewFileName);
+  scoreWrite.open = true;
   return true;
 }
 
 void WriteHighScoreEntry(const HighScoreEntry& entry) {
-  if (scoreWrite.handle < 0) return;
-  int r = WriteAll(scoreWrite.handle, EncodeHighScoreEntry(entry));
-  if (r < 0) FailScoreWrite(r);
+  if (scoreWrite.open) scoreWrite.bytes += EncodeHighScoreEntry(entry);
 }
 
 void CloseHighScores() {
-  if (scoreWrite.handle < 0) return;
-  int r = scoreFileIo.Flush(scoreWrite.handle);
+  if (!scoreWrite.open) return;
+  int r = scoreFileIo.CreateForWriting(ScoreNewFileName);
   if (r < 0) FailScoreWrite(r);
-  int handle = scoreWrite.handle;
+  scoreWrite.handle = r;
+  scoreWrite.newFileExists = true;
+  r = WriteAll(scoreWrite.handle, scoreWrite.bytes);
+  if (r < 0) FailScoreWrite(r);
+  r = scoreFileIo.Flush(scoreWrite.handle);
+  if (r < 0) FailScoreWrite(r);
+  const int handle = scoreWrite.handle;
   scoreWrite.handle = -1;
   r = scoreFileIo.Close(handle);
   if (r < 0) FailScoreWrite(r);
   r = scoreFileIo.Replace(ScoreNewFileName, ScoreFileName);
   if (r < 0) FailScoreWrite(r);
-  scoreWrite.newFileExists = false;
+  scoreWrite = ScoreWriteState{};
 }
 
 void AbandonHighScoreWrite() {
   if (scoreWrite.handle >= 0) scoreFileIo.Close(scoreWrite.handle);
-  scoreWrite.handle = -1;
   if (scoreWrite.newFileExists) scoreFileIo.Remove(ScoreNewFileName);
-  scoreWrite.newFileExists = false;
+  scoreWrite = ScoreWriteState{};
 }
 
 }  // namespace binora

@@ -83,13 +83,14 @@ std::string EncodeHighScoreEntry(const HighScoreEntry& entry);
 HighScoreTable LoadHighScores();
 // 1..10, or 0 for none. Places missing from a short table rank below every result.
 int FindHighScorePlace(const HighScoreTable& table, std::int32_t result);
-// Starts the new table in "score.new"; false when it cannot be created (nothing is written).
+// Starts a new table; false when "score.new" cannot be created (nothing is then written).
 bool OpenHighScoresForWriting();
-// A failed write ends the program (RunTimeFailure) with "score" as it was.
+// Appends one entry to the new table.
 void WriteHighScoreEntry(const HighScoreEntry& entry);
-// Puts the new table on the disk and in place of "score"; failures as for a write.
+// Writes the new table to "score.new", down to the disk, and renames it over "score". A failure
+// ends the program (RunTimeFailure with the error number) with "score" as it was.
 void CloseHighScores();
-// Drops a rewrite under way, leaving "score" as it was. For every way out of the program.
+// Drops a rewrite under way, leaving "score" as it was and no "score.new". For the shut-down.
 void AbandonHighScoreWrite();
 
 }  // namespace binora

@@ -261,9 +261,10 @@ ScoreFileIo FailingIo() {
   io.Read = [](int h, void* b, std::size_t n) -> std::ptrdiff_t {
     return g_failing == Failing::Read ? -g_error : SystemScoreFileIo().Read(h, b, n);
   };
+  // Short writes, so that a failure can come with part of the table on the disk.
   io.Write = [](int h, const void* b, std::size_t n) -> std::ptrdiff_t {
     if (g_failing == Failing::Write && g_writes-- <= 0) return -g_error;
-    return SystemScoreFileIo().Write(h, b, n);
+    return SystemScoreFileIo().Write(h, b, std::min<std::size_t>(n, 5));
   };
   io.Flush = [](int h) { return g_failing == Failing::Flush ? -g_error : SystemScoreFileIo().Flush(h); };
   io.Close = [](int h) {
@@ -289,7 +290,8 @@ TEST_F(ScoreFileTest, AFailedWriteEndsTheProgramWithItsErrorNumberAndTheOldTable
     int error;
     int writesFirst;
   } cases[] = {
-      {Failing::Write, ENOSPC, 0}, {Failing::Write, ENOSPC, 6}, {Failing::Write, EDQUOT, 9},
+      // The new table is 42 bytes, nine writes of at most 5: the last write fails in the third case.
+      {Failing::Write, ENOSPC, 0}, {Failing::Write, ENOSPC, 4}, {Failing::Write, EDQUOT, 8},
       {Failing::Flush, EIO, 0},    {Failing::Close, EIO, 0},    {Failing::Replace, EACCES, 0},
   };
   for (const auto& c : cases) {
