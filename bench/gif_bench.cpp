@@ -230,9 +230,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// `gif_bench --profile PICTURE ours|giflib COUNT`: only that decoding, COUNT times, for a profiler
+// (valgrind --tool=callgrind --toggle-collect='*ProfileDecodes*' gif_bench --profile noise ours 20).
+__attribute__((noinline)) void ProfileDecodes(const Picture& pic, bool ours, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (ours) {
+      DecodeWithOurs(pic.bytes);
+    } else {
+      GifFileType* gif = SlurpWithGiflib(pic.bytes);
+      int error = 0;
+      if (gif) DGifCloseFile(gif, &error);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+int Profile(int argc, char** argv) {
+  if (argc != 5) {
+    std::fputs("usage: gif_bench --profile PICTURE ours|giflib COUNT\n", stderr);
+    return 64;
+  }
+  auto it = std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.name == argv[2]; });
+  if (it == pictures.end()) {
+    std::fprintf(stderr, "gif_bench: no picture %s\n", argv[2]);
+    return 64;
+  }
+  ProfileDecodes(*it, std::strcmp(argv[3], "ours") == 0, std::atoi(argv[4]));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const char* dir = std::getenv("BINORA_DATA_DIR");
   if (!LoadPictures(dir && *dir ? dir : BINORA_DATA_DIR)) return 1;
+  if (argc > 1 && std::strcmp(argv[1], "--profile") == 0) return Profile(argc, argv);
   for (const Picture& pic : pictures) {
     // giflib first, so that our run can be set against it as soon as it is reported.
     benchmark::RegisterBenchmark(("decode/" + pic.name + "/giflib").c_str(), DecodeGiflib, &pic);
