@@ -2,6 +2,7 @@
 #include "gfx/gif_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <string>
@@ -156,7 +157,6 @@ void GifDecoder::ReadHeader() {
 bool GifDecoder::StartCodes() {
   const int m = stream_.Byte();
   if (m < 0) {
-    dataEnded_ = true;
     SetStatus(5);
     return false;
   }
@@ -181,7 +181,6 @@ bool GifDecoder::ReadDataBlock() {
   const int length = stream_.Byte();
   // The file ends inside the picture data: decoding stops there, keeping the rows already drawn.
   if (length < 0) {
-    dataEnded_ = true;
     SetStatus(5);
     return false;
   }
@@ -190,7 +189,6 @@ bool GifDecoder::ReadDataBlock() {
   // and the byte after the terminator is taken as the next block's length.
   if (length == 0) SetStatus(5);
   if (stream_.Read(block_.data() + 1, static_cast<std::size_t>(length)) != static_cast<std::size_t>(length)) {
-    dataEnded_ = true;
     SetStatus(5);
     return false;
   }
@@ -199,28 +197,74 @@ bool GifDecoder::ReadDataBlock() {
   return true;
 }
 
-inline int GifDecoder::NextDataByte() {
-  if (bytesLeft_ <= 0 && !ReadDataBlock()) return -1;
-  const std::uint8_t b = block_[blockIndex_];
-  ++blockIndex_;
-  --bytesLeft_;
-  return b;
-}
+// Codes are packed lowest bit first across sub-block boundaries. Inside a sub-block, which is in
+// memory whole, bytes are taken eight at a time; a new sub-block is read only when a code needs
+// its bits, exactly as byte by byte. The reader holds its position in locals while Run decodes
+// and puts it back in the decoder's fields when Run ends.
+struct GifDecoder::CodeReader {
+  GifDecoder& d;
+  std::uint64_t bits;  // unread bits, lowest first; above `count` may sit the next bytes' bits
+  int count;           // how many of them are taken
+  int size;            // the code width
+  const std::uint8_t* in;
+  int bytesLeft;
 
-// Codes are packed lowest bit first across sub-block boundaries; bytes are fetched only when
-// the code needs them. Returns -1 where the file ends.
-inline int GifDecoder::ReadCode() {
-  while (bitsLeft_ < codeSize_) {
-    const int b = NextDataByte();
-    if (b < 0) return -1;
-    bitBuffer_ |= static_cast<std::uint32_t>(b) << bitsLeft_;
-    bitsLeft_ = static_cast<std::uint16_t>(bitsLeft_ + 8);
+  explicit CodeReader(GifDecoder& decoder)
+      : d(decoder),
+        bits(decoder.bitBuffer_),
+        count(decoder.bitsLeft_),
+        size(decoder.codeSize_),
+        in(decoder.block_.data() + decoder.blockIndex_),
+        bytesLeft(decoder.bytesLeft_) {}
+
+  void Save() const {
+    d.bitBuffer_ = bits;
+    d.bitsLeft_ = static_cast<std::uint16_t>(count);
+    d.codeSize_ = static_cast<std::uint16_t>(size);
+    d.blockIndex_ = static_cast<std::uint16_t>(in - d.block_.data());
+    d.bytesLeft_ = static_cast<std::int16_t>(bytesLeft);
   }
-  const int value = static_cast<int>(bitBuffer_ & ((1u << codeSize_) - 1));
-  bitBuffer_ >>= codeSize_;
-  bitsLeft_ = static_cast<std::uint16_t>(bitsLeft_ - codeSize_);
-  return value;
-}
+
+  // The next code, or -1 where the file ends.
+  int ReadCode() {
+    if (count < size) {
+      if (bytesLeft >= 8) {
+        // Bits past the bytes taken are those of the next byte, at their own place: taking that
+        // byte later ORs the same bits in again.
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= word << count;
+        const int take = (63 - count) >> 3;
+        in += take;
+        bytesLeft -= take;
+        count += 8 * take;
+      } else if (!FillByBytes()) {
+        return -1;
+      }
+    }
+    const int value = static_cast<int>(bits & ((1u << size) - 1));
+    bits >>= size;
+    count -= size;
+    return value;
+  }
+
+  // Near the end of a sub-block: one byte at a time, reading the next sub-block when the code
+  // needs it (a block terminator gives the stale block[1], as the decoder always did).
+  bool FillByBytes() {
+    bits &= (std::uint64_t(1) << count) - 1;
+    while (count < size) {
+      if (bytesLeft <= 0) {
+        if (!d.ReadDataBlock()) return false;
+        in = d.block_.data() + d.blockIndex_;
+        bytesLeft = d.bytesLeft_;
+      }
+      bits |= std::uint64_t(*in++) << count;
+      count += 8;
+      --bytesLeft;
+    }
+    return true;
+  }
+};
 
 // --- Strings ------------------------------------------------------------------------------------
 
@@ -260,33 +304,6 @@ std::uint8_t GifDecoder::FirstPixelOf(std::uint16_t code) {
   return static_cast<std::uint8_t>(code);
 }
 
-// A string of a sound table, whose length is known: written last pixel first straight into its
-// place in the row when it fits there, else through the stack. Returns its first pixel.
-std::uint8_t GifDecoder::EmitKnownString(std::uint16_t code, int length) {
-  const int room = std::min(rowLeft_, RowBytes - x_);
-  const bool inRow = length <= room;
-  std::uint8_t* start = inRow ? row_.data() + x_ : stack_.data();
-  std::uint8_t* out = start + length;
-  for (int k = length; k > 1; --k) {
-    *--out = suffix_[code];
-    code = prefix_[code];
-  }
-  *--out = static_cast<std::uint8_t>(code);
-  const std::uint8_t first = *start;
-  if (inRow) {
-    x_ += length;
-    rowLeft_ -= length;
-    if (rowLeft_ == 0) {
-      PutRow();
-      x_ = 0;
-      rowLeft_ = width_;
-    }
-  } else {
-    EmitPixels(start, length);
-  }
-  return first;
-}
-
 // Pixels in picture order into the row; each row that fills is drawn. A row wider than the
 // 801-pixel buffer keeps its first 801 pixels, the rest are counted and dropped; a picture of
 // width 0 has no rows and draws nothing.
@@ -311,21 +328,6 @@ void GifDecoder::EmitPixels(const std::uint8_t* pixels, int count) {
 void GifDecoder::EmitStack(int depth) {
   std::reverse(stack_.begin(), stack_.begin() + depth);
   EmitPixels(stack_.data(), depth);
-}
-
-void GifDecoder::AddEntry(std::uint8_t pixel) {
-  suffix_[nextCode_] = pixel;
-  prefix_[nextCode_] = previous_;
-  if (tableSound_) {
-    const int length = LengthOf(previous_) + 1;
-    // An entry pointing at itself or a later one could make a loop; so could a string too long
-    // for the stack. Either ends the shortcuts until the next clear code.
-    if (previous_ >= nextCode_ || length > TableSize)
-      tableSound_ = false;
-    else
-      length_[nextCode_] = static_cast<std::uint16_t>(length);
-  }
-  ++nextCode_;
 }
 
 // --- Rows ---------------------------------------------------------------------------------------
@@ -364,72 +366,206 @@ void GifDecoder::DecodeWithoutShortcuts() { Run(false); }
 // a clear code, the end of the file or an undecodable code size stop it. A stream that does not
 // begin with a clear code is decoded with the table as the decoder was created (all zero, no free
 // entry and no code limit), which draws garbage but stays inside the tables.
+//
+// Everything the loop touches at every code is kept in locals: the row is written through a byte
+// pointer, which the compiler must assume could reach any field of the decoder.
 void GifDecoder::Run(bool shortcuts) {
+  static_assert(std::endian::native == std::endian::little, "string words are stored first pixel first");
   if (!StartCodes()) return;
-  previous_ = 0;
-  previousFirst_ = 0;
-  x_ = 0;
-  rowLeft_ = width_;
-  tableSound_ = false;
+  CodeReader reader(*this);
+  constexpr int HeadPixels = 6;
+  constexpr std::uint64_t HeadMask = (std::uint64_t(1) << 48) - 1;
+  // A literal's string is itself (the low byte of a code size above 8).
+  for (int i = 0; i <= largestLiteral_; ++i) strings_[i] = (std::uint64_t(1) << 48) | static_cast<std::uint8_t>(i);
 
-  int code = ReadCode();
-  if (code < 0) return;
-  for (;;) {
-    if (code == endCode_) return;
-    if (code == clearCode_) {
-      codeSize_ = static_cast<std::uint16_t>(minCodeSize_ + 1);
-      nextCode_ = static_cast<std::uint16_t>(endCode_ + 1);
-      codeLimit_ = static_cast<std::uint16_t>(1u << codeSize_);
-      do {
-        code = ReadCode();
-        if (code < 0) return;
-      } while (code == clearCode_);
-      if (code == endCode_) {
-        SetStatus(8);
-        return;
+  const int width = width_;
+  // Strings go straight into the row while they fit both the row and its buffer.
+  const int fastEnd = std::min(width, RowBytes);
+  int next = nextCode_, limit = codeLimit_;
+  int previous = 0;
+  std::uint64_t previousString = 0;  // strings_[previous], while the shortcuts are on
+  bool fast = false;                 // shortcuts on a sound table
+  int x = 0;                         // pixels of the current row so far; width - x are missing
+
+  // The slow steps work on the decoder's fields.
+  auto store = [&] {
+    x_ = x;
+    rowLeft_ = width - x;
+  };
+  auto load = [&] { x = x_; };
+  // A string of the sound table: its head in one 8-byte store (the bytes past the string are
+  // overwritten by the strings after it before the row is drawn), the rest by the prefix chain,
+  // last pixel first. Written straight into its place in the row when it fits there, else
+  // through the stack. Returns the string's word.
+  auto emitKnown = [&](int code) -> std::uint64_t {
+    const std::uint64_t string = strings_[code];
+    const int n = static_cast<int>(string >> 48);
+    const bool inRow = x + n <= fastEnd;
+    std::uint8_t* const base = inRow ? row_.data() + x : stack_.data();
+    std::memcpy(base, &string, 8);
+    std::uint8_t* out = base + n;
+    for (int k = n; k > HeadPixels; --k) {
+      *--out = suffix_[code];
+      code = prefix_[code];
+    }
+    if (inRow) [[likely]] {
+      x += n;
+      if (x == width) [[unlikely]] {
+        PutRow();
+        x = 0;
       }
-      if (code >= nextCode_) code = 0;
-      previous_ = static_cast<std::uint16_t>(code);
-      previousFirst_ = static_cast<std::uint8_t>(code);
-      tableSound_ = true;
-      EmitPixels(&previousFirst_, 1);
     } else {
-      const auto c = static_cast<std::uint16_t>(code);
-      if (c < nextCode_) {
-        const std::uint8_t p = (shortcuts && tableSound_) ? EmitKnownString(c, LengthOf(c)) : PushString(c);
-        if (nextCode_ < TableSize) {
-          AddEntry(p);
-          previous_ = c;
-          previousFirst_ = p;
-        }
-      } else {
-        // A sound stream sends only the entry about to be made: the previous string followed by
-        // its own first pixel. A code further on points at an entry of an older table.
-        if (c != nextCode_) {
-          SetStatus(8);
-          tableSound_ = false;
-        }
-        const std::uint8_t p = (shortcuts && tableSound_) ? previousFirst_ : FirstPixelOf(previous_);
-        if (nextCode_ < TableSize) AddEntry(p);
-        const std::uint8_t first =
-            (shortcuts && tableSound_) ? EmitKnownString(c, LengthOf(c)) : PushString(c);
-        previous_ = c;
-        previousFirst_ = first;
-      }
-      // The code width grows when the next entry needs another bit; a full table at 12 bits
-      // adds nothing more until a clear code.
-      if (nextCode_ >= codeLimit_) {
-        if (codeSize_ < 12) {
-          codeLimit_ = static_cast<std::uint16_t>(codeLimit_ * 2);
-          ++codeSize_;
+      store();
+      EmitPixels(base, n);
+      load();
+    }
+    return string;
+  };
+  auto pushString = [&](int code) {
+    store();
+    const std::uint8_t first = PushString(static_cast<std::uint16_t>(code));
+    load();
+    return first;
+  };
+  auto addEntry = [&](std::uint8_t pixel) {
+    suffix_[next] = pixel;
+    prefix_[next] = static_cast<std::uint16_t>(previous);
+    if (fast) {
+      // An entry pointing at itself or a later one could make a loop, and a string too long
+      // for the stack cannot be written: either ends the shortcuts until the next clear code.
+      const int n = static_cast<int>(previousString >> 48);
+      const std::uint64_t head = previousString & HeadMask;
+      if (previous >= next || n >= TableSize)
+        fast = false;
+      else
+        strings_[next] = (n < HeadPixels ? head | (std::uint64_t(pixel) << (8 * n)) : head) |
+                         (std::uint64_t(n + 1) << 48);
+    }
+    ++next;
+  };
+
+  const int clear = clearCode_, end = endCode_;
+  int code = reader.ReadCode();
+  while (code >= 0 && code != end) {
+    if (fast) {
+      // The common run of a sound table: literals, known entries and the entry about to be
+      // made, until a clear code, the end code or a fault.
+      for (;;) {
+        std::uint8_t p;
+        std::uint64_t string;
+        if (code < clear) {
+          p = static_cast<std::uint8_t>(code);
+          string = (std::uint64_t(1) << 48) | p;
+          if (x < fastEnd) [[likely]] {
+            row_[x++] = p;
+            if (x == width) [[unlikely]] {
+              PutRow();
+              x = 0;
+            }
+          } else {
+            store();
+            EmitPixels(&p, 1);
+            load();
+          }
+        } else if (code > end && code < next) {
+          string = emitKnown(code);
+          p = static_cast<std::uint8_t>(string);
+        } else if (code > end && code == next) {
+          p = static_cast<std::uint8_t>(previousString);
+          addEntry(p);
+          previous = code;
+          previousString = emitKnown(code);
+          goto widen;
         } else {
-          SetStatus(9);
+          break;
         }
+        if (next < TableSize) {
+          addEntry(p);
+          previous = code;
+          previousString = string;
+        }
+      widen:
+        if (next >= limit) [[unlikely]] {
+          if (reader.size < 12) {
+            limit *= 2;
+            ++reader.size;
+          } else {
+            SetStatus(9);
+          }
+        }
+        code = reader.ReadCode();
+        if (code < 0) goto done;
+      }
+      if (code == end) break;
+    }
+    if (code == clear) [[unlikely]] {
+      reader.size = minCodeSize_ + 1;
+      next = end + 1;
+      limit = 1 << reader.size;
+      do code = reader.ReadCode();
+      while (code == clear);
+      if (code < 0) break;
+      if (code == end) {
+        SetStatus(8);
+        break;
+      }
+      if (code >= next) code = 0;
+      previous = code;
+      fast = shortcuts;
+      if (fast) {
+        previousString = emitKnown(code);
+      } else {
+        const auto pixel = static_cast<std::uint8_t>(code);
+        store();
+        EmitPixels(&pixel, 1);
+        load();
+      }
+      code = reader.ReadCode();
+      continue;
+    }
+    if (code < next) {
+      std::uint64_t string = 0;
+      const std::uint8_t p = fast ? static_cast<std::uint8_t>(string = emitKnown(code)) : pushString(code);
+      if (next < TableSize) {
+        addEntry(p);
+        previous = code;
+        previousString = string;
+      }
+    } else {
+      // A sound stream sends only the entry about to be made: the previous string followed by
+      // its own first pixel. A code further on points at an entry of an older table.
+      if (code != next) [[unlikely]] {
+        SetStatus(8);
+        fast = false;
+      }
+      const std::uint8_t p = fast ? static_cast<std::uint8_t>(previousString) : FirstPixelOf(static_cast<std::uint16_t>(previous));
+      if (next < TableSize) addEntry(p);
+      if (fast)
+        previousString = emitKnown(code);
+      else
+        pushString(code);
+      previous = code;
+    }
+    // The code width grows when the next entry needs another bit; a full table at 12 bits
+    // adds nothing more until a clear code.
+    if (next >= limit) [[unlikely]] {
+      if (reader.size < 12) {
+        limit *= 2;
+        ++reader.size;
+      } else {
+        SetStatus(9);
       }
     }
-    code = ReadCode();
-    if (code < 0) return;
+    code = reader.ReadCode();
   }
+
+done:
+  reader.Save();
+  nextCode_ = static_cast<std::uint16_t>(next);
+  codeLimit_ = static_cast<std::uint16_t>(limit);
+  previous_ = static_cast<std::uint16_t>(previous);
+  tableSound_ = fast;
+  store();
 }
 
 }  // namespace binora

@@ -74,6 +74,8 @@ class GifDecoder {
   static constexpr int TableSize = 4096;  // 12-bit codes
   static constexpr int RowBytes = 801;
 
+  struct CodeReader;  // ReadCode, with the bit position kept in registers while decoding
+
   static GifDecoder* Allocate();
   void ReadHeader();
   void Run(bool shortcuts);
@@ -81,15 +83,10 @@ class GifDecoder {
   void SetStatus(std::uint16_t n) { status_ = n; }
   bool StartCodes();
   bool ReadDataBlock();
-  int NextDataByte();
-  int ReadCode();
   std::uint8_t PushString(std::uint16_t code);
   std::uint8_t FirstPixelOf(std::uint16_t code);
-  std::uint8_t EmitKnownString(std::uint16_t code, int length);
   void EmitPixels(const std::uint8_t* pixels, int count);
   void EmitStack(int depth);
-  void AddEntry(std::uint8_t pixel);
-  int LengthOf(std::uint16_t code) const { return code <= largestLiteral_ ? 1 : length_[code]; }
   void PutRow();
 
   PictureStream stream_;
@@ -108,30 +105,31 @@ class GifDecoder {
   std::uint8_t blockLength_ = 0;
   std::array<std::uint8_t, 256> block_{};  // 1-based: bytes 1 to 255
   std::uint16_t colourCount_ = 0;
-  std::uint32_t bitBuffer_ = 0;  // the unread bits of the current byte, lowest first
+  std::uint64_t bitBuffer_ = 0;  // unread bits of the current sub-block, lowest first
   std::uint16_t bitsLeft_ = 0;
   std::int16_t bytesLeft_ = 0;
   std::uint16_t codeSize_ = 0;
   std::uint16_t clearCode_ = 0, endCode_ = 0, nextCode_ = 0, codeLimit_ = 0, largestLiteral_ = 0;
   std::uint16_t blockIndex_ = 0;
-  std::array<std::uint8_t, TableSize> stack_{};
+  std::array<std::uint8_t, TableSize + 8> stack_{};  // + 8: strings are written 8 bytes at a time
   std::array<std::uint16_t, TableSize> prefix_{};
   std::array<std::uint8_t, TableSize> suffix_{};
-  std::array<std::uint8_t, RowBytes> row_{};
+  std::array<std::uint8_t, RowBytes + 8> row_{};
   std::uint16_t rowNumber_ = 0;
   std::uint16_t status_ = 0;
   std::uint8_t pass_ = 0;
 
-  // Decoding state kept between the steps of Run.
+  // Decoding state of Run, written back when it returns.
   std::uint16_t previous_ = 0;
-  std::uint8_t previousFirst_ = 0;  // first pixel of previous_'s string
-  int x_ = 0;                       // pixels of the current row decoded so far
-  int rowLeft_ = 0;                 // pixels still missing from the current row
-  bool dataEnded_ = false;
-  // True from a clear code on while every entry added since points back to an older entry:
-  // then each string's length is known and strings can be written straight into the row.
+  int x_ = 0;        // pixels of the current row decoded so far
+  int rowLeft_ = 0;  // pixels still missing from the current row
+  // True from a clear code on while every entry added since points back to an older entry (and
+  // the shortcuts are wanted): then each string's word is known and strings are written
+  // straight into the row.
   bool tableSound_ = false;
-  std::array<std::uint16_t, TableSize> length_{};
+  // With a sound table, each entry's string in one word: its first 6 pixels (fewer for a shorter
+  // string), first pixel in the lowest byte, and its length in the top 16 bits.
+  std::array<std::uint64_t, TableSize> strings_{};
 };
 
 }  // namespace binora
