@@ -43,8 +43,8 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
 // Events are looked at no more often than this: polling loops call the driver millions of times.
 constexpr auto kPumpInterval = 1ms;
 // Polls closer together than this wait for the rest: a tight loop then makes a few thousand
-// passes a second, still many per tick, instead of spinning a whole core.
-constexpr auto kMinPollGap = 250us;
+// passes a second, still several per tick, instead of spinning a whole core.
+constexpr auto kMinPollGap = 500us;
 
 std::atomic<bool> g_breakRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -321,9 +321,10 @@ void SdlBackend::Service(bool force) {
   lastPump_ = now;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
-  if (now - lastPresent_ >= frameInterval_ && PictureChanged()) {
-    Present();
+  // Looked at once a display frame: comparing the picture costs more than a poll.
+  if (now - lastPresent_ >= frameInterval_) {
     lastPresent_ = now;
+    if (PictureChanged()) Present();
   }
 }
 

@@ -131,7 +131,7 @@ class DesktopBackendTest : public ::testing::Test {
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     Push(e);
   }
-  // A few polls: they are paced 250 us apart and look at the events every millisecond.
+  // A few polls: they are paced 500 us apart and look at the events every millisecond.
   static platform::MouseRegisters Poll(std::uint16_t function = 3) {
     platform::MouseRegisters r{};
     for (int i = 0; i < 8; ++i) {
