@@ -45,6 +45,9 @@ constexpr auto kPumpInterval = 1ms;
 // Polls closer together than this wait for the rest: a tight loop then makes a few thousand
 // passes a second, still several per tick, instead of spinning a whole core.
 constexpr auto kMinPollGap = 500us;
+// The longest a press waits for a poll to see it before the events behind it go on regardless
+// (a closed window among them).
+constexpr auto kMaxPressHold = 100ms;
 
 std::atomic<bool> g_breakRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -90,7 +93,10 @@ class SdlBackend final : public Backend {
   }
 
   bool ResetMouse() override;
-  MouseSample ReadMouse() override { return mouse_; }
+  MouseSample ReadMouse() override {
+    pressUnseen_ = false;
+    return mouse_;
+  }
   void WarpMouse(std::uint16_t x, std::uint16_t y) override;
   LeftReleases TakeLeftReleases() override;
   void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
@@ -152,6 +158,10 @@ class SdlBackend final : public Backend {
   bool pointerVisible_ = false;
   std::deque<std::uint8_t> keys_;
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
+  // A press not yet seen by a poll holds back the events after it (its release above all), so
+  // that even the shortest click is seen by a loop that polls for the button down.
+  bool pressUnseen_ = false;
+  Clock::time_point pressedAt_{};
 
   TickThread ticks_;
 };
@@ -320,7 +330,7 @@ void SdlBackend::Service(bool force) {
   if (!force && now - lastPump_ < kPumpInterval) return;
   lastPump_ = now;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (!(pressUnseen_ && now - pressedAt_ < kMaxPressHold) && SDL_PollEvent(&e)) HandleEvent(e);
   // Looked at once a display frame: comparing the picture costs more than a poll.
   if (now - lastPresent_ >= frameInterval_) {
     lastPresent_ = now;
@@ -360,6 +370,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       MoveTo(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         mouse_.buttons |= bit;
+        pressUnseen_ = bit != 0;
+        pressedAt_ = Clock::now();
       } else {
         if (bit == 1 && (mouse_.buttons & 1)) {
           ++releases_.count;
