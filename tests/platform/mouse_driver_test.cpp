@@ -134,6 +134,7 @@ TEST_F(MouseDriverTest, ReleaseCountIsSinceThePreviousQueryAndKeepsTheLastPositi
   mouse->releases = {2, 100, 50};
   ExpectBlock(Call({6, 0, 0, 0}), 1, 2, 100, 50);
   mouse->sample = {0, 300, 120};
+  mouse->releases = {0, 999, 999};  // a backend's position means nothing without a release
   // Nothing released since: the count is 0, the position the last release's.
   ExpectBlock(Call({6, 0, 7, 7}), 0, 0, 100, 50);
   mouse->releases = {1, 4, 5};

@@ -128,7 +128,7 @@ TEST_F(ReplayBackendTest, FlushEmptiesTheTypeAheadBuffer) {
 }
 
 TEST_F(ReplayBackendTest, MouseFollowsTheScriptInDriverUnits) {
-  ReplayBackend& b = Start("10 move 100 50\n20 click 319 199\n100 down right\n110 down left\n120 up left\n");
+  ReplayBackend& b = Start("5 up left\n10 move 100 50\n20 click 319 199\n100 down right\n110 down left\n120 up left\n");
   platform::MouseRegisters r{0, 0, 0, 0};
   platform::MouseDriver(r);
   EXPECT_EQ(r.ax, 0xFFFF);
@@ -144,6 +144,8 @@ TEST_F(ReplayBackendTest, MouseFollowsTheScriptInDriverUnits) {
   EXPECT_EQ(r.cx, 320);  // a reset puts the pointer in the middle
   EXPECT_EQ(r.dx, 100);
   b.AdvanceTo(15 * NsPerMs);
+  releases();
+  EXPECT_EQ(r.bx, 0);  // a button that was not down is not released
   poll();
   EXPECT_EQ(r.bx, 0);
   EXPECT_EQ(r.cx, 200);
