@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app_icon.h"
 #include "card_art.h"
 #include "check.h"
 #include "game_palette.h"
@@ -20,7 +21,7 @@ using namespace datagen;
 namespace {
 
 struct Options {
-  std::string out, preview, sources, emojiFont, titleFont;
+  std::string out, preview, icons, sources, emojiFont, titleFont;
 };
 
 Options ParseArgs(int argc, char** argv) {
@@ -31,13 +32,14 @@ Options ParseArgs(int argc, char** argv) {
     const std::string v = argv[++i];
     if (a == "--out") o.out = v;
     else if (a == "--preview") o.preview = v;
+    else if (a == "--icons") o.icons = v;
     else if (a == "--sources") o.sources = v;
     else if (a == "--emoji-font") o.emojiFont = v;
     else if (a == "--title-font") o.titleFont = v;
     else Fail("unknown option " + a);
   }
   Require(!o.out.empty() && !o.sources.empty() && !o.emojiFont.empty() && !o.titleFont.empty(),
-          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF [--preview DIR]");
+          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF [--preview DIR] [--icons DIR]");
   return o;
 }
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
   WriteFile(opt.out, "qx.pal", PaletteFile(game.pal));
   WriteFile(opt.out, "intro.pal", PaletteFile(intro.palette));
   WriteFile(opt.out, "score", ScoreFile());
+
+  if (!opt.icons.empty()) WriteIcons(opt.icons, faces[kIconFace - 1], game.pal);
 
   if (!opt.preview.empty()) {
     std::filesystem::create_directories(opt.preview);
