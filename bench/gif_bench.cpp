@@ -1,6 +1,7 @@
 // Picture decoding speed: our GifDecoder against giflib's DGifSlurp on the same bytes in memory.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -206,6 +207,7 @@ std::map<std::string, Rates> rates;
 // Adds our speed as a multiple of giflib's to each of our runs, and keeps both for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> shown = runs;
     for (Run& run : shown) {

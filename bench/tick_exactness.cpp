@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   // within 1 of the expected value; drift is how the offset moves from the first sample on.
   std::printf("after %.0f s: %lld ticks against %.1f expected, off by %+.1f; drift from %.0f s to %.0f s: %+.1f ticks\n",
               last.at, static_cast<long long>(last.count), last.at * TickHz, off, first.at, last.at, off - firstOff);
+  std::puts("(a count is whole and a tick lands a little after its deadline: an exact source reads -1 to 0)");
   std::printf("goal: within 2 of %.1f and no drift: %s\n", double(seconds) * TickHz,
               std::fabs(off) <= 2.0 && std::fabs(off - firstOff) <= 2.0 ? "met" : "NOT met");
   return 0;
