@@ -348,6 +348,20 @@ TEST_F(GifTest, RowsWiderThanTheBufferKeepTheirFirst801Pixels) {
     ASSERT_EQ(ours.bytes[off], expected[off] < 0 ? Before(off) : expected[off]) << "offset " << off;
 }
 
+// A block terminator where codes are still needed is recorded, and the code byte it gives is the
+// stale first byte of the block before; here that byte is a second clear code, so the picture
+// comes out whole.
+TEST_F(GifTest, BlockTerminatorInsideTheDataGivesTheStaleByte) {
+  // Minimum code size 7: every code is one byte until the table reaches 256 entries.
+  const std::string data = std::string("\x07" "\x01\x80" "\x00" "\x04\x01\x02\x03\x81" "\x00", 10);
+  const OurResult ours = DecodeBytes(testing::WrapImageData(3, 1, data));
+  EXPECT_EQ(ours.status, 5);
+  EXPECT_EQ(ours.bytes[0], 1);
+  EXPECT_EQ(ours.bytes[1], 2);
+  EXPECT_EQ(ours.bytes[2], 3);
+  EXPECT_EQ(ours.bytes[3], Before(3));
+}
+
 // Streams written code by code: exact results where the codes leave no choice.
 TEST_F(GifTest, HandWrittenCodeStreams) {
   struct Stream {
