@@ -1,7 +1,6 @@
 // binora-replay SCRIPT: the whole game without a window, on a virtual clock, driven by a script.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -13,6 +12,21 @@
 namespace {
 constexpr int ExitUsage = 64;    // a bad command line or a malformed script
 constexpr int ExitNoInput = 66;  // the script cannot be read
+
+// The whole file, or nothing when it cannot be opened or read to its end (a directory opens on
+// some systems and fails only at the first read).
+std::optional<std::string> ReadWholeFile(const char* name) {
+  std::FILE* f = std::fopen(name, "rb");
+  if (!f) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return text;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,17 +34,17 @@ int main(int argc, char** argv) {
     std::fputs("usage: binora-replay SCRIPT\n", stderr);
     return ExitUsage;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
+  std::optional<std::string> text = ReadWholeFile(argv[1]);
+  if (!text) {
     std::fprintf(stderr, "binora-replay: cannot read %s\n", argv[1]);
     return ExitNoInput;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto parsed = platform::replay::ParseReplayScript(text);
+  auto parsed = platform::replay::ParseReplayScript(*text);
   if (auto* error = std::get_if<platform::replay::ScriptError>(&parsed)) {
     std::fprintf(stderr, "%s:%d: %s\n", argv[1], error->line, error->message.c_str());
     return ExitUsage;
   }
-  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(std::get<platform::replay::ReplayScript>(parsed))));
+  platform::InstallBackend(
+      platform::replay::MakeReplayBackend(std::move(std::get<platform::replay::ReplayScript>(parsed))));
   binora::RunBinora();
 }

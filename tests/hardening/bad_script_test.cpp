@@ -1,0 +1,119 @@
+// binora-replay refuses every malformed script line with exit code 64 and the line's number, before
+// the game starts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/hardening/hardening_support.h"
+
+namespace binora::hardening {
+namespace {
+
+using testing::ScratchDir;
+
+constexpr int ExitUsage = 64, ExitNoInput = 66;
+
+// A comment and a blank line in front: both count.
+const std::string kFront = "# a replay\n\n";
+
+struct Case {
+  std::string lines;  // after kFront
+  int line;           // the number the refusal must give
+};
+const Case kCases[] = {
+    {"abc key a\n", 3},
+    {"-5 key a\n", 3},
+    {"1000000000001 key a\n", 3},
+    {"12345678901234 key a\n", 3},
+    {"10 key a\n5 key b\n", 4},
+    {"10\n", 3},
+    {"10 jump 1 2\n", 3},
+    {"5 limit 100\n", 3},
+    {"0 key a\n0 limit 100\n", 4},
+    {"0 clock 10:00:00\n0 clock 11:00:00\n", 4},
+    {"0 clock 24:00:00\n", 3},
+    {"0 limit 100\n0 clock 12:60:00\n", 4},
+    {"0 clock 9:00:00\n", 3},
+    {"0 limit 1\n0 limit 2\n", 4},
+    {"0 limit 0\n", 3},
+    {"0 limit ten\n", 3},
+    {"0 nomouse\n0 nomouse\n", 4},
+    {"0 nomouse now\n", 3},
+    {"10 move 320 0\n", 3},
+    {"10 move 0 200\n", 3},
+    {"10 move 5\n", 3},
+    {"10 click 5 5 5\n", 3},
+    {"10 rclick x 5\n", 3},
+    {"10 down\n", 3},
+    {"10 up both\n", 3},
+    {"10 down left now\n", 3},
+    {"10 key\n", 3},
+    {"10 key a b\n", 3},
+    {"10 key ctrl\n", 3},
+    {"10 key \xff\n", 3},
+    {"10 key €\n", 3},
+    {"10 type\n", 3},
+    {"10 type ok\xc3\n", 3},
+    {"10 break now\n", 3},
+    {"10 close please\n", 3},
+    {"10 shot\n", 3},
+    {"10 shot screen.png\n", 3},
+    {"10 shot .raw\n", 3},
+    {"10 shot a.raw b.raw\n", 3},
+    {"10 key a\r\n20 key b\r\n15 key c\r\n", 5},
+};
+
+TEST(BadScript, EveryMalformedLineIsRefusedWithItsNumberBeforeTheGameStarts) {
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  std::vector<Job> jobs;
+  for (const Case& c : kCases) {
+    dirs.push_back(std::make_unique<ScratchDir>());
+    jobs.push_back(ReplayJob(dirs.back()->path(), kFront + c.lines + "100 close\n"));
+  }
+  const std::vector<ReplayResult> results = RunJobs(jobs);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const ReplayResult& r = results[i];
+    SCOPED_TRACE(kCases[i].lines);
+    EXPECT_EQ(r.exitCode, ExitUsage);
+    EXPECT_EQ(r.out, "") << "the game started";
+    const std::string prefix = "script.txt:" + std::to_string(kCases[i].line) + ": ";
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+    EXPECT_GT(r.err.size(), prefix.size() + 1) << "no reason given";
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
+  }
+}
+
+TEST(BadScript, ACommandLineWithoutOneReadableScriptIsRefused) {
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{}, ExitUsage},
+      {{"a.txt", "b.txt"}, ExitUsage},
+      {{"missing.txt"}, ExitNoInput},
+      {{"folder"}, ExitNoInput},  // opens, but cannot be read
+  };
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  std::vector<Job> jobs;
+  for (const auto& c : cases) {
+    dirs.push_back(std::make_unique<ScratchDir>());
+    std::filesystem::create_directory(*dirs.back() / "folder");
+    Job job{dirs.back()->path(), {testing::ReplayProgram().string()}};
+    job.argv.insert(job.argv.end(), c.args.begin(), c.args.end());
+    jobs.push_back(job);
+  }
+  const std::vector<ReplayResult> r = RunJobs(jobs);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r[i].exitCode, cases[i].exitCode) << r[i].err;
+    EXPECT_EQ(r[i].out, "");
+    EXPECT_EQ(std::count(r[i].err.begin(), r[i].err.end(), '\n'), 1) << r[i].err;
+  }
+}
+
+}  // namespace
+}  // namespace binora::hardening
