@@ -109,9 +109,11 @@ Job ReplayJob(const fs::path& dir, const std::string& script) {
   return {dir, {testing::ReplayProgram().string(), "script.txt"}};
 }
 
+bool CanRunAsNobody() { return ::geteuid() != 0 || fs::exists("/usr/bin/setpriv"); }
+
 std::vector<std::string> AsNobody(const fs::path& dir, std::vector<std::string> argv) {
   if (::geteuid() != 0) return argv;
-  if (!fs::exists("/usr/bin/setpriv")) return {};
+  if (!CanRunAsNobody()) throw std::logic_error("no way to run as nobody");
   fs::permissions(dir, fs::perms::all);
   for (const auto& entry : fs::directory_iterator(dir))
     fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_write, fs::perm_options::add);

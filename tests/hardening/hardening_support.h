@@ -37,8 +37,10 @@ struct Job {
 std::vector<ReplayResult> RunJobs(const std::vector<Job>& jobs);
 // binora-replay on the script (written to dir/script.txt), as a job.
 Job ReplayJob(const fs::path& dir, const std::string& script);
-// The same job run as the user nobody, so that file permissions count for a superuser too;
-// empty when that is not possible here. Makes dir and its files writable by everyone.
+// Whether file permissions can be made to count here: not the superuser, or able to run as nobody.
+bool CanRunAsNobody();
+// The command run as the user nobody when this is the superuser, so that file permissions count;
+// dir and its files are made readable and writable by everyone. Needs CanRunAsNobody.
 std::vector<std::string> AsNobody(const fs::path& dir, std::vector<std::string> argv);
 
 // A backend that passes every call on to another one; the tests override what they watch.
