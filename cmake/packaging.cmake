@@ -51,24 +51,22 @@ install(DIRECTORY ${BINORA_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
 install(FILES ${install_build}/binora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
-# The Debian package (cpack -G DEB). dpkg-shlibdeps adds what the programs link against, with
-# versions: libsdl2-2.0-0 and libc6, and the C++ runtime a fresh machine may lack.
+# The Debian package (cpack -G DEB). dpkg-shlibdeps declares what the programs link against,
+# with versions: libsdl2-2.0-0 and libc6, and the C++ runtime a fresh machine may lack.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME binora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Binora 2 reimplementation project")
 set(CPACK_PACKAGE_CONTACT "The Binora 2 reimplementation project <binora@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pictures")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Every level deals twenty cards face down, holding ten pairs of pictures; turn two\n"
-    "at a time and find all ten pairs before the countdown runs out. Made for a 320x200\n"
-    "VGA screen and a mouse, played here in a window, pixel for pixel and tick for tick.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of pictures; turn two
+at a time and find all ten pairs before the countdown runs out. Made for a 320x200
+VGA screen and a mouse, played here in a window, pixel for pixel and tick for tick.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libc6")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)
