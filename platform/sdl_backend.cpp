@@ -42,9 +42,13 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
 
 // Events are looked at no more often than this: polling loops call the driver millions of times.
 constexpr auto kPumpInterval = 1ms;
-// Polls closer together than this wait for the rest: a tight loop then makes a few thousand
-// passes a second, still several per tick, instead of spinning a whole core.
-constexpr auto kMinPollGap = 500us;
+// A loop that has polled this often since the last tick or window event with nothing new to see
+// sleeps until the next tick or event: the game's loops only need to see every tick (a pass is
+// two driver calls, so each tick still gets two passes), and an idle game then wakes about a
+// hundred times a second instead of spinning a whole core.
+constexpr int kIdlePollsPerTick = 4;
+// The longest idle sleep before the tick source runs (start-up) or while it is stopped.
+constexpr auto kIdleSleepWithoutTicks = 10ms;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
 constexpr auto kMaxPressHold = 100ms;
@@ -123,6 +127,9 @@ class SdlBackend final : public Backend {
   void Service(bool force = false);
   void HandleEvent(const SDL_Event& e);
   void HonourBreak();
+  // Sleeps until the time given or until the window has an event, whichever comes first; true
+  // when an event is waiting.
+  bool WaitForEvent(Clock::time_point until);
   void UpdateLayout();
   void MoveTo(int windowX, int windowY);
   void Present();
@@ -131,8 +138,11 @@ class SdlBackend final : public Backend {
   // Display.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   SDL_Texture* textTexture_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;  // the picture at its window size
+  int scaledW_ = 0, scaledH_ = 0;
+  std::vector<std::uint32_t> band_;
+  bool keepsPicture_ = false;  // the renderer keeps what it drew (software): partial redraws serve
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
@@ -149,7 +159,10 @@ class SdlBackend final : public Backend {
   bool aspectCorrection_ = true;
   SDL_Rect picture_{0, 0, kWidth, kHeight};  // where the picture lies in the window
   Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / 60);
-  Clock::time_point lastPresent_{}, lastPump_{}, lastPoll_{};
+  Clock::time_point lastPresent_{}, lastPump_{};
+  // Pacing of idle polls: what the last poll had seen, and how many polls saw nothing new since.
+  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0, ticksSeen_ = 0;
+  int idlePolls_ = 0;
   std::array<std::uint32_t, kVisible> argb_{};
 
   // Input.
@@ -180,6 +193,11 @@ bool SdlBackend::Open() {
   // Ctrl-C in the terminal is the game's break request, not a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A 320 x 200 picture needs no graphics card: the software renderer shows it at a fraction of
+  // the memory and threads of a GL driver, which machines without a GPU emulate on the CPU.
+  // (SDL_RENDER_DRIVER in the environment still chooses another.)
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
@@ -198,10 +216,11 @@ bool SdlBackend::Open() {
     failure_ = SDL_GetError();
     return false;
   }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  SDL_RendererInfo info;
+  keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
   textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                    TextScreen::Width, TextScreen::Height);
-  if (!texture_ || !textTexture_) {
+  if (!textTexture_) {
     failure_ = SDL_GetError();
     return false;
   }
@@ -216,12 +235,12 @@ bool SdlBackend::Open() {
 }
 
 void SdlBackend::Release() {
-  if (texture_) SDL_DestroyTexture(texture_);
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
   if (textTexture_) SDL_DestroyTexture(textTexture_);
   textTexture_ = nullptr;
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
@@ -278,11 +297,13 @@ bool SdlBackend::PictureChanged() const {
 }
 
 void SdlBackend::Present() {
+  bool wasDirty = windowDirty_, wasGraphics = shownGraphics_;
   windowDirty_ = false;
   shownGraphics_ = graphics_;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   if (!graphics_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
     shownText_ = text_.Version();
     text_.Render(textArgb_.data());
     SDL_UpdateTexture(textTexture_, nullptr, textArgb_.data(), TextScreen::Width * 4);
@@ -290,15 +311,48 @@ void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
     return;
   }
+  // Only the rows that changed are converted and redrawn: the menu lays a card ten times a second,
+  // and scaling the whole picture each time would be most of an idle game's work. The software
+  // renderer keeps what it drew last; any other renderer gets the whole picture every time.
+  bool full = wasDirty || !wasGraphics || palette_ != shownPalette_ || !keepsPicture_;
+  int x0 = 0, x1 = kWidth - 1, y0 = 0, y1 = kHeight - 1;
+  const int arrowRows = int(kPointerArrow.size()), arrowCols = int(kPointerArrow[0].size());
+  if (!full) {
+    x0 = kWidth;
+    x1 = -1;
+    y0 = kHeight;
+    y1 = -1;
+    auto mark = [&](int ax, int ay, int bx, int by) {
+      x0 = std::min(x0, std::max(ax, 0));
+      x1 = std::max(x1, std::min(bx, kWidth - 1));
+      y0 = std::min(y0, std::max(ay, 0));
+      y1 = std::max(y1, std::min(by, kHeight - 1));
+    };
+    if (frame_)
+      for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* now = frame_ + y * kWidth;
+        const std::uint8_t* was = shown_.data() + y * kWidth;
+        if (std::memcmp(now, was, kWidth) == 0) continue;
+        int first = 0, last = kWidth - 1;
+        while (now[first] == was[first]) ++first;
+        while (now[last] == was[last]) --last;
+        mark(first, y, last, y);
+      }
+    if (shownPointer_) mark(shownPointerX_, shownPointerY_, shownPointerX_ + arrowCols - 1, shownPointerY_ + arrowRows - 1);
+    if (pointerVisible_) mark(mouse_.x / 2, mouse_.y, mouse_.x / 2 + arrowCols - 1, mouse_.y + arrowRows - 1);
+  }
   std::array<std::uint32_t, 256> lut;
   for (std::size_t i = 0; i < 256; ++i)
     lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette_[3 * i])) << 16 |
              std::uint32_t(ExpandComponent(palette_[3 * i + 1])) << 8 | ExpandComponent(palette_[3 * i + 2]);
-  if (frame_) {
-    std::memcpy(shown_.data(), frame_, kVisible);
-    for (std::size_t i = 0; i < kVisible; ++i) argb_[i] = lut[shown_[i]];
-  } else {
-    argb_.fill(0xFF000000u);
+  if (y1 >= y0) {
+    std::size_t from = std::size_t(y0) * kWidth, to = std::size_t(y1 + 1) * kWidth;
+    if (frame_) {
+      std::memcpy(shown_.data() + from, frame_ + from, to - from);
+      for (std::size_t i = from; i < to; ++i) argb_[i] = lut[shown_[i]];
+    } else {
+      std::fill(argb_.begin() + std::ptrdiff_t(from), argb_.begin() + std::ptrdiff_t(to), 0xFF000000u);
+    }
   }
   shownPalette_ = palette_;
   shownPointer_ = pointerVisible_;
@@ -317,8 +371,59 @@ void SdlBackend::Present() {
       }
     }
   }
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kWidth * 4);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_);
+  if (y1 < y0) return;
+  // The picture is scaled here, row by row, into a texture of the window's picture size, so that
+  // a partial redraw gives exactly the pixels a whole one would: picture row y shows on the window
+  // rows j with j * 200 / height = y, and column x on the columns i with i * 320 / width = x.
+  if (!scaled_ || scaledW_ != picture_.w || scaledH_ != picture_.h) {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_.w,
+                                picture_.h);
+    scaledW_ = picture_.w;
+    scaledH_ = picture_.h;
+    if (!scaled_) return;
+    full = true;
+    y0 = 0;
+    y1 = kHeight - 1;
+    std::size_t all = std::size_t(kWidth) * kHeight;
+    if (frame_) std::memcpy(shown_.data(), frame_, all);
+    for (std::size_t i = 0; i < all; ++i) argb_[i] = frame_ ? lut[shown_[i]] : 0xFF000000u;
+  }
+  const int W = scaledW_, H = scaledH_;
+  if (full) {
+    x0 = 0;
+    x1 = kWidth - 1;
+  }
+  // The scale across is a whole factor; down it is one too, or 1.2 times one with the 4:3 look.
+  const int across = W / kWidth;
+  int jStart = (y0 * H + kHeight - 1) / kHeight, jEnd = ((y1 + 1) * H + kHeight - 1) / kHeight;
+  int iStart = x0 * across, iEnd = (x1 + 1) * across, bandW = iEnd - iStart;
+  band_.resize(std::size_t(bandW) * std::size_t(jEnd - jStart));
+  int lastSource = -1;
+  for (int j = jStart; j < jEnd; ++j) {
+    std::uint32_t* dst = band_.data() + std::size_t(j - jStart) * bandW;
+    int source = j * kHeight / H;
+    if (source == lastSource) {
+      std::memcpy(dst, dst - bandW, std::size_t(bandW) * 4);
+      continue;
+    }
+    lastSource = source;
+    const std::uint32_t* src = argb_.data() + std::size_t(source) * kWidth;
+    for (int x = x0; x <= x1; ++x)
+      for (int k = 0; k < across; ++k) *dst++ = src[x];
+  }
+  SDL_Rect rows{iStart, jStart, bandW, jEnd - jStart};
+  SDL_UpdateTexture(scaled_, &rows, band_.data(), bandW * 4);
+  if (full) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  } else {
+    SDL_Rect clip{picture_.x + iStart, picture_.y + jStart, bandW, jEnd - jStart};
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
+  SDL_RenderCopy(renderer_, scaled_, nullptr, &picture_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
@@ -349,6 +454,7 @@ void SdlBackend::MoveTo(int windowX, int windowY) {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
+  ++eventsHandled_;
   switch (e.type) {
     case SDL_QUIT:
       detail::RaiseClose();
@@ -422,14 +528,36 @@ void SdlBackend::HonourBreak() {
   if (g_breakRequested.exchange(false)) detail::RaiseBreak();
 }
 
-void SdlBackend::Poll() {
+bool SdlBackend::WaitForEvent(Clock::time_point until) {
   auto now = Clock::now();
-  if (now - lastPoll_ < kMinPollGap) {
-    std::this_thread::sleep_until(lastPoll_ + kMinPollGap);
-    now = Clock::now();
+  if (until <= now) return true;
+  if (!window_) {
+    std::this_thread::sleep_until(until);
+    return false;
   }
-  lastPoll_ = now;
+  // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+  return SDL_WaitEventTimeout(nullptr, int(std::min<decltype(ms)>(ms, 1000))) != 0;
+}
+
+void SdlBackend::Poll() {
   Service();
+  HonourBreak();
+  std::uint32_t ticks = ticks_.Count();
+  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
+    ticksSeen_ = ticks;
+    eventsSeen_ = eventsHandled_;
+    idlePolls_ = 0;
+    return;
+  }
+  if (++idlePolls_ < kIdlePollsPerTick) return;
+  idlePolls_ = 0;
+  auto now = Clock::now();
+  auto until = std::min(ticks_.NextDue(), now + kIdleSleepWithoutTicks);
+  // A picture drawn since the last presentation is shown at the next display frame, not later.
+  if (PictureChanged()) until = std::min(until, lastPresent_ + frameInterval_);
+  // The wait has looked at the window already; the events it found are handled now.
+  if (WaitForEvent(until)) Service(true);
   HonourBreak();
 }
 
@@ -475,7 +603,7 @@ std::uint8_t SdlBackend::ReadKey() {
     HonourBreak();
     Service(true);
     if (!keys_.empty()) break;
-    std::this_thread::sleep_for(kPumpInterval);
+    WaitForEvent(Clock::now() + (PictureChanged() ? kPumpInterval : kIdleSleepWithoutTicks));
   }
   std::uint8_t k = keys_.front();
   keys_.pop_front();
@@ -492,10 +620,12 @@ void SdlBackend::DelayMs(std::uint16_t ms) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   // Input is not looked at, but the picture is still shown and a closed window still ends it.
   for (;;) {
-    Service();
+    Service(true);
     auto now = Clock::now();
     if (now >= end) break;
-    std::this_thread::sleep_until(std::min(end, now + kPumpInterval));
+    auto until = end;
+    if (PictureChanged()) until = std::min(until, std::max(now + kPumpInterval, lastPresent_ + frameInterval_));
+    WaitForEvent(until);
   }
 }
 

@@ -27,6 +27,7 @@ void TickThread::Start(void (*handler)()) {
 }
 
 void TickThread::Stop() {
+  nextDue_.store(std::chrono::steady_clock::duration::max().count(), std::memory_order_release);
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -42,9 +43,11 @@ void TickThread::Run(void (*handler)()) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     auto due = start + TickTime(n);
+    nextDue_.store(due.time_since_epoch().count(), std::memory_order_release);
     if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
     lock.unlock();
     handler();
+    count_.fetch_add(1, std::memory_order_acq_rel);
     ++n;
     auto now = std::chrono::steady_clock::now();
     if (now - (start + TickTime(n)) > TickTime(kMaxLateTicks)) {
