@@ -69,16 +69,20 @@ void OpenDialog() {
 
 void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
 
-std::uint8_t ConfirmReturnToMenu() {
-  std::uint8_t answer = 0;
-  OpenDialog();
-  DrawText(136, 72, 1, "Μενού ?"_cp);
+void DrawYesNoButtons() {
   FillBox(110, 93, 140, 105, 247);
   DrawText(112, 96, 1, "ΝΑΙ"_cp);
   FrameBox(110, 93, 140, 105, 0);
   FillBox(170, 93, 200, 105, 247);
   DrawText(176, 96, 1, "ΟΧΙ"_cp);
   FrameBox(170, 93, 200, 105, 0);
+}
+
+std::uint8_t ConfirmReturnToMenu() {
+  std::uint8_t answer = 0;
+  OpenDialog();
+  DrawText(136, 72, 1, "Μενού ?"_cp);
+  DrawYesNoButtons();
   WaitMs(100);
 
   // LastKey is not cleared first: an n or o still held from play answers at once.

@@ -18,6 +18,9 @@ void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 void OpenDialog();
 // Puts SaveArea back at (100, 60). Pointer untouched.
 void CloseDialog();
+// The yes and no buttons shared by the two questions ("ΝΑΙ" at x 110..140, "ΟΧΙ" at 170..200,
+// rows 93..105).
+void DrawYesNoButtons();
 // The menu button's question; 1 = yes.
 std::uint8_t ConfirmReturnToMenu();
 

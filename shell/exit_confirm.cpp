@@ -15,12 +15,7 @@ void ConfirmExit() {
   HidePointer();
   OpenDialog();
   DrawText(104, 72, 1, "Εξοδος σίγουρα?"_cp);
-  FillBox(110, 93, 140, 105, 247);
-  DrawText(112, 96, 1, "ΝΑΙ"_cp);
-  FrameBox(110, 93, 140, 105, 0);
-  FillBox(170, 93, 200, 105, 247);
-  DrawText(176, 96, 1, "ΟΧΙ"_cp);
-  FrameBox(170, 93, 200, 105, 0);
+  DrawYesNoButtons();
   WaitMs(100);
   ShowPointer();
 
