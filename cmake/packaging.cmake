@@ -2,6 +2,11 @@
 # files, the menu entry, the icon and the manual page.
 include(GNUInstallDirs)
 
+# Sanitizer and fuzz builds are for the tests alone: nothing of theirs is installed or packaged.
+if(BINORA_SANITIZE)
+  return()
+endif()
+
 set(BINORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/binora)
 set(BINORA_SHARED_DATA_DIR ${CMAKE_INSTALL_DATADIR}/binora/data)
 set(install_sources ${CMAKE_SOURCE_DIR}/tools/install)
@@ -19,6 +24,7 @@ add_custom_command(
     --emoji-font /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
     --title-font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   DEPENDS binora-datagen ${CMAKE_SOURCE_DIR}/tools/datagen/glyphs.txt ${CMAKE_SOURCE_DIR}/tools/datagen/faces.txt
+    /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
   COMMENT "Generating the data files to install"
   VERBATIM)
 
@@ -62,11 +68,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pic
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of pictures; turn two
 at a time and find all ten pairs before the countdown runs out. Made for a 320x200
 VGA screen and a mouse, played here in a window, pixel for pixel and tick for tick.")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 include(CPack)

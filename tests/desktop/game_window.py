@@ -6,7 +6,9 @@ shows is read back from screenshots of its window (ImageMagick's import). Everyt
 polling for what the screen shows, with generous limits, never for a fixed time.
 """
 
+import ctypes
 import os
+import signal
 import struct
 import subprocess
 import time
@@ -18,6 +20,14 @@ WINDOW_TITLE = "^Binora 2$"
 
 class Failure(Exception):
     pass
+
+
+def _die_with_test():
+    # Xvfb and the game end with the test even when the test itself is killed (a time-out).
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
 
 
 def run(cmd, env, timeout=60):
@@ -57,7 +67,7 @@ class Display:
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", self.size, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_test)
         os.close(w)
         number = b""
         with os.fdopen(r, "rb") as f:
@@ -104,7 +114,7 @@ class Game:
     def __enter__(self):
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
             self.proc = subprocess.Popen(self.argv, cwd=self.cwd, env=self.env, stdout=out, stderr=err,
-                                         stdin=subprocess.DEVNULL)
+                                         stdin=subprocess.DEVNULL, preexec_fn=_die_with_test)
         return self
 
     def __exit__(self, *exc):

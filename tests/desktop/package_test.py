@@ -153,6 +153,14 @@ def later_starts(launcher, shared, scratch, home, folder):
         shutil.rmtree(expected)
     print("XDG_DATA_HOME: an absolute one holds the folder, a relative one is passed over")
 
+    # With no folder to be had the launcher says why and does not start the game in a stray place.
+    env = player_env(home)
+    del env["HOME"]
+    r = subprocess.run([launcher], cwd=scratch, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+    check(r.returncode == 2 and b"HOME" in r.stderr and not r.stdout,
+          f"without HOME and XDG_DATA_HOME: exit code {r.returncode}, {r.stdout!r} {r.stderr!r}")
+    print("without HOME: exit code 2 and the reason, the game not started")
+
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
