@@ -32,8 +32,7 @@ def frame_points(box, colour):
 
 
 DIALOG = [p for box, colour in FRAMES for p in frame_points(box, colour)] + [(p, 63) for p in FILL_POINTS]
-
-
+# The menu's start button in its lit look.
 START_LIT = gw.button(34, 201, 148)
 # The difficulty dialog, its frame on (70, 40)-(248, 140) and its three buttons.
 DIFFICULTY = [((70, 90), 94), ((71, 90), 154), ((72, 90), 94), ((248, 130), 94), ((80, 50), 63)] + \
