@@ -2,6 +2,7 @@
 #include "tests/hardening/hardening_support.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,8 +67,10 @@ bool LeadingMs(const std::string& line, std::uint64_t& ms) {
 }  // namespace
 
 int Processors() {
-  long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-  return n < 2 ? 2 : static_cast<int>(n);
+  // The processors this test may use, which a container or taskset may hold below the machine's.
+  cpu_set_t set;
+  int n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
+  return n < 2 ? 2 : n;
 }
 
 std::vector<ReplayResult> RunJobs(const std::vector<Job>& jobs) {
