@@ -44,8 +44,10 @@ done
 for entry in $pids; do
   pid=${entry%%:*}; name=${entry#*:}
   if wait "$pid"; then
-    echo "fuzz $name: $(grep -E '^(#[0-9]+|Done)' "build-fuzz/run-$name/fuzz.log" | tail -1)"
+    # The last status line: executions, coverage, corpus size and speed.
+    echo "fuzz $name: $(grep -E '^#[0-9]+' "build-fuzz/run-$name/fuzz.log" | tail -1)"
   else
+    # The input that failed is kept in build-fuzz/run-NAME/ (crash-*, leak-*, timeout-*, oom-*).
     echo "fuzz $name: FAILED"; tail -40 "build-fuzz/run-$name/fuzz.log"; status=1
   fi
 done
