@@ -51,7 +51,7 @@ constexpr int kIdlePollsPerTick = 4;
 constexpr auto kIdleSleepWithoutTicks = 10ms;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
-constexpr auto kMaxPressHold = 100ms;
+constexpr auto kMaxPressHold = 400ms;
 
 std::atomic<bool> g_breakRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
