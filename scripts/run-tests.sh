@@ -21,14 +21,17 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== tick-source tests under thread sanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBINORA_SANITIZE=thread -DBINORA_DESKTOP=OFF >/dev/null
-cmake --build build-tsan -j "$JOBS"
+# Only the tests that run the tick source beside the main thread are built here.
+cmake --build build-tsan -j "$JOBS" --target tick_thread_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L threads
 
 echo "== fuzz targets, ${FUZZ_SECONDS} s each"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_CXX_COMPILER=clang++-14 -DBINORA_SANITIZE=fuzz -DBINORA_FUZZ=ON -DBINORA_DESKTOP=OFF \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz -j "$JOBS"
+fuzz_targets=$(for f in fuzz/*_fuzz.cpp; do basename "$f" .cpp; done)
+# shellcheck disable=SC2086  # one word a target
+cmake --build build-fuzz -j "$JOBS" --target $fuzz_targets
 status=0
 pids=""
 for target in build-fuzz/*_fuzz; do
