@@ -1,6 +1,10 @@
 // The desktop's tick source: absolute deadlines on the steady clock, so that ticks never drift.
 #include "platform/sdl_tick_thread.h"
 
+#include <time.h>
+
+#include <cerrno>
+
 #include <chrono>
 
 namespace platform::desktop {
@@ -22,30 +26,31 @@ std::chrono::steady_clock::duration TickTime(std::int64_t n) {
 
 void TickThread::Start(void (*handler)()) {
   Stop();
-  stop_ = false;
+  stop_.store(false);
   thread_ = std::thread([this, handler] { Run(handler); });
 }
 
 void TickThread::Stop() {
   nextDue_.store(std::chrono::steady_clock::duration::max().count(), std::memory_order_release);
   if (!thread_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
+  // The thread sees the flag when it wakes for its next tick, at most one tick from now.
+  stop_.store(true);
   thread_.join();
 }
 
+// A plain absolute sleep on the monotonic clock each tick: one system call a tick, the cheapest
+// way for a thread that must wake a hundred times a second for as long as the game runs.
 void TickThread::Run(void (*handler)()) {
   auto start = std::chrono::steady_clock::now();
   std::int64_t n = 1;
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     auto due = start + TickTime(n);
     nextDue_.store(due.time_since_epoch().count(), std::memory_order_release);
-    if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
-    lock.unlock();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+    timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+    if (stop_.load()) return;
     handler();
     count_.fetch_add(1, std::memory_order_acq_rel);
     ++n;
@@ -54,7 +59,6 @@ void TickThread::Run(void (*handler)()) {
       start = now;
       n = 1;
     }
-    lock.lock();
   }
 }
 

@@ -3,9 +3,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 
 namespace platform::desktop {
@@ -30,9 +28,7 @@ class TickThread {
   void Run(void (*handler)());
 
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
+  std::atomic<bool> stop_{false};
   std::atomic<std::uint32_t> count_{0};
   std::atomic<std::chrono::steady_clock::rep> nextDue_{std::chrono::steady_clock::duration::max().count()};
 };
