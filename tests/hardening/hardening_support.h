@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "tests/support/forwarding_backend.h"
 #include "scores/high_score_file.h"
 #include "tests/support/replay_harness.h"
 
 namespace binora::hardening {
 
 namespace fs = std::filesystem;
+using ::binora::testing::ForwardingBackend;
 using testing::ReplayResult;
 
 // Real seconds a child may take before it counts as hung (the watchdog's SIGALRM ends it, with
@@ -42,38 +44,6 @@ bool CanRunAsNobody();
 // The command run as the user nobody when this is the superuser, so that file permissions count;
 // dir and its files are made readable and writable by everyone. Needs CanRunAsNobody.
 std::vector<std::string> AsNobody(const fs::path& dir, std::vector<std::string> argv);
-
-// A backend that passes every call on to another one; the tests override what they watch.
-class ForwardingBackend : public platform::Backend {
- public:
-  explicit ForwardingBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
-  void AttachFrameBuffer(const std::uint8_t* f) override { inner_->AttachFrameBuffer(f); }
-  void SetGraphicsMode() override { inner_->SetGraphicsMode(); }
-  void SetTextMode() override { inner_->SetTextMode(); }
-  void SetDacEntry(std::uint8_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    inner_->SetDacEntry(i, r, g, b);
-  }
-  void ClearConsole() override { inner_->ClearConsole(); }
-  void ConsoleLine(std::string_view t) override { inner_->ConsoleLine(t); }
-  void ErrorLine(std::string_view t) override { inner_->ErrorLine(t); }
-  bool ResetMouse() override { return inner_->ResetMouse(); }
-  platform::MouseSample ReadMouse() override { return inner_->ReadMouse(); }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override { inner_->WarpMouse(x, y); }
-  platform::LeftReleases TakeLeftReleases() override { return inner_->TakeLeftReleases(); }
-  void SetPointerVisible(bool v) override { inner_->SetPointerVisible(v); }
-  void BeforeMouseCall() override { inner_->BeforeMouseCall(); }
-  bool KeyWaiting() override { return inner_->KeyWaiting(); }
-  std::uint8_t ReadKey() override { return inner_->ReadKey(); }
-  void FlushKeys() override { inner_->FlushKeys(); }
-  void DelayMs(std::uint16_t ms) override { inner_->DelayMs(ms); }
-  void StartTicks(void (*h)()) override { inner_->StartTicks(h); }
-  void StopTicks() override { inner_->StopTicks(); }
-  std::uint32_t TimeOfDayHundredths() override { return inner_->TimeOfDayHundredths(); }
-  void Shutdown() override { inner_->Shutdown(); }
-
- private:
-  std::unique_ptr<platform::Backend> inner_;
-};
 
 // What the game child does before it starts: set the score file's seam, and wrap the replay
 // backend (the argument) in a backend of the test's own.

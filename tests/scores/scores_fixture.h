@@ -21,6 +21,7 @@
 #include "scores/high_score_file.h"
 #include "shell/input.h"
 #include "shell/startup.h"
+#include "tests/support/forwarding_backend.h"
 #include "tests/support/replay_harness.h"
 
 namespace binora::test {
@@ -52,42 +53,17 @@ inline bool g_wayOutExpected = false;
 
 // The replay backend, except that a way out of the program that no test expects ends the test
 // program with a failure instead of its exit code (FatalLoadError's 0 would look like a pass).
-class GuardedBackend final : public platform::Backend {
+class GuardedBackend final : public ::binora::testing::ForwardingBackend {
  public:
-  explicit GuardedBackend(std::unique_ptr<platform::Backend> inner) : inner_(std::move(inner)) {}
-  void AttachFrameBuffer(const std::uint8_t* f) override { inner_->AttachFrameBuffer(f); }
-  void SetGraphicsMode() override { inner_->SetGraphicsMode(); }
-  void SetTextMode() override { inner_->SetTextMode(); }
-  void SetDacEntry(std::uint8_t i, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
-    inner_->SetDacEntry(i, r, g, b);
-  }
-  void ClearConsole() override { inner_->ClearConsole(); }
-  void ConsoleLine(std::string_view t) override { inner_->ConsoleLine(t); }
-  void ErrorLine(std::string_view t) override { inner_->ErrorLine(t); }
-  bool ResetMouse() override { return inner_->ResetMouse(); }
-  platform::MouseSample ReadMouse() override { return inner_->ReadMouse(); }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override { inner_->WarpMouse(x, y); }
-  platform::LeftReleases TakeLeftReleases() override { return inner_->TakeLeftReleases(); }
-  void SetPointerVisible(bool v) override { inner_->SetPointerVisible(v); }
-  void BeforeMouseCall() override { inner_->BeforeMouseCall(); }
-  bool KeyWaiting() override { return inner_->KeyWaiting(); }
-  std::uint8_t ReadKey() override { return inner_->ReadKey(); }
-  void FlushKeys() override { inner_->FlushKeys(); }
-  void DelayMs(std::uint16_t ms) override { inner_->DelayMs(ms); }
-  void StartTicks(void (*h)()) override { inner_->StartTicks(h); }
-  void StopTicks() override { inner_->StopTicks(); }
-  std::uint32_t TimeOfDayHundredths() override { return inner_->TimeOfDayHundredths(); }
+  using ForwardingBackend::ForwardingBackend;
   void Shutdown() override {
-    inner_->Shutdown();
+    ForwardingBackend::Shutdown();
     if (!g_wayOutExpected) {
       std::fputs("test: the program ended where no test expected it\n", stderr);
       std::fflush(stderr);
       std::_Exit(99);
     }
   }
-
- private:
-  std::unique_ptr<platform::Backend> inner_;
 };
 
 // A statement that must end the program, for EXPECT_EXIT.
