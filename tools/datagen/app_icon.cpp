@@ -27,31 +27,11 @@ std::vector<std::uint8_t> IconPixels(const Indexed& card, const Palette& pal, in
   return rgba;
 }
 
-namespace {
-
-void WriteRgbaPng(const std::string& path, int size, const std::vector<std::uint8_t>& rgba) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  Require(f != nullptr, "cannot write " + path);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) Fail("PNG output failed for " + path);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(size), png_uint_32(size), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < size; ++y) png_write_row(png, rgba.data() + std::size_t(y) * size * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  Require(std::fclose(f) == 0, "cannot write " + path);
-}
-
-}  // namespace
-
 void WriteIcons(const std::string& dir, const Indexed& card, const Palette& pal) {
   for (int size : kIconSizes) {
     const std::string sub = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     std::filesystem::create_directories(sub);
-    WriteRgbaPng(sub + "/binora.png", size, IconPixels(card, pal, size));
+    WritePixelsPng(sub + "/binora.png", size, size, 4, IconPixels(card, pal, size));
   }
 }
 

@@ -90,25 +90,21 @@ void Composite(Image& dst, const Image& src, int x, int y) {
     }
 }
 
-namespace {
-
-void WriteRgbPng(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgb) {
+void WritePixelsPng(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels) {
   FILE* f = std::fopen(path.c_str(), "wb");
   Require(f != nullptr, "cannot write " + path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) Fail("PNG output failed for " + path);
   png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + std::size_t(y) * w * 3);
+  for (int y = 0; y < h; ++y) png_write_row(png, pixels.data() + std::size_t(y) * std::size_t(w) * channels);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  Require(std::fclose(f) == 0, "cannot write " + path);
 }
-
-}  // namespace
 
 void WritePng(const std::string& path, const Indexed& img, const Palette& pal, int scale) {
   const int w = img.w * scale, h = img.h * scale;
@@ -118,7 +114,7 @@ void WritePng(const std::string& path, const Indexed& img, const Palette& pal, i
       const auto& e = pal[img.at(x / scale, y / scale)];
       for (int c = 0; c < 3; ++c) rgb[(std::size_t(y) * w + x) * 3 + c] = std::uint8_t((e[c] & 63) * 255 / 63);
     }
-  WriteRgbPng(path, w, h, rgb);
+  WritePixelsPng(path, w, h, 3, rgb);
 }
 
 void WritePng(const std::string& path, const Image& img, int scale) {
@@ -129,7 +125,7 @@ void WritePng(const std::string& path, const Image& img, int scale) {
       const auto c = ToSrgb8(Mix(Colour{0, 0, 0, 1}, img.at(x / scale, y / scale)));
       for (int k = 0; k < 3; ++k) rgb[(std::size_t(y) * w + x) * 3 + k] = c[k];
     }
-  WriteRgbPng(path, w, h, rgb);
+  WritePixelsPng(path, w, h, 3, rgb);
 }
 
 }  // namespace datagen

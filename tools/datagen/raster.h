@@ -54,6 +54,8 @@ struct Indexed {
 using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 
 // Writes an RGB PNG of an index picture seen through a palette, each pixel scaled up by `scale`.
+// Rows of 8-bit RGB (channels 3) or RGBA (channels 4) pixels as a PNG file.
+void WritePixelsPng(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels);
 void WritePng(const std::string& path, const Indexed& img, const Palette& pal, int scale = 1);
 void WritePng(const std::string& path, const Image& img, int scale = 1);
 
