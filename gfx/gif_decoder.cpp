@@ -444,6 +444,17 @@ void GifDecoder::Run(bool shortcuts) {
     ++next;
   };
 
+  // The code width grows when the next entry needs another bit; a full table at 12 bits
+  // adds nothing more until a clear code.
+  auto growCodeWidth = [&] {
+    if (reader.size < 12) {
+      limit *= 2;
+      ++reader.size;
+    } else {
+      SetStatus(9);
+    }
+  };
+
   const int clear = clearCode_, end = endCode_;
   int code = reader.ReadCode();
   while (code >= 0 && code != end) {
@@ -485,14 +496,7 @@ void GifDecoder::Run(bool shortcuts) {
           previousString = string;
         }
       widen:
-        if (next >= limit) [[unlikely]] {
-          if (reader.size < 12) {
-            limit *= 2;
-            ++reader.size;
-          } else {
-            SetStatus(9);
-          }
-        }
+        if (next >= limit) [[unlikely]] growCodeWidth();
         code = reader.ReadCode();
         if (code < 0) goto done;
       }
@@ -546,16 +550,7 @@ void GifDecoder::Run(bool shortcuts) {
         pushString(code);
       previous = code;
     }
-    // The code width grows when the next entry needs another bit; a full table at 12 bits
-    // adds nothing more until a clear code.
-    if (next >= limit) [[unlikely]] {
-      if (reader.size < 12) {
-        limit *= 2;
-        ++reader.size;
-      } else {
-        SetStatus(9);
-      }
-    }
+    if (next >= limit) [[unlikely]] growCodeWidth();
     code = reader.ReadCode();
   }
 
