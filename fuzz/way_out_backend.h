@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "tests/support/null_backend.h"
 
 namespace binora::fuzz {
 
 // Thrown where the process would have ended; the exit code is what the way out printed before.
 struct WayOut {};
 
-class WayOutBackend final : public platform::Backend {
+class WayOutBackend final : public ::binora::testing::NullBackend {
  public:
   std::vector<std::string> consoleLines, errorLines;
   int dacWrites = 0;
@@ -34,9 +35,6 @@ class WayOutBackend final : public platform::Backend {
     for (int& n : dacWritesOf) n = 0;
   }
 
-  void AttachFrameBuffer(const std::uint8_t*) override {}
-  void SetGraphicsMode() override {}
-  void SetTextMode() override {}
   void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
     ++dacWrites;
     ++dacWritesOf[index];
@@ -47,18 +45,7 @@ class WayOutBackend final : public platform::Backend {
   void ClearConsole() override {}
   void ConsoleLine(std::string_view text) override { consoleLines.emplace_back(text); }
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
-  bool ResetMouse() override { return true; }
-  platform::MouseSample ReadMouse() override { return {}; }
-  void WarpMouse(std::uint16_t, std::uint16_t) override {}
-  platform::LeftReleases TakeLeftReleases() override { return {}; }
-  void SetPointerVisible(bool) override {}
-  bool KeyWaiting() override { return false; }
   std::uint8_t ReadKey() override { return 27; }
-  void FlushKeys() override {}
-  void DelayMs(std::uint16_t) override {}
-  void StartTicks(void (*)()) override {}
-  void StopTicks() override {}
-  std::uint32_t TimeOfDayHundredths() override { return 0; }
   // ExitProcess calls this just before the process would end.
   void Shutdown() override { throw WayOut{}; }
 };

@@ -19,18 +19,14 @@
 #include "shell/input.h"
 #include "shell/startup.h"
 #include "shell/tick_timer.h"
+#include "tests/support/null_backend.h"
 
 namespace binora::test {
 
 // Mouse samples are consumed one per driver read; once they run out the last one stays.
 // Delays cost nothing but are added up, and every read of the time of day gives a new value.
-class FakeMachine final : public platform::Backend {
+class FakeMachine final : public ::binora::testing::NullBackend {
  public:
-  void AttachFrameBuffer(const std::uint8_t*) override {}
-  void SetGraphicsMode() override {}
-  void SetTextMode() override {}
-  void SetDacEntry(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-  bool ResetMouse() override { return true; }
   platform::MouseSample ReadMouse() override {
     // The driver's release query reads the buttons straight after the count: same moment.
     if (justCounted_) {
@@ -57,7 +53,6 @@ class FakeMachine final : public platform::Backend {
     releases.count = 0;
     return r;
   }
-  void SetPointerVisible(bool) override {}
   bool KeyWaiting() override {
     ++keyChecks;
     return !keys.empty();
@@ -70,8 +65,6 @@ class FakeMachine final : public platform::Backend {
   }
   void FlushKeys() override { keys.clear(); }
   void DelayMs(std::uint16_t ms) override { delayedMs += ms; }
-  void StartTicks(void (*)()) override {}
-  void StopTicks() override {}
   std::uint32_t TimeOfDayHundredths() override { return clock += 37; }
 
   // A left click at screen point (x, y): the button down, then up.

@@ -39,7 +39,7 @@ TEST_F(LevelsTest, DifficultyButtonsAnswerOnlyInsideTheirSensitiveRows) {
       {130, 80, 2, nullptr}, {130, 80, 3, nullptr},
   };
   for (const Probe& p : probes) {
-    SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " buttons " << p.buttons);
+    SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << " buttons " << p.buttons);
     machine->samples.clear();
     machine->samples.push_back({p.buttons, std::uint16_t(2 * p.x), std::uint16_t(p.y)});
     // Keys are not read at all, Esc included.

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "tests/support/null_backend.h"
 
 namespace binora::testing {
 
-class FakeDisplay final : public platform::Backend {
+class FakeDisplay final : public ::binora::testing::NullBackend {
  public:
   void AttachFrameBuffer(const std::uint8_t* frameBuffer) override {
     attached = frameBuffer;
@@ -32,18 +33,7 @@ class FakeDisplay final : public platform::Backend {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   }
 
-  bool ResetMouse() override { return true; }
-  platform::MouseSample ReadMouse() override { return {}; }
-  void WarpMouse(std::uint16_t, std::uint16_t) override {}
-  platform::LeftReleases TakeLeftReleases() override { return {}; }
-  void SetPointerVisible(bool) override {}
-  bool KeyWaiting() override { return false; }
   std::uint8_t ReadKey() override { return ' '; }
-  void FlushKeys() override {}
-  void DelayMs(std::uint16_t) override {}
-  void StartTicks(void (*)()) override {}
-  void StopTicks() override {}
-  std::uint32_t TimeOfDayHundredths() override { return 0; }
 
   void ForgetCalls() {
     dacOrder.clear();

@@ -6,17 +6,14 @@
 
 #include "platform/backend.h"
 #include "platform/mouse_driver.h"
+#include "tests/support/null_backend.h"
 
 namespace {
 
 using platform::MouseRegisters;
 
-class FakeMouse final : public platform::Backend {
+class FakeMouse final : public ::binora::testing::NullBackend {
  public:
-  void AttachFrameBuffer(const std::uint8_t*) override {}
-  void SetGraphicsMode() override {}
-  void SetTextMode() override {}
-  void SetDacEntry(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
   bool ResetMouse() override { return present; }
   platform::MouseSample ReadMouse() override { return sample; }
   void WarpMouse(std::uint16_t x, std::uint16_t y) override { warps.push_back({0, x, y}); }
@@ -27,13 +24,6 @@ class FakeMouse final : public platform::Backend {
   }
   void SetPointerVisible(bool v) override { visible = v; }
   void BeforeMouseCall() override { ++calls; }
-  bool KeyWaiting() override { return false; }
-  std::uint8_t ReadKey() override { return 0; }
-  void FlushKeys() override {}
-  void DelayMs(std::uint16_t) override {}
-  void StartTicks(void (*)()) override {}
-  void StopTicks() override {}
-  std::uint32_t TimeOfDayHundredths() override { return 0; }
 
   bool present = true;
   bool visible = true;  // wrong on purpose until the driver says otherwise

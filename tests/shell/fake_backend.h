@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "tests/support/null_backend.h"
 
 namespace binora::testing {
 
-class FakeBackend final : public platform::Backend {
+class FakeBackend final : public ::binora::testing::NullBackend {
  public:
   // Called at every mouse-driver call and key test with the number of such calls so far: the
   // test's script of what the player does, and its clock.
@@ -36,14 +37,9 @@ class FakeBackend final : public platform::Backend {
     mouse.buttons = buttons;
   }
 
-  void AttachFrameBuffer(const std::uint8_t*) override {}
-  void SetGraphicsMode() override {}
-  void SetTextMode() override {}
-  void SetDacEntry(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
   void ConsoleLine(std::string_view) override {}
   void ErrorLine(std::string_view) override {}
 
-  bool ResetMouse() override { return true; }
   platform::MouseSample ReadMouse() override { return mouse; }
   void WarpMouse(std::uint16_t x, std::uint16_t y) override {
     warps.emplace_back(x, y);
@@ -51,7 +47,6 @@ class FakeBackend final : public platform::Backend {
     mouse.y = y;
   }
   platform::LeftReleases TakeLeftReleases() override { return std::exchange(releases, {}); }
-  void SetPointerVisible(bool) override {}
   void BeforeMouseCall() override { Poll(); }
 
   bool KeyWaiting() override {
@@ -69,7 +64,6 @@ class FakeBackend final : public platform::Backend {
     keys.clear();
   }
 
-  void DelayMs(std::uint16_t) override {}
   void StartTicks(void (*handler)()) override {
     ++startTicksCalls;
     tickHandler = handler;
@@ -78,7 +72,6 @@ class FakeBackend final : public platform::Backend {
     ++stopTicksCalls;
     tickHandler = nullptr;
   }
-  std::uint32_t TimeOfDayHundredths() override { return 0; }
 
  private:
   void Poll() {
