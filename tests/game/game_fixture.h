@@ -20,6 +20,7 @@
 #include "shell/startup.h"
 #include "shell/tick_timer.h"
 #include "tests/support/null_backend.h"
+#include "tests/support/screen_checks.h"
 
 namespace binora::test {
 
@@ -97,14 +98,8 @@ class FakeMachine final : public ::binora::testing::NullBackend {
   bool justCounted_ = false;
 };
 
-inline std::uint8_t At(int x, int y) { return screen.bytes[std::size_t(y) * 320 + std::size_t(x)]; }
-// True when every pixel of (x1, y1)-(x2, y2), both corners included, has the colour.
-inline bool AllAre(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (At(x, y) != colour) return false;
-  return true;
-}
+using ::binora::testing::AllAre;
+using ::binora::testing::At;
 inline void Paint(std::uint8_t colour) { std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, colour); }
 
 // Card face n is a 50 x 45 block of colour n, the card back colour 200; every glyph is a single

@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "tests/support/forwarding_backend.h"
 #include "tests/support/replay_harness.h"
+#include "tests/support/screen_checks.h"
 
 namespace binora::test {
 
@@ -40,13 +41,8 @@ inline HighScoreTable Named(std::initializer_list<std::int32_t> points) {
   return t;
 }
 
-inline std::uint8_t At(int x, int y) { return screen.bytes[std::size_t(y) * 320 + std::size_t(x)]; }
-inline bool AllAre(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      if (At(x, y) != colour) return false;
-  return true;
-}
+using ::binora::testing::AllAre;
+using ::binora::testing::At;
 
 // Set inside a death test's statement: the program may end there.
 inline bool g_wayOutExpected = false;
