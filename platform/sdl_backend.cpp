@@ -311,10 +311,23 @@ void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
     return;
   }
+  // The picture is scaled here, row by row, into a texture of the window's picture size, so that
+  // a partial redraw gives exactly the pixels a whole one would: picture row y shows on the window
+  // rows j with j * 200 / height = y, and column x on the columns i with i * 320 / width = x.
+  bool newTexture = false;
+  if (!scaled_ || scaledW_ != picture_.w || scaledH_ != picture_.h) {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_.w,
+                                picture_.h);
+    scaledW_ = picture_.w;
+    scaledH_ = picture_.h;
+    if (!scaled_) return;
+    newTexture = true;
+  }
   // Only the rows that changed are converted and redrawn: the menu lays a card ten times a second,
   // and scaling the whole picture each time would be most of an idle game's work. The software
   // renderer keeps what it drew last; any other renderer gets the whole picture every time.
-  bool full = wasDirty || !wasGraphics || palette_ != shownPalette_ || !keepsPicture_;
+  bool full = newTexture || wasDirty || !wasGraphics || palette_ != shownPalette_ || !keepsPicture_;
   int x0 = 0, x1 = kWidth - 1, y0 = 0, y1 = kHeight - 1;
   const int arrowRows = int(kPointerArrow.size()), arrowCols = int(kPointerArrow[0].size());
   if (!full) {
@@ -372,28 +385,7 @@ void SdlBackend::Present() {
     }
   }
   if (y1 < y0) return;
-  // The picture is scaled here, row by row, into a texture of the window's picture size, so that
-  // a partial redraw gives exactly the pixels a whole one would: picture row y shows on the window
-  // rows j with j * 200 / height = y, and column x on the columns i with i * 320 / width = x.
-  if (!scaled_ || scaledW_ != picture_.w || scaledH_ != picture_.h) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_.w,
-                                picture_.h);
-    scaledW_ = picture_.w;
-    scaledH_ = picture_.h;
-    if (!scaled_) return;
-    full = true;
-    y0 = 0;
-    y1 = kHeight - 1;
-    std::size_t all = std::size_t(kWidth) * kHeight;
-    if (frame_) std::memcpy(shown_.data(), frame_, all);
-    for (std::size_t i = 0; i < all; ++i) argb_[i] = frame_ ? lut[shown_[i]] : 0xFF000000u;
-  }
   const int W = scaledW_, H = scaledH_;
-  if (full) {
-    x0 = 0;
-    x1 = kWidth - 1;
-  }
   // The scale across is a whole factor; down it is one too, or 1.2 times one with the 4:3 look.
   const int across = W / kWidth;
   int jStart = (y0 * H + kHeight - 1) / kHeight, jEnd = ((y1 + 1) * H + kHeight - 1) / kHeight;
