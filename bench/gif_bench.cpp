@@ -94,7 +94,8 @@ std::vector<std::uint8_t> NoisePixels() {
 std::vector<std::uint8_t> GradientPixels() {
   std::vector<std::uint8_t> p(320 * 200);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) p[std::size_t(y) * 320 + std::size_t(x)] = static_cast<std::uint8_t>((x + y) * 255 / 518);
+    for (int x = 0; x < 320; ++x)
+      p[std::size_t(y) * 320 + std::size_t(x)] = static_cast<std::uint8_t>((x + y) * 255 / 518);
   return p;
 }
 
@@ -132,7 +133,8 @@ bool LoadPictures(const std::string& dataDir) {
   for (const char* name : {"qx", "qx2", "qx3n", "intro"}) {
     std::ifstream in(dataDir + "/" + name, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "gif_bench: %s/%s not found (build the data target); left out\n", dataDir.c_str(), name);
+      std::fprintf(stderr, "gif_bench: %s/%s not found (build the data target); left out\n", dataDir.c_str(),
+                   name);
       continue;
     }
     Picture pic;
@@ -157,7 +159,8 @@ bool LoadPictures(const std::string& dataDir) {
   }
   // The writer's own pictures must also come back as they were made.
   for (const auto& [name, pixels] : made) {
-    auto it = std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.name == name; });
+    auto it =
+        std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.name == name; });
     if (it->pixels != pixels) {
       std::fprintf(stderr, "gif_bench: the %s picture does not decode to what was encoded\n", name);
       return false;
@@ -252,7 +255,8 @@ int Profile(int argc, char** argv) {
     std::fputs("usage: gif_bench --profile PICTURE ours|giflib COUNT\n", stderr);
     return 64;
   }
-  auto it = std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.name == argv[2]; });
+  auto it =
+      std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.name == argv[2]; });
   if (it == pictures.end()) {
     std::fprintf(stderr, "gif_bench: no picture %s\n", argv[2]);
     return 64;
@@ -284,8 +288,8 @@ int main(int argc, char** argv) {
     const double ratio = it->second.ours / it->second.giflib;
     const std::string size = std::to_string(pic.width) + "x" + std::to_string(pic.height);
     std::printf("%-9s %9s %6s %7zu %12.1f %12.1f %7.2f  %s\n", pic.name.c_str(), size.c_str(),
-                pic.interlaced ? "yes" : "no", pic.bytes.size(), it->second.ours / 1e6, it->second.giflib / 1e6,
-                ratio, ratio >= 1.5 ? "yes" : "NO");
+                pic.interlaced ? "yes" : "no", pic.bytes.size(), it->second.ours / 1e6,
+                it->second.giflib / 1e6, ratio, ratio >= 1.5 ? "yes" : "NO");
   }
   return 0;
 }

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     const double wall = double(last - start) / 1e9;
     const double cpu = double(Now(CLOCK_THREAD_CPUTIME_ID) - cpu0) / 1e9;
     // A game loop makes about two driver calls a pass (the mouse poll and the key test).
-    std::printf("%10d %12.0f %14.1f %10.2f\n", gapUs, double(polls) / wall, double(polls) / wall / 100.0 / 2.0,
-                100.0 * cpu / wall);
+    std::printf("%10d %12.0f %14.1f %10.2f\n", gapUs, double(polls) / wall,
+                double(polls) / wall / 100.0 / 2.0, 100.0 * cpu / wall);
     if (same == 0) std::puts("(the frames differed)");
   }
   std::puts("* at two polls a pass; a loop must make at least one pass a tick (100 a second)");

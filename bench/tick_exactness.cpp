@@ -36,8 +36,8 @@ void SleepUntil(double monotonicSeconds) {
 }
 
 struct Sample {
-  double at;      // seconds since the start, steady clock
-  double atRaw;   // the same on the clock that no time adjustment slews
+  double at;     // seconds since the start, steady clock
+  double atRaw;  // the same on the clock that no time adjustment slews
   std::int64_t count;
 };
 
@@ -46,8 +46,10 @@ struct Sample {
 int main(int argc, char** argv) {
   int seconds = 60, interval = 10;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--interval") == 0) interval = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--seconds") == 0)
+      seconds = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--interval") == 0)
+      interval = std::atoi(argv[i + 1]);
   }
   if (seconds <= 0 || interval <= 0) {
     std::fputs("usage: tick_exactness [--seconds 60] [--interval 10]\n", stderr);
@@ -81,8 +83,10 @@ int main(int argc, char** argv) {
   const double firstOff = double(first.count) - first.at * TickHz;
   // A tick that is due exactly at a sample may land on either side of it: a count is exact
   // within 1 of the expected value; drift is how the offset moves from the first sample on.
-  std::printf("after %.0f s: %lld ticks against %.1f expected, off by %+.1f; drift from %.0f s to %.0f s: %+.1f ticks\n",
-              last.at, static_cast<long long>(last.count), last.at * TickHz, off, first.at, last.at, off - firstOff);
+  std::printf(
+      "after %.0f s: %lld ticks against %.1f expected, off by %+.1f; drift from %.0f s to %.0f s: %+.1f "
+      "ticks\n",
+      last.at, static_cast<long long>(last.count), last.at * TickHz, off, first.at, last.at, off - firstOff);
   std::puts("(a count is whole and a tick lands a little after its deadline: an exact source reads -1 to 0)");
   std::printf("goal: within 2 of %.1f and no drift: %s\n", double(seconds) * TickHz,
               std::fabs(off) <= 2.0 && std::fabs(off - firstOff) <= 2.0 ? "met" : "NOT met");

@@ -42,7 +42,8 @@ void CheckExtraLife() {
   game.ExtraLifeThreshold += 50000;
 }
 
-void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background, std::uint8_t colour) {
+void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background,
+                std::uint8_t colour) {
   std::string text = std::to_string(value);
   int w = static_cast<int>(text.size());
   // A count falling from 10 to 9 must not leave the old second digit standing.

@@ -222,7 +222,8 @@ PassResult RunPass() {
 
   // Each test looks at the buttons and position as the step before left them: a click that
   // answers a question no also counts where it was made.
-  if (LeftButton() && input.MouseX >= 278 && input.MouseX <= 318 && input.MouseY >= 37 && input.MouseY <= 49) {
+  if (LeftButton() && input.MouseX >= 278 && input.MouseX <= 318 && input.MouseY >= 37 &&
+      input.MouseY <= 49) {
     WaitButtonsUp();
     level.MenuAnswer = ConfirmReturnToMenu();
     RestoreSeconds();
@@ -231,7 +232,8 @@ PassResult RunPass() {
       return PassResult::LeaveGame;
     }
   }
-  if (LeftButton() && input.MouseX >= 278 && input.MouseX <= 318 && input.MouseY >= 53 && input.MouseY <= 65) {
+  if (LeftButton() && input.MouseX >= 278 && input.MouseX <= 318 && input.MouseY >= 53 &&
+      input.MouseY <= 65) {
     WaitButtonsUp();
     ConfirmExit();
     RestoreSeconds();
@@ -289,7 +291,8 @@ void StartLevel() {
 void ResetTimeBar(std::int16_t seconds) {
   level.BarStep = static_cast<std::int16_t>(180 / seconds);
   level.BarRemainder = static_cast<std::int16_t>(180 % seconds);
-  if (level.BarRemainder > 0) level.BarExtra = static_cast<std::int16_t>(level.BarRemainder * level.BarRemainder);
+  if (level.BarRemainder > 0)
+    level.BarExtra = static_cast<std::int16_t>(level.BarRemainder * level.BarRemainder);
   level.BarPos = static_cast<std::int16_t>(10 - level.BarStep);
 }
 

@@ -19,11 +19,11 @@ namespace binora {
 namespace {
 
 struct Difficulty {
-  std::int16_t top, bottom;      // the button's box; its sensitive rows start at top + 2
+  std::int16_t top, bottom;  // the button's box; its sensitive rows start at top + 2
   std::string_view label;
   std::int16_t firstSeconds;
   std::int16_t matchPoints;
-  std::uint16_t mismatchDelay;   // ms
+  std::uint16_t mismatchDelay;  // ms
   std::uint8_t timeStep, pointStep;
 };
 
@@ -96,8 +96,10 @@ void PrepareLevel() {
     game.MatchPoints = static_cast<std::int16_t>(game.MatchPoints + game.PointStep);
   }
   if (game.Level == 50) ShowLevel50();
-  if (game.TimeStep == NormalTimeStep && game.Level == 5) game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 3);
-  if (game.TimeStep == NormalTimeStep && game.Level == 15) game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 2);
+  if (game.TimeStep == NormalTimeStep && game.Level == 5)
+    game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 3);
+  if (game.TimeStep == NormalTimeStep && game.Level == 15)
+    game.LevelTime = static_cast<std::int16_t>(game.LevelTime - 2);
 }
 
 void ShowLevelStart(std::int16_t seconds) {

@@ -45,7 +45,8 @@ void LoadFont() {
   if (failed) RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
   // A partial last glyph would be read past the end of the file.
   if (bytes.size() % GlyphBytes != 0)
-    RunTimeFailure(ExitUnreadableFile, "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
+    RunTimeFailure(ExitUnreadableFile,
+                   "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
   // The table has room for codes 32 to 233; glyphs beyond those have no code and are left out.
   const std::size_t used = std::min(bytes.size(), FontTableBytes);
   std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used), font.table->begin());

@@ -311,7 +311,8 @@ void GifDecoder::EmitPixels(const std::uint8_t* pixels, int count) {
   if (width_ == 0) return;
   while (count > 0) {
     const int chunk = std::min(count, rowLeft_);
-    if (x_ < RowBytes) std::memcpy(row_.data() + x_, pixels, static_cast<std::size_t>(std::min(chunk, RowBytes - x_)));
+    if (x_ < RowBytes)
+      std::memcpy(row_.data() + x_, pixels, static_cast<std::size_t>(std::min(chunk, RowBytes - x_)));
     x_ += chunk;
     rowLeft_ -= chunk;
     pixels += chunk;
@@ -339,7 +340,8 @@ void GifDecoder::PutRow() {
   const std::uint16_t base = ScreenOffset(0, static_cast<std::int16_t>(rowNumber_));
   const int first = std::min(count, static_cast<int>(ScreenBufferBytes) - base);
   std::memcpy(screen.bytes.data() + base, row_.data(), static_cast<std::size_t>(first));
-  if (count > first) std::memcpy(screen.bytes.data(), row_.data() + first, static_cast<std::size_t>(count - first));
+  if (count > first)
+    std::memcpy(screen.bytes.data(), row_.data() + first, static_cast<std::size_t>(count - first));
 
   ++rowNumber_;
   if (!interlaced_) return;
@@ -376,7 +378,8 @@ void GifDecoder::Run(bool shortcuts) {
   constexpr int HeadPixels = 6;
   constexpr std::uint64_t HeadMask = (std::uint64_t(1) << 48) - 1;
   // A literal's string is itself (the low byte of a code size above 8).
-  for (int i = 0; i <= largestLiteral_; ++i) strings_[i] = (std::uint64_t(1) << 48) | static_cast<std::uint8_t>(i);
+  for (int i = 0; i <= largestLiteral_; ++i)
+    strings_[i] = (std::uint64_t(1) << 48) | static_cast<std::uint8_t>(i);
 
   const int width = width_;
   // Strings go straight into the row while they fit both the row and its buffer.
@@ -438,8 +441,8 @@ void GifDecoder::Run(bool shortcuts) {
       if (previous >= next || n >= TableSize)
         fast = false;
       else
-        strings_[next] = (n < HeadPixels ? head | (std::uint64_t(pixel) << (8 * n)) : head) |
-                         (std::uint64_t(n + 1) << 48);
+        strings_[next] =
+            (n < HeadPixels ? head | (std::uint64_t(pixel) << (8 * n)) : head) | (std::uint64_t(n + 1) << 48);
     }
     ++next;
   };
@@ -496,7 +499,8 @@ void GifDecoder::Run(bool shortcuts) {
           previousString = string;
         }
       widen:
-        if (next >= limit) [[unlikely]] growCodeWidth();
+        if (next >= limit) [[unlikely]]
+          growCodeWidth();
         code = reader.ReadCode();
         if (code < 0) goto done;
       }
@@ -542,7 +546,8 @@ void GifDecoder::Run(bool shortcuts) {
         SetStatus(8);
         fast = false;
       }
-      const std::uint8_t p = fast ? static_cast<std::uint8_t>(previousString) : FirstPixelOf(static_cast<std::uint16_t>(previous));
+      const std::uint8_t p = fast ? static_cast<std::uint8_t>(previousString)
+                                  : FirstPixelOf(static_cast<std::uint16_t>(previous));
       if (next < TableSize) addEntry(p);
       if (fast)
         previousString = emitKnown(code);
@@ -550,7 +555,8 @@ void GifDecoder::Run(bool shortcuts) {
         pushString(code);
       previous = code;
     }
-    if (next >= limit) [[unlikely]] growCodeWidth();
+    if (next >= limit) [[unlikely]]
+      growCodeWidth();
     code = reader.ReadCode();
   }
 

@@ -38,7 +38,9 @@ void EnterTextMode() { platform::SetTextMode(); }
 
 void ClearScreen(std::uint8_t colour) { std::memset(screen.bytes.data(), colour, VisibleBytes); }
 
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) { screen.bytes[ScreenOffset(x, y)] = colour; }
+void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
+  screen.bytes[ScreenOffset(x, y)] = colour;
+}
 
 std::uint8_t GetPixel(std::int16_t x, std::int16_t y) { return screen.bytes[ScreenOffset(x, y)]; }
 
@@ -111,7 +113,8 @@ void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block) {
   for (int j = 0; j <= h; ++j, in += w + 1) {
     const int sy = y + j;
     if (sy < 0 || sy >= ScreenHeight || i0 > i1) continue;
-    std::memcpy(screen.bytes.data() + sy * ScreenWidth + x + i0, in + i0, static_cast<std::size_t>(i1 - i0 + 1));
+    std::memcpy(screen.bytes.data() + sy * ScreenWidth + x + i0, in + i0,
+                static_cast<std::size_t>(i1 - i0 + 1));
   }
 }
 

@@ -17,8 +17,8 @@ struct MouseSample {
 };
 
 struct LeftReleases {
-  std::uint16_t count = 0;    // left-button releases since the previous TakeLeftReleases
-  std::uint16_t x = 0, y = 0; // where the last of them happened (driver units)
+  std::uint16_t count = 0;     // left-button releases since the previous TakeLeftReleases
+  std::uint16_t x = 0, y = 0;  // where the last of them happened (driver units)
 };
 
 class Backend {

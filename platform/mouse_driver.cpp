@@ -11,7 +11,9 @@ MouseDriverState mouseDriver;
 
 namespace {
 
-void ShowPointerIfCounterZero(Backend& backend) { backend.SetPointerVisible(mouseDriver.PointerCounter == 0); }
+void ShowPointerIfCounterZero(Backend& backend) {
+  backend.SetPointerVisible(mouseDriver.PointerCounter == 0);
+}
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace platform::replay {
 
 namespace {
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-constexpr std::uint64_t kTimerClock = 1193181;     // the interval timer's input clock, Hz
-constexpr std::uint64_t kTickDivisor = 11931;      // its count per tick
+constexpr std::uint64_t kTimerClock = 1193181;  // the interval timer's input clock, Hz
+constexpr std::uint64_t kTickDivisor = 11931;   // its count per tick
 constexpr std::uint64_t kTickNumerator = kTickDivisor * 1'000'000'000;  // ns x timer clock per tick
 constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
 }  // namespace
@@ -76,7 +76,8 @@ std::uint8_t ReplayBackend::ReadKey() {
   HonourBreak();
   while (keys_.empty()) {
     // Nothing typed yet: on to the next thing the script does (or to the time limit).
-    std::uint64_t next = nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : limitNs_;
+    std::uint64_t next =
+        nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : limitNs_;
     if (next == kNever) ExitProcess(124);  // waiting for a key during the time limit's own shut-down
     AdvanceTo(std::max(next, now_));
     HonourBreak();
@@ -104,7 +105,8 @@ std::uint32_t ReplayBackend::TimeOfDayHundredths() {
 void ReplayBackend::AdvanceTo(std::uint64_t t) {
   for (;;) {
     std::uint64_t tick = tickHandler_ ? tickStartNs_ + TickDueNs(ticksFired_ + 1) : kNever;
-    std::uint64_t event = nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : kNever;
+    std::uint64_t event =
+        nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : kNever;
     std::uint64_t due = std::min({tick, event, limitNs_});
     if (due > t) break;
     now_ = std::max(now_, due);

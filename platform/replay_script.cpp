@@ -56,11 +56,11 @@ struct KeyName {
   std::uint8_t scanCode;
 };
 constexpr std::array<KeyName, 25> kKeyNames = {{
-    {"esc", 27, 0},   {"enter", 13, 0}, {"backspace", 8, 0}, {"tab", 9, 0},   {"space", 32, 0},
-    {"up", 0, 72},    {"down", 0, 80},  {"left", 0, 75},     {"right", 0, 77}, {"home", 0, 71},
-    {"end", 0, 79},   {"pgup", 0, 73},  {"pgdn", 0, 81},     {"ins", 0, 82},   {"del", 0, 83},
-    {"f1", 0, 59},    {"f2", 0, 60},    {"f3", 0, 61},       {"f4", 0, 62},    {"f5", 0, 63},
-    {"f6", 0, 64},    {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},    {"f10", 0, 68},
+    {"esc", 27, 0}, {"enter", 13, 0}, {"backspace", 8, 0}, {"tab", 9, 0},    {"space", 32, 0},
+    {"up", 0, 72},  {"down", 0, 80},  {"left", 0, 75},     {"right", 0, 77}, {"home", 0, 71},
+    {"end", 0, 79}, {"pgup", 0, 73},  {"pgdn", 0, 81},     {"ins", 0, 82},   {"del", 0, 83},
+    {"f1", 0, 59},  {"f2", 0, 60},    {"f3", 0, 61},       {"f4", 0, 62},    {"f5", 0, 63},
+    {"f6", 0, 64},  {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},    {"f10", 0, 68},
 }};
 
 // UTF-8 text as code page 737 characters, or the reason it cannot be typed.
@@ -69,11 +69,13 @@ std::variant<std::string, std::string> Characters(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
     char32_t cp = binora::cp737::NextCodePoint(text, i);
-    if (cp == 0xFFFFFFFFu) return std::variant<std::string, std::string>(std::in_place_index<1>, "text is not UTF-8");
+    if (cp == 0xFFFFFFFFu)
+      return std::variant<std::string, std::string>(std::in_place_index<1>, "text is not UTF-8");
     int b = binora::cp737::FromUnicode(cp);
     if (b < 0)
       return std::variant<std::string, std::string>(
-          std::in_place_index<1>, "'" + std::string(text.substr(start, i - start)) + "' has no code page 737 key");
+          std::in_place_index<1>,
+          "'" + std::string(text.substr(start, i - start)) + "' has no code page 737 key");
     out.push_back(static_cast<char>(b));
   }
   return std::variant<std::string, std::string>(std::in_place_index<0>, out);
@@ -112,8 +114,9 @@ class Parser {
     std::string_view timeWord = line.Word();
     auto time = Number(timeWord, MaxTimeMs);
     if (!time) return fail("expected a time in milliseconds, found '" + std::string(timeWord) + "'");
-    if (*time < lastTime_) return fail("time goes backwards (" + std::to_string(*time) + " after " +
-                                       std::to_string(lastTime_) + ")");
+    if (*time < lastTime_)
+      return fail("time goes backwards (" + std::to_string(*time) + " after " + std::to_string(lastTime_) +
+                  ")");
     lastTime_ = *time;
 
     std::string_view command = line.Word();
@@ -185,14 +188,16 @@ class Parser {
       e.kind = command == "down" ? EventKind::Down : EventKind::Up;
       e.button = b == "left" ? ButtonLeft : b == "right" ? ButtonRight : b == "middle" ? ButtonMiddle : 0;
       if (e.button == 0) return fail("expected left, right or middle, found '" + std::string(b) + "'");
-      if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + " " + std::string(b) + "'");
+      if (!line.AtEnd())
+        return fail("unexpected text after '" + std::string(command) + " " + std::string(b) + "'");
       Add(e);
     } else if (command == "key") {
       std::string_view k = line.Word();
       if (k.empty()) return fail("expected a key after 'key'");
       if (!line.AtEnd()) return fail("expected one key (use 'type' for text)");
       e.kind = EventKind::Key;
-      auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(), [k](const KeyName& n) { return n.name == k; });
+      auto named =
+          std::find_if(kKeyNames.begin(), kKeyNames.end(), [k](const KeyName& n) { return n.name == k; });
       if (named != kKeyNames.end()) {
         e.keys.push_back(static_cast<char>(named->character));
         if (named->character == 0) e.keys.push_back(static_cast<char>(named->scanCode));
@@ -246,6 +251,8 @@ class Parser {
 
 }  // namespace
 
-std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) { return Parser().Run(text); }
+std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) {
+  return Parser().Run(text);
+}
 
 }  // namespace platform::replay

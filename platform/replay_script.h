@@ -23,7 +23,7 @@ struct ScriptEvent {
   std::string keys;            // Key: the characters put into the type-ahead buffer, in order
   std::string file;            // Shot
   ShotFormat format = ShotFormat::Raw;
-  int line = 0;                // the script line it came from
+  int line = 0;  // the script line it came from
 
   bool operator==(const ScriptEvent&) const = default;
 };

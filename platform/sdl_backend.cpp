@@ -146,8 +146,8 @@ class SdlBackend final : public Backend {
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
-  std::string failure_;         // why the display could not be opened
-  bool mouseRefused_ = false;   // ResetMouse answered no because of it
+  std::string failure_;        // why the display could not be opened
+  bool mouseRefused_ = false;  // ResetMouse answered no because of it
   const std::uint8_t* frame_ = nullptr;
   bool graphics_ = false;
   DacPalette palette_;
@@ -182,7 +182,7 @@ class SdlBackend final : public Backend {
 SdlBackend::SdlBackend() : palette_(DefaultVgaPalette()) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
@@ -202,7 +202,8 @@ bool SdlBackend::Open() {
   int scale = kMinDefaultScale;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && kCorrectedHeight * (scale + 1) <= usable.h * 9 / 10) ++scale;
+    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && kCorrectedHeight * (scale + 1) <= usable.h * 9 / 10)
+      ++scale;
   }
   window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                              kCorrectedHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -351,7 +352,8 @@ void SdlBackend::Present() {
         while (now[last] == was[last]) --last;
         mark(first, y, last, y);
       }
-    if (shownPointer_) mark(shownPointerX_, shownPointerY_, shownPointerX_ + arrowCols - 1, shownPointerY_ + arrowRows - 1);
+    if (shownPointer_)
+      mark(shownPointerX_, shownPointerY_, shownPointerX_ + arrowCols - 1, shownPointerY_ + arrowRows - 1);
     if (pointerVisible_) mark(mouse_.x / 2, mouse_.y, mouse_.x / 2 + arrowCols - 1, mouse_.y + arrowRows - 1);
   }
   std::array<std::uint32_t, 256> lut;
@@ -461,8 +463,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                          : e.button.button == SDL_BUTTON_RIGHT ? 2
+      std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 2
                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                  : 0;
       MoveTo(e.button.x, e.button.y);
@@ -616,7 +618,8 @@ void SdlBackend::DelayMs(std::uint16_t ms) {
     auto now = Clock::now();
     if (now >= end) break;
     auto until = end;
-    if (PictureChanged()) until = std::min(until, std::max(now + kPumpInterval, lastPresent_ + frameInterval_));
+    if (PictureChanged())
+      until = std::min(until, std::max(now + kPumpInterval, lastPresent_ + frameInterval_));
     WaitForEvent(until);
   }
 }

@@ -8,22 +8,37 @@ namespace platform::desktop {
 std::string KeyDownCharacters(SDL_Keycode key, Uint16 mods) {
   auto extended = [](int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; };
   switch (key) {
-    case SDLK_ESCAPE: return "\x1b";
+    case SDLK_ESCAPE:
+      return "\x1b";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "\r";
-    case SDLK_BACKSPACE: return "\b";
-    case SDLK_TAB: return "\t";
-    case SDLK_UP: return extended(72);
-    case SDLK_DOWN: return extended(80);
-    case SDLK_LEFT: return extended(75);
-    case SDLK_RIGHT: return extended(77);
-    case SDLK_HOME: return extended(71);
-    case SDLK_END: return extended(79);
-    case SDLK_PAGEUP: return extended(73);
-    case SDLK_PAGEDOWN: return extended(81);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
-    default: break;
+    case SDLK_KP_ENTER:
+      return "\r";
+    case SDLK_BACKSPACE:
+      return "\b";
+    case SDLK_TAB:
+      return "\t";
+    case SDLK_UP:
+      return extended(72);
+    case SDLK_DOWN:
+      return extended(80);
+    case SDLK_LEFT:
+      return extended(75);
+    case SDLK_RIGHT:
+      return extended(77);
+    case SDLK_HOME:
+      return extended(71);
+    case SDLK_END:
+      return extended(79);
+    case SDLK_PAGEUP:
+      return extended(73);
+    case SDLK_PAGEDOWN:
+      return extended(81);
+    case SDLK_INSERT:
+      return extended(82);
+    case SDLK_DELETE:
+      return extended(83);
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + int(key - SDLK_F1));
   // Ctrl with a letter gives no text event; on the PC keyboard it is the control code 1..26.

@@ -9,25 +9,10 @@ namespace platform::desktop {
 // 'B' black outline, 'W' white, '.' see-through; one character per screen pixel, the hot spot
 // at the top-left corner.
 inline constexpr std::array<std::string_view, 19> kPointerArrow = {
-    "B...........",
-    "BB..........",
-    "BWB.........",
-    "BWWB........",
-    "BWWWB.......",
-    "BWWWWB......",
-    "BWWWWWB.....",
-    "BWWWWWWB....",
-    "BWWWWWWWB...",
-    "BWWWWWWWWB..",
-    "BWWWWWWWWWB.",
-    "BWWWWWWBBBBB",
-    "BWWWBWWB....",
-    "BWWBBWWB....",
-    "BWB..BWWB...",
-    "BB...BWWB...",
-    "B.....BWWB..",
-    "......BWWB..",
-    ".......BB...",
+    "B...........", "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
+    "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..",
+    "BWWWWWWWWWB.", "BWWWWWWBBBBB", "BWWWBWWB....", "BWWBBWWB....", "BWB..BWWB...",
+    "BB...BWWB...", "B.....BWWB..", "......BWWB..", ".......BB...",
 };
 
 }  // namespace platform::desktop

@@ -66,18 +66,32 @@ bool TextScreen::TakeFont(std::string_view psf) {
         std::uint32_t cp;
         if (psf2) {
           std::uint8_t b = std::uint8_t(psf[at]);
-          if (b == 0xFF) { ++at; break; }
-          if (b == 0xFE) { ++at; sequence = true; continue; }
+          if (b == 0xFF) {
+            ++at;
+            break;
+          }
+          if (b == 0xFE) {
+            ++at;
+            sequence = true;
+            continue;
+          }
           int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
           cp = extra ? (b & (0x3F >> extra)) : b;
           ++at;
-          for (int k = 0; k < extra && at < psf.size(); ++k) cp = (cp << 6) | (std::uint8_t(psf[at++]) & 0x3F);
+          for (int k = 0; k < extra && at < psf.size(); ++k)
+            cp = (cp << 6) | (std::uint8_t(psf[at++]) & 0x3F);
         } else {
-          if (at + 1 >= psf.size()) { at = psf.size(); break; }
+          if (at + 1 >= psf.size()) {
+            at = psf.size();
+            break;
+          }
           cp = std::uint32_t(std::uint8_t(psf[at])) | std::uint32_t(std::uint8_t(psf[at + 1])) << 8;
           at += 2;
           if (cp == 0xFFFF) break;
-          if (cp == 0xFFFE) { sequence = true; continue; }
+          if (cp == 0xFFFE) {
+            sequence = true;
+            continue;
+          }
         }
         if (!sequence && cp < 128 && glyphOf_[cp] < 0) glyphOf_[cp] = int(g);
       }

@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <cerrno>
-
 #include <chrono>
 
 namespace platform::desktop {

@@ -29,12 +29,12 @@ DacPalette MakeDefaultPalette() {
   int i = 32;
   for (const auto& v : kLevels) {
     set(i++, v[0], v[0], v[4]);
-    for (int k = 1; k <= 4; ++k) set(i++, v[k], v[0], v[4]);      // red up
-    for (int k = 3; k >= 0; --k) set(i++, v[4], v[0], v[k]);      // blue down
-    for (int k = 1; k <= 4; ++k) set(i++, v[4], v[k], v[0]);      // green up
-    for (int k = 3; k >= 0; --k) set(i++, v[k], v[4], v[0]);      // red down
-    for (int k = 1; k <= 4; ++k) set(i++, v[0], v[4], v[k]);      // blue up
-    for (int k = 3; k >= 1; --k) set(i++, v[0], v[k], v[4]);      // green down
+    for (int k = 1; k <= 4; ++k) set(i++, v[k], v[0], v[4]);  // red up
+    for (int k = 3; k >= 0; --k) set(i++, v[4], v[0], v[k]);  // blue down
+    for (int k = 1; k <= 4; ++k) set(i++, v[4], v[k], v[0]);  // green up
+    for (int k = 3; k >= 0; --k) set(i++, v[k], v[4], v[0]);  // red down
+    for (int k = 1; k <= 4; ++k) set(i++, v[0], v[4], v[k]);  // blue up
+    for (int k = 3; k >= 1; --k) set(i++, v[0], v[k], v[4]);  // green down
   }
   // 248..255 stay black.
   return p;

@@ -10,9 +10,9 @@ namespace binora {
 struct InputState {
   // Every mouse-driver call passes through this one block; MouseButtons is its BX word.
   platform::MouseRegisters MouseRegisters;
-  std::int16_t MouseX = 0;  // 0..319, CX div 2 of the last PollMouse
-  std::int16_t MouseY = 0;  // 0..199
-  std::uint8_t LastKey = 0; // a space means no key pending
+  std::int16_t MouseX = 0;   // 0..319, CX div 2 of the last PollMouse
+  std::int16_t MouseY = 0;   // 0..199
+  std::uint8_t LastKey = 0;  // a space means no key pending
 
   std::uint16_t MouseButtons() const { return MouseRegisters.bx; }
   void Reset() { *this = InputState{}; }

@@ -49,7 +49,8 @@ TEST(PlatformBoundary, GameFoldersIncludeNoPlatformHeaders) {
 }
 
 TEST(PlatformBoundary, GameFoldersUseThePlatformRandomAndClock) {
-  auto found = Scan(std::regex(R"((^|[^A-Za-z_.>])(std::)?(rand\s*\(\s*\)|srand\s*\(|time\s*\(\s*(nullptr|NULL|0|&)|clock\s*\(\s*\)|gettimeofday\s*\(|clock_gettime\s*\())"));
+  auto found = Scan(std::regex(
+      R"((^|[^A-Za-z_.>])(std::)?(rand\s*\(\s*\)|srand\s*\(|time\s*\(\s*(nullptr|NULL|0|&)|clock\s*\(\s*\)|gettimeofday\s*\(|clock_gettime\s*\())"));
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 

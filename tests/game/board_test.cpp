@@ -1,11 +1,12 @@
 // The board: card corners, the sensitive areas, the deal's layout and pictures, and the help.
+#include "game/board.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 #include <vector>
 
-#include "game/board.h"
 #include "game_fixture.h"
 #include "platform/platform.h"
 
@@ -37,11 +38,11 @@ TEST_F(BoardTest, CardAtAnswersExactlyInsideTheSensitiveRanges) {
     std::int16_t v;
     int index;  // column or row, -1 for none
   };
-  const std::vector<Probe> xs = {{-1, -1}, {0, 0},    {47, 0},   {48, -1},  {49, 1},   {97, 1},
-                                 {98, -1}, {99, 2},   {147, 2},  {148, -1}, {149, 3},  {197, 3},
-                                 {198, -1}, {199, 4}, {247, 4},  {248, -1}, {319, -1}};
-  const std::vector<Probe> ys = {{-1, -1}, {0, 0},   {43, 0},   {44, -1},  {45, 1},   {89, 1},  {90, -1},
-                                 {91, 2},  {135, 2}, {136, -1}, {137, 3},  {181, 3},  {182, -1}, {199, -1}};
+  const std::vector<Probe> xs = {{-1, -1},  {0, 0},   {47, 0},  {48, -1},  {49, 1},  {97, 1},
+                                 {98, -1},  {99, 2},  {147, 2}, {148, -1}, {149, 3}, {197, 3},
+                                 {198, -1}, {199, 4}, {247, 4}, {248, -1}, {319, -1}};
+  const std::vector<Probe> ys = {{-1, -1}, {0, 0},   {43, 0},   {44, -1}, {45, 1},  {89, 1},   {90, -1},
+                                 {91, 2},  {135, 2}, {136, -1}, {137, 3}, {181, 3}, {182, -1}, {199, -1}};
   for (const Probe& px : xs)
     for (const Probe& py : ys) {
       std::int16_t cell = 99;
@@ -78,7 +79,8 @@ TEST_F(BoardTest, EveryDealHoldsTenPairsShowsThemAndVaries) {
       ++seen[cell][p];
       std::int16_t x = 0, y = 0;
       CardPosition(std::int16_t(cell), x, y);
-      ASSERT_TRUE(AllAre(x, y, x + 49, y + 44, std::uint8_t(p + board.FaceOffset))) << "deal " << d << " cell " << cell;
+      ASSERT_TRUE(AllAre(x, y, x + 49, y + 44, std::uint8_t(p + board.FaceOffset)))
+          << "deal " << d << " cell " << cell;
     }
     for (int p = 1; p <= 10; ++p) ASSERT_EQ(count[p], 2) << "deal " << d << " pair " << p;
     layouts.insert(board.PairOf);
@@ -127,7 +129,8 @@ TEST_F(BoardTest, DrawBoardFaceDownCoversExactlyTheTwentyCards) {
 
 TEST_F(BoardTest, HelpRevealsThePairOfTheLowestUnfoundCell) {
   // Pairs 1..10 laid out so that cell 3's partner is cell 17.
-  const std::array<std::uint8_t, 21> layout = {0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 3, 4, 5, 6, 7, 2, 8, 9, 10};
+  const std::array<std::uint8_t, 21> layout = {0,  1, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                               10, 3, 4, 5, 6, 7, 2, 8, 9, 10};
   board.PairOf = layout;
   board.FaceOffset = 20;
   board.Matched[1] = board.Matched[2] = 1;

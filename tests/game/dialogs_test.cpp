@@ -1,9 +1,10 @@
 // Scoring and extra lives, the number fields, the colour shift, the dialog frame and the menu question.
+#include "game/dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "game/dialogs.h"
 #include "game_fixture.h"
 
 namespace binora::test {
@@ -14,7 +15,8 @@ using DialogsTest = GameTest;
 // A screen where neighbouring pixels differ, so that any stray write shows.
 void PaintPattern() {
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) screen.bytes[std::size_t(y) * 320 + std::size_t(x)] = std::uint8_t(x * 7 + y * 13);
+    for (int x = 0; x < 320; ++x)
+      screen.bytes[std::size_t(y) * 320 + std::size_t(x)] = std::uint8_t(x * 7 + y * 13);
 }
 std::uint8_t Pattern(int x, int y) { return std::uint8_t(x * 7 + y * 13); }
 
@@ -23,8 +25,8 @@ TEST_F(DialogsTest, DrawNumberClearsABoxOnlyAsWideAsTheNumberButNineTakesTwoCell
     std::int32_t value;
     int cells;
   };
-  for (const Case c : {Case{0, 1}, Case{7, 1}, Case{9, 2}, Case{10, 2}, Case{99, 2}, Case{100, 3}, Case{-9, 2},
-                       Case{-10, 3}, Case{49920, 5}}) {
+  for (const Case c : {Case{0, 1}, Case{7, 1}, Case{9, 2}, Case{10, 2}, Case{99, 2}, Case{100, 3},
+                       Case{-9, 2}, Case{-10, 3}, Case{49920, 5}}) {
     Paint(5);
     DrawNumber(c.value, 48, 184, 239, 0);
     const std::string text = std::to_string(c.value);
@@ -110,8 +112,9 @@ TEST_F(DialogsTest, ExtraLifeOnlyAboveTheThresholdAndOneAtATime) {
     std::int16_t lives;
     std::int32_t thresholdAfter;
   };
-  for (const Case c : {Case{49900, 49900, 2, 49900}, Case{49901, 49900, 3, 99900}, Case{49920, 49900, 3, 99900},
-                       Case{260000, 49900, 3, 99900}, Case{120000, 149900, 2, 149900}}) {
+  for (const Case c :
+       {Case{49900, 49900, 2, 49900}, Case{49901, 49900, 3, 99900}, Case{49920, 49900, 3, 99900},
+        Case{260000, 49900, 3, 99900}, Case{120000, 149900, 2, 149900}}) {
     game.Score = c.score;
     game.ExtraLifeThreshold = c.threshold;
     game.Lives = 2;
@@ -147,8 +150,8 @@ TEST_F(DialogsTest, ABonusPastTheThresholdGivesItsLifeAtTheNextPair) {
 TEST_F(DialogsTest, MenuQuestionAnswers) {
   struct Case {
     const char* what;
-    std::uint8_t keyBefore;  // LastKey on entry
-    std::string keys;        // typed while the dialog is open
+    std::uint8_t keyBefore;                  // LastKey on entry
+    std::string keys;                        // typed while the dialog is open
     std::vector<std::array<int, 3>> clicks;  // x, y, buttons
     std::uint8_t answer;
     bool closed;
@@ -185,12 +188,12 @@ TEST_F(DialogsTest, MenuQuestionAnswers) {
     } else {
       // A yes by key goes straight back to the menu, which redraws everything.
       EXPECT_EQ(At(100, 60), 94);
-      EXPECT_EQ(At(136, 72), 1);     // "Μενού ?"
-      EXPECT_EQ(At(110, 93), 0);     // the yes button's frame
+      EXPECT_EQ(At(136, 72), 1);  // "Μενού ?"
+      EXPECT_EQ(At(110, 93), 0);  // the yes button's frame
       EXPECT_EQ(At(111, 94), 247);
-      EXPECT_EQ(At(112, 96), 1);     // "ΝΑΙ"
-      EXPECT_EQ(At(200, 105), 0);    // the no button's frame
-      EXPECT_EQ(At(176, 96), 1);     // "ΟΧΙ"
+      EXPECT_EQ(At(112, 96), 1);   // "ΝΑΙ"
+      EXPECT_EQ(At(200, 105), 0);  // the no button's frame
+      EXPECT_EQ(At(176, 96), 1);   // "ΟΧΙ"
     }
   }
 }

@@ -39,8 +39,10 @@ class FakeMachine final : public ::binora::testing::NullBackend {
   }
   // A screen loop that never finds what it waits for would spin for ever: stop it instead.
   void BeforeMouseCall() override {
-    if (!samples.empty() || !keys.empty()) idleCalls = 0;
-    else if (++idleCalls > 200000) throw std::runtime_error("waiting for input that never comes");
+    if (!samples.empty() || !keys.empty())
+      idleCalls = 0;
+    else if (++idleCalls > 200000)
+      throw std::runtime_error("waiting for input that never comes");
   }
   void WarpMouse(std::uint16_t x, std::uint16_t y) override {
     current.x = x;
@@ -100,7 +102,9 @@ class FakeMachine final : public ::binora::testing::NullBackend {
 
 using ::binora::testing::AllAre;
 using ::binora::testing::At;
-inline void Paint(std::uint8_t colour) { std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, colour); }
+inline void Paint(std::uint8_t colour) {
+  std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, colour);
+}
 
 // Card face n is a 50 x 45 block of colour n, the card back colour 200; every glyph is a single
 // ink pixel in its cell's top-left corner, so a text shows where each character went.

@@ -24,7 +24,9 @@ constexpr int EasyY = 82, HardY = 112;
 std::string Start(int difficultyY) {
   return "0 clock 10:00:00\n"
          "12500 click 298 27\n"
-         "14000 click 130 " + std::to_string(difficultyY) + "\n"
+         "14000 click 130 " +
+         std::to_string(difficultyY) +
+         "\n"
          "15000 key space\n"
          "15700 shot look.raw\n"
          "16520 shot down.raw\n";
@@ -58,16 +60,16 @@ const Glyphs& Font() {
         if (!inked && (px < clipLeft || px > clipRight)) continue;
         std::uint8_t want = inked ? ink : background;
         if (shot.At(px, py) != want)
-          return ::testing::AssertionFailure() << "'" << cp737::ToUtf8(text) << "' at " << x << "," << y << ": pixel "
-                                               << px << "," << py << " is " << int(shot.At(px, py)) << ", not "
-                                               << int(want);
+          return ::testing::AssertionFailure()
+                 << "'" << cp737::ToUtf8(text) << "' at " << x << "," << y << ": pixel " << px << "," << py
+                 << " is " << int(shot.At(px, py)) << ", not " << int(want);
       }
   return ::testing::AssertionSuccess();
 }
 
 // The number a field shows, the longest that matches; nullopt when none in [lo, hi] does.
-std::optional<int> FieldNumber(const RawShot& shot, int x, int y, std::uint8_t background, std::uint8_t ink, int lo,
-                               int hi) {
+std::optional<int> FieldNumber(const RawShot& shot, int x, int y, std::uint8_t background, std::uint8_t ink,
+                               int lo, int hi) {
   std::optional<int> found;
   for (int n = lo; n <= hi; ++n)
     if (Shows(shot, x, y, std::to_string(n), ink, background) &&
@@ -117,8 +119,12 @@ struct Run {
     return it->second;
   }
   // Whether the cell shows its face as dealt, or the card back.
-  bool FaceUp(const std::string& shot, int cell) { return CellPixels(Shot(shot), cell) == CellPixels(Shot("look"), cell); }
-  bool FaceDown(const std::string& shot, int cell) { return CellPixels(Shot(shot), cell) == CellPixels(Shot("down"), cell); }
+  bool FaceUp(const std::string& shot, int cell) {
+    return CellPixels(Shot(shot), cell) == CellPixels(Shot("look"), cell);
+  }
+  bool FaceDown(const std::string& shot, int cell) {
+    return CellPixels(Shot(shot), cell) == CellPixels(Shot("down"), cell);
+  }
   std::vector<int> FaceUpCells(const std::string& shot) {
     std::vector<int> cells;
     for (int c = 1; c <= 20; ++c)
@@ -158,8 +164,8 @@ std::string Click(int ms, int cell) {
 std::vector<std::string> Lines(const Run& run) { return run.result.OutLines(); }
 bool EndsInMenuExit(const Run& run) {
   auto lines = Lines(run);
-  return run.result.exitCode == 0 && lines.size() >= 2 && lines[lines.size() - 2] == "Exiting from binora..." &&
-         lines.back() == "Have a nice computing...";
+  return run.result.exitCode == 0 && lines.size() >= 2 &&
+         lines[lines.size() - 2] == "Exiting from binora..." && lines.back() == "Have a nice computing...";
 }
 
 class GameReplayTest : public ::testing::Test {
@@ -260,8 +266,9 @@ TEST_F(GameReplayTest, ClickingEveryPairFinishesTheLevelWithItsBonus) {
 TEST_F(GameReplayTest, AMismatchTurnsBothCardsBackAndEndsTheAttempt) {
   const auto& p = Partners();
   const int a = 1, c = p[1] == 2 ? 3 : 2;
-  auto run = Play(Start(EasyY) + Click(17000, a) + Click(17300, c) + "17600 shot both.raw\n18000 shot back.raw\n" +
-                  Click(18200, a) + Click(18400, p[a]) + "18700 shot pair.raw\n18800 close\n");
+  auto run =
+      Play(Start(EasyY) + Click(17000, a) + Click(17300, c) + "17600 shot both.raw\n18000 shot back.raw\n" +
+           Click(18200, a) + Click(18400, p[a]) + "18700 shot pair.raw\n18800 close\n");
   EXPECT_EQ(run->FaceUpCells("both"), (std::vector<int>{a, c}));
   EXPECT_TRUE(run->FaceUp("both", a) && run->FaceUp("both", c));
   EXPECT_TRUE(run->FaceUpCells("back").empty());
@@ -274,8 +281,9 @@ TEST_F(GameReplayTest, AMismatchTurnsBothCardsBackAndEndsTheAttempt) {
 
 TEST_F(GameReplayTest, ATimeOutCostsALifeAndLeavesTheTurnedCardUp) {
   const auto& p = Partners();
-  auto run = Play(Start(HardY) + Click(17000, 1) + "58500 shot lost.raw\n60000 key space\n60200 shot after.raw\n" +
-                  Click(61000, p[1]) + "61300 shot pair.raw\n61500 close\n");
+  auto run =
+      Play(Start(HardY) + Click(17000, 1) + "58500 shot lost.raw\n60000 key space\n60200 shot after.raw\n" +
+           Click(61000, p[1]) + "61300 shot pair.raw\n61500 close\n");
   const RawShot& lost = run->Shot("lost");
   EXPECT_TRUE(DialogFrame(lost));
   EXPECT_TRUE(Shows(lost, 112, 72, "Τέλος χρόνου"_cp, 1, 63));
@@ -331,10 +339,11 @@ TEST_F(GameReplayTest, ThreeTimeOutsEndTheGameWithTheGameOverPage) {
 }
 
 TEST_F(GameReplayTest, PausingByKeyOrRightButtonCostsNoTime) {
-  auto run = Play(Start(EasyY) +
-                  "19900 shot before.raw\n20000 key p\n25000 shot paused.raw\n30000 key space\n30300 shot after.raw\n"
-                  "31900 shot rbefore.raw\n32000 move 20 190\n32000 down right\n37000 shot rpaused.raw\n"
-                  "42000 up right\n42300 shot rafter.raw\n42500 close\n");
+  auto run = Play(
+      Start(EasyY) +
+      "19900 shot before.raw\n20000 key p\n25000 shot paused.raw\n30000 key space\n30300 shot after.raw\n"
+      "31900 shot rbefore.raw\n32000 move 20 190\n32000 down right\n37000 shot rpaused.raw\n"
+      "42000 up right\n42300 shot rafter.raw\n42500 close\n");
   for (const char* page : {"paused", "rpaused"}) {
     EXPECT_TRUE(DialogFrame(run->Shot(page))) << page;
     EXPECT_TRUE(Shows(run->Shot(page), 128, 88, "PAUSE", 1, 63)) << page;
@@ -423,8 +432,8 @@ TEST_F(GameReplayTest, AHelpThatFindsTheTurnedCardsPairEndsTheAttempt) {
   // shot comes after a mismatch's delay would have turned cells 1 and c back.
   int c = 2;
   while (c == p[1]) ++c;
-  auto run = Play(Start(EasyY) + Click(17000, 1) + "17500 key b\n" + Click(18000, c) + "18700 shot gap.raw\n" +
-                  Click(19000, p[c]) + "19300 shot gap2.raw\n19500 close\n");
+  auto run = Play(Start(EasyY) + Click(17000, 1) + "17500 key b\n" + Click(18000, c) +
+                  "18700 shot gap.raw\n" + Click(19000, p[c]) + "19300 shot gap2.raw\n19500 close\n");
   std::vector<int> up = {1, p[1], c};
   std::sort(up.begin(), up.end());
   EXPECT_EQ(run->FaceUpCells("gap"), up);
@@ -439,7 +448,8 @@ TEST_F(GameReplayTest, AHelpThatFindsTheTurnedCardsPairEndsTheAttempt) {
 
 TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
   const auto& p = Partners();
-  auto run = Play(Start(EasyY) + "17000 move 290 185\n17000 down left\n18000 up left\n18200 shot helped.raw\n"
+  auto run = Play(Start(EasyY) +
+                  "17000 move 290 185\n17000 down left\n18000 up left\n18200 shot helped.raw\n"
                   "18300 key b\n18600 shot none.raw\n18700 close\n");
   // The two helps turn up the pairs of the two lowest cells, and then the button does nothing.
   std::vector<int> up = {1, p[1]};
@@ -459,8 +469,7 @@ TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
 // Helps end each level at once: c gives ten more (the key that closes the start page is read by
 // the loop afterwards), ten b's spend them. Every level then takes 2.5 s of the script.
 TEST_F(GameReplayTest, LevelFiftyHasItsOwnPageAndTheGameGoesOnAtTenSeconds) {
-  std::string script =
-      "0 clock 10:00:00\n0 limit 400000\n12500 click 298 27\n14000 click 130 82\n";
+  std::string script = "0 clock 10:00:00\n0 limit 400000\n12500 click 298 27\n14000 click 130 82\n";
   auto levelStart = [](int level) { return 15000 + 2500 * (level - 1); };
   for (int level = 1; level <= 49; ++level) {
     const int t = levelStart(level);

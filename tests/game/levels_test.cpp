@@ -1,11 +1,12 @@
 // The difficulty dialog, the seconds and points of every level, the pictures per level and the pages.
+#include "game/levels.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 #include "game/dialogs.h"
-#include "game/levels.h"
 #include "game_fixture.h"
 
 namespace binora::test {
@@ -32,11 +33,11 @@ TEST_F(LevelsTest, DifficultyButtonsAnswerOnlyInsideTheirSensitiveRows) {
     const Setting* chosen;  // nullptr: not a choice
   };
   const std::vector<Probe> probes = {
-      {104, 78, 1, &Easy},   {171, 88, 1, &Easy},   {130, 76, 1, nullptr}, {130, 77, 1, nullptr},
-      {172, 80, 1, nullptr}, {103, 80, 1, nullptr}, {130, 89, 1, nullptr}, {130, 90, 1, nullptr},
-      {130, 91, 1, &Normal}, {171, 103, 1, &Normal}, {172, 95, 1, nullptr}, {130, 104, 1, nullptr},
-      {130, 105, 1, nullptr}, {104, 106, 1, &Hard}, {130, 118, 1, &Hard},  {130, 119, 1, nullptr},
-      {130, 80, 2, nullptr}, {130, 80, 3, nullptr},
+      {104, 78, 1, &Easy},    {171, 88, 1, &Easy},    {130, 76, 1, nullptr}, {130, 77, 1, nullptr},
+      {172, 80, 1, nullptr},  {103, 80, 1, nullptr},  {130, 89, 1, nullptr}, {130, 90, 1, nullptr},
+      {130, 91, 1, &Normal},  {171, 103, 1, &Normal}, {172, 95, 1, nullptr}, {130, 104, 1, nullptr},
+      {130, 105, 1, nullptr}, {104, 106, 1, &Hard},   {130, 118, 1, &Hard},  {130, 119, 1, nullptr},
+      {130, 80, 2, nullptr},  {130, 80, 3, nullptr},
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << " buttons " << p.buttons);
@@ -95,7 +96,8 @@ TEST_F(LevelsTest, EveryLevelOfEverySettingHasTheSecondsAndPointsOfTheTable) {
     game = GameState{};
     board.FaceOffset = 0;
     const int buttonY[3] = {80, 95, 110};
-    machine->samples = {{1, 2 * 130, std::uint16_t(buttonY[setting])}, {0, 2 * 130, std::uint16_t(buttonY[setting])}};
+    machine->samples = {{1, 2 * 130, std::uint16_t(buttonY[setting])},
+                        {0, 2 * 130, std::uint16_t(buttonY[setting])}};
     ChooseDifficulty();
     game.LevelTime = tick.SecondsLeft;
     std::set<int> laterOffsets;

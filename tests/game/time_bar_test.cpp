@@ -47,7 +47,8 @@ TEST_F(TimeBarTest, EachSecondPaintsItsShareAndTheLastEndsAtRow190) {
     std::int16_t seconds;
     int step, fast;
   };
-  for (const Case c : {Case{70, 2, 40}, Case{64, 2, 52}, Case{10, 18, 0}, Case{40, 4, 20}, Case{13, 13, 11}}) {
+  for (const Case c :
+       {Case{70, 2, 40}, Case{64, 2, 52}, Case{10, 18, 0}, Case{40, 4, 20}, Case{13, 13, 11}}) {
     SCOPED_TRACE(c.seconds);
     ResetTimeBar(c.seconds);
     const auto boxes = Boxes(c.seconds, c.step, c.fast);

@@ -1,9 +1,9 @@
 // Installs the recording display once for the whole gfx test program.
 #include "tests/gfx/fake_backend.h"
 
-#include <memory>
-
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace binora::testing {
 

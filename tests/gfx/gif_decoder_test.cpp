@@ -1,6 +1,8 @@
 // The picture decoder against giflib on a corpus of our own encoder, and on damaged files.
-#include <gtest/gtest.h>
+#include "gfx/gif_decoder.h"
+
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/gif_decoder.h"
 #include "gfx/screen.h"
 #include "tests/gfx/fake_backend.h"
 #include "tests/gfx/gif_writer.h"
@@ -49,7 +50,9 @@ Picture Noise(int w, int h, int bits, std::uint32_t seed = 7) {
   return p;
 }
 
-Picture Solid(int w, int h, std::uint8_t c) { return Picture{w, h, std::vector<std::uint8_t>(std::size_t(w) * h, c)}; }
+Picture Solid(int w, int h, std::uint8_t c) {
+  return Picture{w, h, std::vector<std::uint8_t>(std::size_t(w) * h, c)};
+}
 
 // --- Decoding both ways ----------------------------------------------------------------------------
 
@@ -118,7 +121,8 @@ GiflibResult DecodeWithGiflib(const fs::path& file) {
     r.width = desc.Width;
     r.height = desc.Height;
     r.colourMap = g->SColorMap != nullptr || desc.ColorMap != nullptr;
-    r.raster.assign(g->SavedImages[0].RasterBits, g->SavedImages[0].RasterBits + std::size_t(r.width) * r.height);
+    r.raster.assign(g->SavedImages[0].RasterBits,
+                    g->SavedImages[0].RasterBits + std::size_t(r.width) * r.height);
   }
   DGifCloseFile(g, &err);
   return r;
@@ -157,24 +161,37 @@ std::vector<CorpusCase> Corpus() {
     GifOptions o{.minCodeSize = m, .interlaced = m % 2 == 0, .gif89a = m % 3 == 0};
     c.push_back({"min code size " + std::to_string(m), Scene(37, 23, m, m), o});
   }
-  c.push_back({"300x180 interlaced, placed at (12, 7), local colour table", Scene(300, 180, 8),
+  c.push_back({"300x180 interlaced, placed at (12, 7), local colour table",
+               Scene(300, 180, 8),
                {.interlaced = true, .localTable = true, .left = 12, .top = 7}});
-  c.push_back({"320x200, the table fills and is cleared", Noise(320, 200, 8), {},
-               [](const GifStats& s) { return s.tableFilled && s.clearCodes > 1; }});
-  c.push_back({"320x200, the table fills and stays full", Noise(320, 200, 8), {.gif89a = true, .clearWhenFull = false},
-               [](const GifStats& s) { return s.tableFilled && s.fullTableCodes > 1000 && s.clearCodes == 1; }});
-  c.push_back({"320x200 interlaced, 4-bit, full table kept", Noise(320, 200, 4, 3),
+  c.push_back({"320x200, the table fills and is cleared", Noise(320, 200, 8), {}, [](const GifStats& s) {
+                 return s.tableFilled && s.clearCodes > 1;
+               }});
+  c.push_back(
+      {"320x200, the table fills and stays full",
+       Noise(320, 200, 8),
+       {.gif89a = true, .clearWhenFull = false},
+       [](const GifStats& s) { return s.tableFilled && s.fullTableCodes > 1000 && s.clearCodes == 1; }});
+  c.push_back({"320x200 interlaced, 4-bit, full table kept",
+               Noise(320, 200, 4, 3),
                {.minCodeSize = 4, .interlaced = true, .clearWhenFull = false},
                [](const GifStats& s) { return s.fullTableCodes > 0; }});
-  c.push_back({"several clear codes in a row", Scene(64, 40, 5),
+  c.push_back({"several clear codes in a row",
+               Scene(64, 40, 5),
                {.minCodeSize = 5, .leadingClears = 3, .clearEvery = 50, .clearRun = 4},
                [](const GifStats& s) { return s.clearCodes > 12; }});
-  c.push_back({"solid picture: codes equal to the next free entry", Solid(320, 200, 3), {.minCodeSize = 2},
+  c.push_back({"solid picture: codes equal to the next free entry",
+               Solid(320, 200, 3),
+               {.minCodeSize = 2},
                [](const GifStats& s) { return s.nextEntryCodes > 100; }});
   c.push_back({"one-byte sub-blocks", Noise(50, 30, 6), {.minCodeSize = 6, .blockSize = 1}});
-  c.push_back({"seven-byte sub-blocks, interlaced", Scene(51, 29, 7), {.minCodeSize = 7, .interlaced = true, .blockSize = 7}});
+  c.push_back({"seven-byte sub-blocks, interlaced",
+               Scene(51, 29, 7),
+               {.minCodeSize = 7, .interlaced = true, .blockSize = 7}});
   for (int h = 1; h <= 9; ++h)
-    c.push_back({"interlaced, height " + std::to_string(h), Scene(5, h, 3, h), {.minCodeSize = 3, .interlaced = true}});
+    c.push_back({"interlaced, height " + std::to_string(h),
+                 Scene(5, h, 3, h),
+                 {.minCodeSize = 3, .interlaced = true}});
   return c;
 }
 
@@ -213,7 +230,8 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
       const bool inPicture = x < ref.width && y < ref.height;
       const std::uint8_t expected = inPicture ? ref.raster[std::size_t(y) * ref.width + x] : Before(off);
       if (ours.bytes[off] != expected && ++mismatches <= 5)
-        ADD_FAILURE() << "(" << x << ", " << y << "): " << int(ours.bytes[off]) << " instead of " << int(expected);
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << int(ours.bytes[off]) << " instead of "
+                      << int(expected);
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(DecodeBytes(testing::EncodeGif(c.picture, c.options), false).bytes, ours.bytes)
@@ -280,7 +298,9 @@ TEST_F(GifTest, TruncatedFileDrawsOnlyTheRowsItHolds) {
   EXPECT_EQ(lastRows, 10);
 }
 
-std::string Replace(std::string s, std::size_t at, const std::string& with) { return s.replace(at, with.size(), with); }
+std::string Replace(std::string s, std::size_t at, const std::string& with) {
+  return s.replace(at, with.size(), with);
+}
 
 constexpr std::size_t GlobalTableEnd = 13 + 768;  // the encoder always writes a 256-entry table
 
@@ -303,7 +323,8 @@ TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
   constexpr int All = int(ScreenBufferBytes);
   const std::vector<Damage> cases = {
       {"signature", Replace(good, 0, "BMP"), 2, 2, true, 0},
-      {"no global colour table", testing::EncodeGif(p, {.minCodeSize = 4, .globalTable = false}), 3, 3, true, 0},
+      {"no global colour table", testing::EncodeGif(p, {.minCodeSize = 4, .globalTable = false}), 3, 3, true,
+       0},
       {"extension block first", extension, 4, -1, false, All},
       {"width 0", Replace(good, GlobalTableEnd + 5, std::string("\0\0", 2)), 0, 0, false, 0},
       {"min code size 0", Replace(good, minSizeAt, std::string(1, '\0')), 0, -1, false, All},
@@ -353,7 +374,13 @@ TEST_F(GifTest, RowsWiderThanTheBufferKeepTheirFirst801Pixels) {
 // comes out whole.
 TEST_F(GifTest, BlockTerminatorInsideTheDataGivesTheStaleByte) {
   // Minimum code size 7: every code is one byte until the table reaches 256 entries.
-  const std::string data = std::string("\x07" "\x01\x80" "\x00" "\x04\x01\x02\x03\x81" "\x00", 10);
+  const std::string data = std::string(
+      "\x07"
+      "\x01\x80"
+      "\x00"
+      "\x04\x01\x02\x03\x81"
+      "\x00",
+      10);
   const OurResult ours = DecodeBytes(testing::WrapImageData(3, 1, data));
   EXPECT_EQ(ours.status, 5);
   EXPECT_EQ(ours.bytes[0], 1);
@@ -381,15 +408,20 @@ TEST_F(GifTest, HandWrittenCodeStreams) {
   const std::vector<Stream> cases = {
       {"a code past the next free entry", 3, 1, 2, {{4, 3}, {1, 3}, {7, 3}, {5, 3}}, 8, {1, 0, 0}},
       {"end code right after clear codes", 3, 1, 2, {{4, 3}, {4, 3}, {5, 3}, {1, 3}}, 8, {}},
-      {"clear codes reset the width", 4, 1, 2,
-       {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {2, 3}, {6, 3}, {5, 3}}, 0, {1, 2, 3, 2}},
+      {"clear codes reset the width",
+       4,
+       1,
+       2,
+       {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {2, 3}, {6, 3}, {5, 3}},
+       0,
+       {1, 2, 3, 2}},
       {"no leading clear code", 16, 4, 2, noClear, -1, {}},
       {"a prefix chain that loops", 64, 80, 3, loop, -1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string gif =
-        testing::WrapImageData(c.width, c.height, std::string(1, char(c.minCodeSize)) + testing::PackCodes(c.codes));
+    const std::string gif = testing::WrapImageData(
+        c.width, c.height, std::string(1, char(c.minCodeSize)) + testing::PackCodes(c.codes));
     const OurResult ours = DecodeBytes(gif);
     if (c.status >= 0) {
       EXPECT_EQ(ours.status, c.status);

@@ -52,8 +52,8 @@ void ColourTable(std::string& s, int entries, int seed) {
   for (int i = 0; i < entries * 3; ++i) s.push_back(static_cast<char>((i * 7 + seed) & 0x3F));
 }
 
-std::string Header(int width, int height, bool gif89a, bool globalTable, std::uint16_t left, std::uint16_t top,
-                   bool localTable, bool interlaced) {
+std::string Header(int width, int height, bool gif89a, bool globalTable, std::uint16_t left,
+                   std::uint16_t top, bool localTable, bool interlaced) {
   std::string s = gif89a ? "GIF89a" : "GIF87a";
   Word(s, width + 3);  // a logical screen bigger than the image: the decoder ignores it
   Word(s, height + 5);
@@ -150,8 +150,8 @@ std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* sta
   }
   emit(end);
 
-  std::string gif = Header(picture.width, picture.height, o.gif89a, o.globalTable, o.left, o.top, o.localTable,
-                           o.interlaced);
+  std::string gif = Header(picture.width, picture.height, o.gif89a, o.globalTable, o.left, o.top,
+                           o.localTable, o.interlaced);
   gif.push_back(static_cast<char>(o.minCodeSize));
   gif += SubBlocks(bits.Finish(), o.blockSize);
   gif.push_back(';');

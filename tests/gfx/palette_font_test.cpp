@@ -1,6 +1,5 @@
 // Palette files, the font file and text drawing: exact entries, glyph cells and the ways out.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>

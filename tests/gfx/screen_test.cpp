@@ -1,4 +1,6 @@
 // The drawing primitives against their exact pixel lists, bounds and the offset wrap.
+#include "gfx/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "gfx/screen.h"
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {
@@ -64,7 +65,8 @@ TEST_F(ScreenTest, PrimitivesColourExactlyTheirPixels) {
       {"empty span", [] { DrawHLine(5, 5, 9, Ink); }, {}},
       {"reversed span", [] { DrawHLine(9, 5, 9, Ink); }, {}},
       {"span over the right edge", [] { DrawHLine(318, 322, 0, Ink); }, {{318, 0}, {319, 0}, {0, 1}, {1, 1}}},
-      {"span wrapping past the end of the buffer", [] { DrawHLine(254, 258, 204, Ink); },
+      {"span wrapping past the end of the buffer",
+       [] { DrawHLine(254, 258, 204, Ink); },
        {{254, 204}, {255, 204}, {0, 0}, {1, 0}}},
       {"box leaves out x2", [] { FillBox(0, 0, 49, 44, Ink); }, Rect(0, 0, 48, 44)},
       {"box to the right edge", [] { FillBox(277, 37, 320, 50, Ink); }, Rect(277, 37, 319, 50)},
@@ -72,12 +74,16 @@ TEST_F(ScreenTest, PrimitivesColourExactlyTheirPixels) {
       {"frame includes x2", [] { FrameBox(268, 110, 319, 156, Ink); }, Outline(268, 110, 319, 156)},
       {"gentle line", [] { DrawLine(0, 0, 3, 1, Ink); }, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
       {"line left to right", [] { DrawLine(0, 0, 4, 1, Ink); }, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
-      {"same line right to left", [] { DrawLine(4, 1, 0, 0, Ink); }, {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
+      {"same line right to left",
+       [] { DrawLine(4, 1, 0, 0, Ink); },
+       {{4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
       {"steep line", [] { DrawLine(0, 0, 1, 2, Ink); }, {{0, 0}, {1, 1}, {1, 2}}},
       {"steep line upwards", [] { DrawLine(1, 2, 0, 0, Ink); }, {{1, 2}, {0, 1}, {0, 0}}},
       {"single point", [] { DrawLine(5, 7, 5, 7, Ink); }, {{5, 7}}},
       {"diagonal", [] { DrawLine(9, 2, 6, 5, Ink); }, {{9, 2}, {8, 3}, {7, 4}, {6, 5}}},
-      {"line across the right edge", [] { DrawLine(318, 0, 321, 0, Ink); }, {{318, 0}, {319, 0}, {0, 1}, {1, 1}}},
+      {"line across the right edge",
+       [] { DrawLine(318, 0, 321, 0, Ink); },
+       {{318, 0}, {319, 0}, {0, 1}, {1, 1}}},
       {"pixel past the right edge", [] { PutPixel(320, 0, Ink); }, {{0, 1}}},
       {"pixel below the screen", [] { PutPixel(10, 200, Ink); }, {{10, 200}}},
       {"pixel left of the screen", [] { PutPixel(-1, 0, Ink); }, {{255, 204}}},
@@ -126,7 +132,8 @@ TEST_F(ScreenTest, LinesFollowTheErrorTermInEveryDirection) {
 
 TEST_F(ScreenTest, ClearScreenLeavesTheTail) {
   ClearScreen(3);
-  EXPECT_TRUE(std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 3; }));
+  EXPECT_TRUE(
+      std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 3; }));
   EXPECT_TRUE(std::all_of(screen.bytes.begin() + VisibleBytes, screen.bytes.end(),
                           [](auto b) { return b == Background; }));
 }
@@ -139,7 +146,8 @@ TEST_F(ScreenTest, GraphicsModeClearsTheVisibleScreenAndAttachesTheBufferOnce) {
   EXPECT_EQ(d.graphicsModeCalls, 2);
   EXPECT_EQ(d.attachCalls, 1);
   EXPECT_EQ(d.attached, screen.bytes.data());
-  EXPECT_TRUE(std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 0; }));
   EXPECT_EQ(screen.bytes[VisibleBytes], Background);
   EnterTextMode();
   EXPECT_EQ(d.textModeCalls, 1);
@@ -173,7 +181,8 @@ TEST_F(ScreenTest, GrabBlockReadsThroughTheOffsetWithoutClipping) {
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i)
         ASSERT_EQ(block[2 + j * w + i], Pattern(ScreenOffset(c.x1 + i, c.y1 + j))) << i << "," << j;
-    EXPECT_TRUE(std::all_of(block.end() - 16, block.end(), [](auto b) { return b == 0xA5; })) << "wrote past the block";
+    EXPECT_TRUE(std::all_of(block.end() - 16, block.end(), [](auto b) { return b == 0xA5; }))
+        << "wrote past the block";
   }
   EXPECT_EQ(ScreenOffset(320, 199), 64000);
 }
@@ -194,13 +203,24 @@ TEST_F(ScreenTest, PutBlockClipsAndTheTransparentPutDoesNot) {
   // 3 x 2 with a 0 in it: the opaque put draws 0 like any colour, the transparent one skips it.
   const auto block = Block(3, 2, {1, 2, 3, 4, 0, 6});
   const std::vector<PutCase> cases = {
-      {"inside", 100, 50, false, {{{100, 50}, 1}, {{101, 50}, 2}, {{102, 50}, 3}, {{100, 51}, 4}, {{101, 51}, 0}, {{102, 51}, 6}}},
+      {"inside",
+       100,
+       50,
+       false,
+       {{{100, 50}, 1}, {{101, 50}, 2}, {{102, 50}, 3}, {{100, 51}, 4}, {{101, 51}, 0}, {{102, 51}, 6}}},
       {"above and left", -1, -1, false, {{{0, 0}, 0}, {{1, 0}, 6}}},
       {"below and right", 318, 199, false, {{{318, 199}, 1}, {{319, 199}, 2}}},
       {"past the right edge, no wrap", 319, 10, false, {{{319, 10}, 1}, {{319, 11}, 4}}},
       {"wholly off", -3, 0, false, {}},
-      {"transparent inside", 100, 50, true, {{{100, 50}, 1}, {{101, 50}, 2}, {{102, 50}, 3}, {{100, 51}, 4}, {{102, 51}, 6}}},
-      {"transparent wraps", 318, 199, true,
+      {"transparent inside",
+       100,
+       50,
+       true,
+       {{{100, 50}, 1}, {{101, 50}, 2}, {{102, 50}, 3}, {{100, 51}, 4}, {{102, 51}, 6}}},
+      {"transparent wraps",
+       318,
+       199,
+       true,
        {{{318, 199}, 1}, {{319, 199}, 2}, {{320, 199}, 3}, {{318, 200}, 4}, {{320, 200}, 6}}},
   };
   for (const auto& c : cases) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "tests/support/forwarding_backend.h"
 #include "scores/high_score_file.h"
+#include "tests/support/forwarding_backend.h"
 #include "tests/support/replay_harness.h"
 
 namespace binora::hardening {

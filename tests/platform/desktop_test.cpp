@@ -1,8 +1,7 @@
 // The desktop backend on SDL's offscreen display: host events as the game's mouse driver and
 // keyboard see them, the text screen's font, and the tick thread's stop.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
@@ -33,15 +32,28 @@ TEST(DesktopKeys, KeysWithoutTextGiveTheirPcCodes) {
     std::string chars;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, 0, "\x1b"},     {SDLK_RETURN, 0, "\r"},       {SDLK_KP_ENTER, 0, "\r"},
-      {SDLK_BACKSPACE, 0, "\b"},    {SDLK_TAB, 0, "\t"},          {SDLK_UP, 0, "\0H"s},
-      {SDLK_DOWN, 0, "\0P"s},       {SDLK_LEFT, 0, "\0K"s},       {SDLK_RIGHT, 0, "\0M"s},
-      {SDLK_HOME, 0, "\0G"s},       {SDLK_END, 0, "\0O"s},        {SDLK_PAGEUP, 0, "\0I"s},
-      {SDLK_PAGEDOWN, 0, "\0Q"s},   {SDLK_INSERT, 0, "\0R"s},     {SDLK_DELETE, 0, "\0S"s},
-      {SDLK_F1, 0, "\0;"s},         {SDLK_F10, 0, "\0D"s},        {SDLK_F11, 0, ""},
-      {SDLK_a, 0, ""},              // letters come as text
+      {SDLK_ESCAPE, 0, "\x1b"},
+      {SDLK_RETURN, 0, "\r"},
+      {SDLK_KP_ENTER, 0, "\r"},
+      {SDLK_BACKSPACE, 0, "\b"},
+      {SDLK_TAB, 0, "\t"},
+      {SDLK_UP, 0, "\0H"s},
+      {SDLK_DOWN, 0, "\0P"s},
+      {SDLK_LEFT, 0, "\0K"s},
+      {SDLK_RIGHT, 0, "\0M"s},
+      {SDLK_HOME, 0, "\0G"s},
+      {SDLK_END, 0, "\0O"s},
+      {SDLK_PAGEUP, 0, "\0I"s},
+      {SDLK_PAGEDOWN, 0, "\0Q"s},
+      {SDLK_INSERT, 0, "\0R"s},
+      {SDLK_DELETE, 0, "\0S"s},
+      {SDLK_F1, 0, "\0;"s},
+      {SDLK_F10, 0, "\0D"s},
+      {SDLK_F11, 0, ""},
+      {SDLK_a, 0, ""},  // letters come as text
       {SDLK_SPACE, 0, ""},
-      {SDLK_a, KMOD_LCTRL, "\x01"}, {SDLK_z, KMOD_RCTRL, "\x1a"},
+      {SDLK_a, KMOD_LCTRL, "\x01"},
+      {SDLK_z, KMOD_RCTRL, "\x1a"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyDownCharacters(c.key, c.mods), c.chars) << SDL_GetKeyName(c.key);
 }
@@ -60,7 +72,8 @@ TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
   platform::desktop::TextScreen text;
   ASSERT_TRUE(text.TakeFont(psf));
   text.AddLine("A");
-  std::vector<std::uint32_t> argb(platform::desktop::TextScreen::Width * platform::desktop::TextScreen::Height);
+  std::vector<std::uint32_t> argb(platform::desktop::TextScreen::Width *
+                                  platform::desktop::TextScreen::Height);
   text.Render(argb.data());
   const int w = platform::desktop::TextScreen::Width;
   EXPECT_EQ(argb[3 * w + 0], 0xFFAAAAAAu);

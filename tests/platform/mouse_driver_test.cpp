@@ -1,11 +1,12 @@
 // The mouse driver's register-block rules and pointer counter, against a scripted fake mouse.
+#include "platform/mouse_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/mouse_driver.h"
 #include "tests/support/null_backend.h"
 
 namespace {
@@ -52,7 +53,8 @@ class MouseDriverTest : public ::testing::Test {
   FakeMouse* mouse = nullptr;
 };
 
-void ExpectBlock(const MouseRegisters& r, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) {
+void ExpectBlock(const MouseRegisters& r, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
+                 std::uint16_t dx) {
   EXPECT_EQ(r.ax, ax);
   EXPECT_EQ(r.bx, bx);
   EXPECT_EQ(r.cx, cx);
@@ -76,14 +78,11 @@ TEST_F(MouseDriverTest, PointerIsDrawnExactlyWhileTheCounterIsZero) {
     const char* drawn;
   };
   const Case cases[] = {
-      {"RS", "01"},
-      {"RSS", "011"},        // a show while shown does nothing...
-      {"RSSH", "0110"},      // ...so one hide hides again
-      {"RSHHS", "01000"},    // two hides need two shows
-      {"RSHHSS", "010001"},
-      {"RHS", "000"},        // from -1: a hide before the first show costs a show
-      {"RHSS", "0001"},
-      {"RSHR", "0100"},      // a reset hides whatever the count was
+      {"RS", "01"},         {"RSS", "011"},    // a show while shown does nothing...
+      {"RSSH", "0110"},                        // ...so one hide hides again
+      {"RSHHS", "01000"},                      // two hides need two shows
+      {"RSHHSS", "010001"}, {"RHS", "000"},    // from -1: a hide before the first show costs a show
+      {"RHSS", "0001"},     {"RSHR", "0100"},  // a reset hides whatever the count was
       {"RSHRS", "01001"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // The replay backend: its virtual clock and ticks, scripted input, breaks, closes, the time limit
 // and the shots.
+#include "platform/replay_backend.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <variant>
 
 #include "platform/mouse_driver.h"
-#include "platform/replay_backend.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
@@ -128,7 +129,8 @@ TEST_F(ReplayBackendTest, FlushEmptiesTheTypeAheadBuffer) {
 }
 
 TEST_F(ReplayBackendTest, MouseFollowsTheScriptInDriverUnits) {
-  ReplayBackend& b = Start("5 up left\n10 move 100 50\n20 click 319 199\n100 down right\n110 down left\n120 up left\n");
+  ReplayBackend& b =
+      Start("5 up left\n10 move 100 50\n20 click 319 199\n100 down right\n110 down left\n120 up left\n");
   platform::MouseRegisters r{0, 0, 0, 0};
   platform::MouseDriver(r);
   EXPECT_EQ(r.ax, 0xFFFF);
@@ -329,9 +331,9 @@ TEST_F(ReplayShotTest, ShotsShowTheVisibleScreenThroughThePaletteAsLastSet) {
   auto entry = [&raw](int i) { return raw.substr(64000 + 3 * std::size_t(i), 3); };
   EXPECT_EQ(entry(0), "\0\0\0"s);
   EXPECT_EQ(entry(5), "\x3f\x20\x01"s);
-  EXPECT_EQ(entry(1), "\0\0\x2a"s);     // the adapter's dark blue
+  EXPECT_EQ(entry(1), "\0\0\x2a"s);       // the adapter's dark blue
   EXPECT_EQ(entry(31), "\x3f\x3f\x3f"s);  // top of the grey ramp
-  EXPECT_EQ(entry(40), "\x3f\0\0"s);    // the first bright red
+  EXPECT_EQ(entry(40), "\x3f\0\0"s);      // the first bright red
   EXPECT_EQ(entry(247), "\x0b\x0c\x10"s);
   EXPECT_EQ(entry(255), "\0\0\0"s);
 

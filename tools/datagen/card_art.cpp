@@ -26,8 +26,8 @@ std::vector<FaceChoice> LoadFaceList(const std::string& path) {
     std::getline(s >> std::ws, f.name);
     if (f.name.rfind("night ", 0) == 0) f.night = true, f.name = f.name.substr(6);
     for (const FaceChoice& other : faces)
-      Require(other.codePoint != f.codePoint, path + ": face " + std::to_string(f.number) + " repeats face " +
-                                                  std::to_string(other.number));
+      Require(other.codePoint != f.codePoint,
+              path + ": face " + std::to_string(f.number) + " repeats face " + std::to_string(other.number));
     faces.push_back(f);
   }
   Require(int(faces.size()) == kFaceCount, path + ": there must be exactly 50 faces");
@@ -60,7 +60,8 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face) {
         const float t = float(y) / kInnerH;
         card.at(x, y) = FromSrgb8(int(10 + 10 * t), int(14 + 6 * t), int(46 + 22 * t));
       }
-    const int stars[][2] = {{4, 6}, {13, 2}, {30, 5}, {41, 11}, {8, 17}, {20, 12}, {5, 33}, {15, 26}, {44, 29}};
+    const int stars[][2] = {{4, 6},   {13, 2}, {30, 5},  {41, 11}, {8, 17},
+                            {20, 12}, {5, 33}, {15, 26}, {44, 29}};
     for (const auto& s : stars) card.at(s[0], s[1]) = FromSrgb8(120, 124, 150);
     const double scale = std::min(22.0 / b.w, 22.0 / b.h);
     const int w = int(std::lround(b.w * scale)), h = int(std::lround(b.h * scale));

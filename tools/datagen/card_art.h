@@ -29,7 +29,7 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face);
 // A whole card: edges in the card back's style, the picture mapped through the palette.
 Indexed CardFace(const Image& picture, const GamePalette& gp);
 
-Indexed BorderTile();                                      // 50 x 45, the panel paper
+Indexed BorderTile();                                                   // 50 x 45, the panel paper
 Indexed BounceSprite(const TypeRenderer& type, const GamePalette& gp);  // 50 x 38, 0 transparent
 
 // The sheets "qx", "qx2" and "qx3n" (320 x 200 each) with every image at the place it is cut from.

@@ -98,7 +98,9 @@ std::vector<Lab> MedianCut(std::vector<Bin> bins, int count) {
     }
     if (best < 0) break;
     auto& v = boxes[best].bins;
-    auto key = [bestAxis](const Bin& x) { return bestAxis == 0 ? x.lab.L : bestAxis == 1 ? x.lab.a : x.lab.b; };
+    auto key = [bestAxis](const Bin& x) {
+      return bestAxis == 0 ? x.lab.L : bestAxis == 1 ? x.lab.a : x.lab.b;
+    };
     std::stable_sort(v.begin(), v.end(), [&](const Bin& p, const Bin& q) { return key(p) < key(q); });
     const double half = mass(boxes[best]) / 2;
     double run = 0;
@@ -115,7 +117,8 @@ std::vector<Lab> MedianCut(std::vector<Bin> bins, int count) {
   for (const BoxOf& b : boxes) {
     Lab c;
     double m = 0;
-    for (const Bin& x : b.bins) c.L += x.lab.L * x.weight, c.a += x.lab.a * x.weight, c.b += x.lab.b * x.weight, m += x.weight;
+    for (const Bin& x : b.bins)
+      c.L += x.lab.L * x.weight, c.a += x.lab.a * x.weight, c.b += x.lab.b * x.weight, m += x.weight;
     centres.push_back({c.L / m, c.a / m, c.b / m});
   }
   return centres;
@@ -205,7 +208,8 @@ void ShareOutFreeEntries(GamePalette& gp, const std::vector<Image>& pictures) {
   std::vector<Lab> fixedLab;
   std::vector<int> fixedIndex;
   for (int i = 0; i < 256; ++i)
-    if (gp.fixed[i] && i != role::MenuLamp) fixedLab.push_back(LabOfEntry(gp.pal[i])), fixedIndex.push_back(i);
+    if (gp.fixed[i] && i != role::MenuLamp)
+      fixedLab.push_back(LabOfEntry(gp.pal[i])), fixedIndex.push_back(i);
   for (int round = 0; round < 12; ++round) {
     std::vector<Lab> labs;
     for (const auto& c : centres) labs.push_back(LabOfSrgb8(c[0], c[1], c[2]));

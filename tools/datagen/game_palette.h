@@ -11,37 +11,37 @@ namespace datagen {
 
 // Entries the game's code draws with, by what they are used for.
 namespace role {
-constexpr std::uint8_t Black = 0;           // card shadows, button frames, menu texts
-constexpr std::uint8_t Text = 1;            // dialog, button and status texts
-constexpr std::uint8_t LivesChanged = 2;    // the lives count after it changed
-constexpr std::uint8_t CardShadow = 11;     // the card back's right-hand column
-constexpr std::uint8_t HelpFrame = 24;      // frame of the in-game help button
-constexpr std::uint8_t MenuLamp = 31;       // turned red by the menu while a button is lit
-constexpr std::uint8_t PanelFirst = 32;     // the border tile's shades: even entries, each odd one
-constexpr std::uint8_t PanelLast = 47;      //   the same shade a step darker for the shaded panels
-constexpr std::uint8_t DialogFill = 63;     // dialog and caption box fill
-constexpr std::uint8_t PageText = 64;       // instructions page text
-constexpr std::uint8_t BarWell = 71;        // the used-up part of the time bar
-constexpr std::uint8_t PageClosing = 89;    // the instructions page's last line
-constexpr std::uint8_t DialogDark = 94;     // outer and inner dialog frame lines
-constexpr std::uint8_t ErrorText = 95;      // the score write-error box's frame and text
-constexpr std::uint8_t Frame = 102;         // board frame and button frames
-constexpr std::uint8_t InfoBands = 112;     // 25 bands of the information page, 112..136
+constexpr std::uint8_t Black = 0;             // card shadows, button frames, menu texts
+constexpr std::uint8_t Text = 1;              // dialog, button and status texts
+constexpr std::uint8_t LivesChanged = 2;      // the lives count after it changed
+constexpr std::uint8_t CardShadow = 11;       // the card back's right-hand column
+constexpr std::uint8_t HelpFrame = 24;        // frame of the in-game help button
+constexpr std::uint8_t MenuLamp = 31;         // turned red by the menu while a button is lit
+constexpr std::uint8_t PanelFirst = 32;       // the border tile's shades: even entries, each odd one
+constexpr std::uint8_t PanelLast = 47;        //   the same shade a step darker for the shaded panels
+constexpr std::uint8_t DialogFill = 63;       // dialog and caption box fill
+constexpr std::uint8_t PageText = 64;         // instructions page text
+constexpr std::uint8_t BarWell = 71;          // the used-up part of the time bar
+constexpr std::uint8_t PageClosing = 89;      // the instructions page's last line
+constexpr std::uint8_t DialogDark = 94;       // outer and inner dialog frame lines
+constexpr std::uint8_t ErrorText = 95;        // the score write-error box's frame and text
+constexpr std::uint8_t Frame = 102;           // board frame and button frames
+constexpr std::uint8_t InfoBands = 112;       // 25 bands of the information page, 112..136
 constexpr std::uint8_t HighlightFrame = 148;  // lit button frame; page titles and picked-out words
-constexpr std::uint8_t TitleGold = 151;     // the game's name on the title page
-constexpr std::uint8_t DialogLight = 154;   // middle dialog frame line
-constexpr std::uint8_t PageBands = 176;     // 25 bands of the instructions page (high scores use 180..200)
-constexpr std::uint8_t HighlightFill = 201; // lit button fill
-constexpr std::uint8_t Heading = 202;       // headings and closing lines on the pages, title-page notice
-constexpr std::uint8_t BarFull = 231;       // the time still left on the bar
-constexpr std::uint8_t ButtonFill = 232;    // buttons and the card back
-constexpr std::uint8_t StatusField = 239;   // score, level, lives and seconds fields
-constexpr std::uint8_t HelpsField = 240;    // the helps count
-constexpr std::uint8_t DialogButton = 247;  // answer buttons in dialogs
-constexpr std::uint8_t InfoText = 249;      // information page text
-constexpr std::uint8_t FaceFill = 250;      // the card pictures' ground
-constexpr std::uint8_t CardEdge = 252;      // the lit top and left edge of a card
-constexpr std::uint8_t ErrorFill = 255;     // the score write-error box; high-score places
+constexpr std::uint8_t TitleGold = 151;       // the game's name on the title page
+constexpr std::uint8_t DialogLight = 154;     // middle dialog frame line
+constexpr std::uint8_t PageBands = 176;       // 25 bands of the instructions page (high scores use 180..200)
+constexpr std::uint8_t HighlightFill = 201;   // lit button fill
+constexpr std::uint8_t Heading = 202;         // headings and closing lines on the pages, title-page notice
+constexpr std::uint8_t BarFull = 231;         // the time still left on the bar
+constexpr std::uint8_t ButtonFill = 232;      // buttons and the card back
+constexpr std::uint8_t StatusField = 239;     // score, level, lives and seconds fields
+constexpr std::uint8_t HelpsField = 240;      // the helps count
+constexpr std::uint8_t DialogButton = 247;    // answer buttons in dialogs
+constexpr std::uint8_t InfoText = 249;        // information page text
+constexpr std::uint8_t FaceFill = 250;        // the card pictures' ground
+constexpr std::uint8_t CardEdge = 252;        // the lit top and left edge of a card
+constexpr std::uint8_t ErrorFill = 255;       // the score write-error box; high-score places
 }  // namespace role
 
 struct GamePalette {

@@ -205,7 +205,8 @@ void CheckGif(const std::vector<std::uint8_t>& f, const Indexed& expected, const
   }
   // Other readers expect the file to close properly after the end code.
   pos += std::size_t(left);
-  if (byte() != 0 || byte() != 0x3B || pos != f.size()) fail("no block terminator and trailer after the image");
+  if (byte() != 0 || byte() != 0x3B || pos != f.size())
+    fail("no block terminator and trailer after the image");
   if (pixels.size() != expected.px.size()) fail("decoded pixel count differs");
   if (pixels != expected.px) fail("decoded pixels differ from the picture");
 }

@@ -26,11 +26,14 @@ Font LoadGlyphSource(const std::string& path) {
     std::getline(head, name);
     Require(code == expected, where() + "expected the glyph of code " + std::to_string(expected));
     const char32_t want = binora::cp737::ToUnicode(std::uint8_t(code));
-    Require(code == 127 || cp == [&] {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "U+%04X", unsigned(want));
-      return std::string(buf);
-    }(), where() + "the code point does not match code page 737");
+    Require(
+        code == 127 || cp ==
+                           [&] {
+                             char buf[16];
+                             std::snprintf(buf, sizeof buf, "U+%04X", unsigned(want));
+                             return std::string(buf);
+                           }(),
+        where() + "the code point does not match code page 737");
     Glyph& g = font[code - kFirstCode];
     g.name = name.empty() ? name : name.substr(1);
     for (int r = 0; r < 8; ++r) {

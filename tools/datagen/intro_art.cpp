@@ -45,18 +45,19 @@ Image Rotate(const Image& src, float angle) {
   const int w = int(std::ceil(std::abs(src.w * c) + std::abs(src.h * s))) + 2;
   const int h = int(std::ceil(std::abs(src.w * s) + std::abs(src.h * c))) + 2;
   Image out(w, h);
-  auto sample = [&](int x, int y) { return x < 0 || y < 0 || x >= src.w || y >= src.h ? Colour{} : src.at(x, y); };
+  auto sample = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= src.w || y >= src.h ? Colour{} : src.at(x, y);
+  };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float dx = x + 0.5f - w / 2.0f, dy = y + 0.5f - h / 2.0f;
       const float sx = c * dx + s * dy + src.w / 2.0f - 0.5f, sy = -s * dx + c * dy + src.h / 2.0f - 0.5f;
       const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
       const float fx = sx - x0, fy = sy - y0;
-      const Colour a = sample(x0, y0), b = sample(x0 + 1, y0), d = sample(x0, y0 + 1), e = sample(x0 + 1, y0 + 1);
+      const Colour a = sample(x0, y0), b = sample(x0 + 1, y0), d = sample(x0, y0 + 1),
+                   e = sample(x0 + 1, y0 + 1);
       auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
-      auto mix = [&](float Colour::*m) {
-        return lerp(lerp(a.*m, b.*m, fx), lerp(d.*m, e.*m, fx), fy);
-      };
+      auto mix = [&](float Colour::*m) { return lerp(lerp(a.*m, b.*m, fx), lerp(d.*m, e.*m, fx), fy); };
       out.at(x, y) = {mix(&Colour::r), mix(&Colour::g), mix(&Colour::b), mix(&Colour::a)};
     }
   return out;
@@ -107,8 +108,10 @@ IntroPage MakeIntro(const TypeRenderer& type) {
     Image card(40, 46, cards[i] ? FromSrgb8(246, 242, 228) : FromSrgb8(150, 190, 250));
     for (int y = 0; y < card.h; ++y)
       for (int x = 0; x < card.w; ++x)
-        if (x == 0 || y == 0) card.at(x, y) = FromSrgb8(255, 255, 255);
-        else if (x == card.w - 1 || y == card.h - 1) card.at(x, y) = FromSrgb8(60, 64, 90);
+        if (x == 0 || y == 0)
+          card.at(x, y) = FromSrgb8(255, 255, 255);
+        else if (x == card.w - 1 || y == card.h - 1)
+          card.at(x, y) = FromSrgb8(60, 64, 90);
     if (cards[i]) {
       const Image e = type.Emoji(cards[i]);
       const Box b = OpaqueBounds(e);
@@ -125,7 +128,8 @@ IntroPage MakeIntro(const TypeRenderer& type) {
   }
   Lettering(page, type, "BINORA", 54, 140, 18, FromSrgb8(255, 240, 150), FromSrgb8(230, 140, 20), 3);
   Lettering(page, type, "2", 74, 289, 4, FromSrgb8(255, 170, 150), FromSrgb8(210, 30, 40), 3);
-  Lettering(page, type, "Παιχνίδι μνήμης", 18, 160, 88, FromSrgb8(235, 245, 255), FromSrgb8(170, 200, 255), 2);
+  Lettering(page, type, "Παιχνίδι μνήμης", 18, 160, 88, FromSrgb8(235, 245, 255), FromSrgb8(170, 200, 255),
+            2);
   QuantiseInto(intro.palette, 0, 256, page);
   std::array<bool, 256> all{};
   all.fill(true);

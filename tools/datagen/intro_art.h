@@ -7,7 +7,7 @@
 namespace datagen {
 
 struct IntroPage {
-  Image art;       // the full-colour picture, 320 x 200
+  Image art;        // the full-colour picture, 320 x 200
   Indexed picture;  // through its palette
   Palette palette{};
 };

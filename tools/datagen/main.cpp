@@ -30,16 +30,24 @@ Options ParseArgs(int argc, char** argv) {
     const std::string a = argv[i];
     Require(i + 1 < argc, "option " + a + " needs a value");
     const std::string v = argv[++i];
-    if (a == "--out") o.out = v;
-    else if (a == "--preview") o.preview = v;
-    else if (a == "--icons") o.icons = v;
-    else if (a == "--sources") o.sources = v;
-    else if (a == "--emoji-font") o.emojiFont = v;
-    else if (a == "--title-font") o.titleFont = v;
-    else Fail("unknown option " + a);
+    if (a == "--out")
+      o.out = v;
+    else if (a == "--preview")
+      o.preview = v;
+    else if (a == "--icons")
+      o.icons = v;
+    else if (a == "--sources")
+      o.sources = v;
+    else if (a == "--emoji-font")
+      o.emojiFont = v;
+    else if (a == "--title-font")
+      o.titleFont = v;
+    else
+      Fail("unknown option " + a);
   }
   Require(!o.out.empty() && !o.sources.empty() && !o.emojiFont.empty() && !o.titleFont.empty(),
-          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF [--preview DIR] [--icons DIR]");
+          "usage: binora-datagen --out DIR --sources DIR --emoji-font TTF --title-font TTF [--preview DIR] "
+          "[--icons DIR]");
   return o;
 }
 
@@ -83,7 +91,8 @@ int main(int argc, char** argv) {
   for (const Image& p : pictures) faces.push_back(CardFace(p, game));
   for (int i = 0; i < kFaceCount; ++i)
     for (int j = 0; j < i; ++j)
-      Require(!Same(faces[i], faces[j]), "faces " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are identical");
+      Require(!Same(faces[i], faces[j]),
+              "faces " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are identical");
   for (const Indexed& f : faces)
     for (auto p : f.px) Require(p != role::MenuLamp, "a card face uses the menu's lamp colour");
   const Indexed tile = BorderTile();

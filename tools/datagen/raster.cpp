@@ -56,7 +56,8 @@ Image Resize(const Image& src, int w, int h) {
           total += k;
         }
       }
-      out.at(x, y) = {float(acc[0] / total), float(acc[1] / total), float(acc[2] / total), float(acc[3] / total)};
+      out.at(x, y) = {float(acc[0] / total), float(acc[1] / total), float(acc[2] / total),
+                      float(acc[3] / total)};
     }
   }
   return out;
@@ -90,15 +91,17 @@ void Composite(Image& dst, const Image& src, int x, int y) {
     }
 }
 
-void WritePixelsPng(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels) {
+void WritePixelsPng(const std::string& path, int w, int h, int channels,
+                    const std::vector<std::uint8_t>& pixels) {
   FILE* f = std::fopen(path.c_str(), "wb");
   Require(f != nullptr, "cannot write " + path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) Fail("PNG output failed for " + path);
   png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) png_write_row(png, pixels.data() + std::size_t(y) * std::size_t(w) * channels);
   png_write_end(png, nullptr);
@@ -112,7 +115,8 @@ void WritePng(const std::string& path, const Indexed& img, const Palette& pal, i
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const auto& e = pal[img.at(x / scale, y / scale)];
-      for (int c = 0; c < 3; ++c) rgb[(std::size_t(y) * w + x) * 3 + c] = std::uint8_t((e[c] & 63) * 255 / 63);
+      for (int c = 0; c < 3; ++c)
+        rgb[(std::size_t(y) * w + x) * 3 + c] = std::uint8_t((e[c] & 63) * 255 / 63);
     }
   WritePixelsPng(path, w, h, 3, rgb);
 }

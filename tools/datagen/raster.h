@@ -23,7 +23,8 @@ struct Image {
   int w = 0, h = 0;
   std::vector<Colour> px;
   Image() = default;
-  Image(int width, int height, Colour fill = {}) : w(width), h(height), px(std::size_t(width) * height, fill) {}
+  Image(int width, int height, Colour fill = {})
+      : w(width), h(height), px(std::size_t(width) * height, fill) {}
   Colour& at(int x, int y) { return px[std::size_t(y) * w + x]; }
   const Colour& at(int x, int y) const { return px[std::size_t(y) * w + x]; }
 };
@@ -55,7 +56,8 @@ using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 
 // Writes an RGB PNG of an index picture seen through a palette, each pixel scaled up by `scale`.
 // Rows of 8-bit RGB (channels 3) or RGBA (channels 4) pixels as a PNG file.
-void WritePixelsPng(const std::string& path, int w, int h, int channels, const std::vector<std::uint8_t>& pixels);
+void WritePixelsPng(const std::string& path, int w, int h, int channels,
+                    const std::vector<std::uint8_t>& pixels);
 void WritePng(const std::string& path, const Indexed& img, const Palette& pal, int scale = 1);
 void WritePng(const std::string& path, const Image& img, int scale = 1);
 

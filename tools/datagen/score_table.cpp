@@ -19,8 +19,8 @@ struct Entry {
 // Pairs are worth 200 to 800 points and the seconds left add a bonus, so these are scores of
 // games ending from about level 2 to level 25.
 constexpr Entry kTable[binora::HighScoreCount] = {
-    {"ΝΙΚΟΣ", 68420}, {"Maria", 52310}, {"ΕΛΕΝΗ", 41760}, {"Kostas", 33280}, {"ΔΗΜΗΤΡΑ", 25940},
-    {"Petros", 19170}, {"ΣΟΦΙΑ", 13620}, {"Giorgos", 9340}, {"ΑΝΝΑ", 5880}, {"Manos", 3150},
+    {"ΝΙΚΟΣ", 68420},  {"Maria", 52310}, {"ΕΛΕΝΗ", 41760},  {"Kostas", 33280}, {"ΔΗΜΗΤΡΑ", 25940},
+    {"Petros", 19170}, {"ΣΟΦΙΑ", 13620}, {"Giorgos", 9340}, {"ΑΝΝΑ", 5880},    {"Manos", 3150},
 };
 
 }  // namespace
