@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "fuzz/way_out_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ void CheckScript(const ReplayScript& script, int lines) {
         break;
       case EventKind::Down:
       case EventKind::Up:
-        if (e.button != ButtonLeft && e.button != ButtonRight && e.button != ButtonMiddle)
+        if (e.button != platform::ButtonLeft && e.button != platform::ButtonRight &&
+            e.button != platform::ButtonMiddle)
           Fault("a press of no single button");
         break;
       case EventKind::Key:

@@ -1,6 +1,6 @@
 // binora: the game in a window on the desktop.
 #include "platform/platform.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 #include "shell/startup.h"
 
 int main() {

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "platform/platform.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
 #include "shell/startup.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The replay script parser: one event per line, TIME_MS COMMAND ARGS.
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "gfx/cp737.h"
+#include "platform/cp737.h"
 
 namespace platform::replay {
 
@@ -68,10 +68,10 @@ std::variant<std::string, std::string> Characters(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
-    char32_t cp = binora::cp737::NextCodePoint(text, i);
-    if (cp == 0xFFFFFFFFu)
+    char32_t cp = cp737::NextCodePoint(text, i);
+    if (cp == cp737::Malformed)
       return std::variant<std::string, std::string>(std::in_place_index<1>, "text is not UTF-8");
-    int b = binora::cp737::FromUnicode(cp);
+    int b = cp737::FromUnicode(cp);
     if (b < 0)
       return std::variant<std::string, std::string>(
           std::in_place_index<1>,

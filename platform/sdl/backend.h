@@ -8,7 +8,7 @@
 namespace platform::desktop {
 
 // Opens the window at once. When the display or its input cannot be opened, the backend still
-// runs the program up to its no-mouse way out: ResetMouse answers false, and the reason is
+// runs the program up to its no-mouse way out: the driver finds no mouse, and the reason is
 // printed on standard error after the program's own last line.
 std::unique_ptr<Backend> MakeSdlBackend();
 
