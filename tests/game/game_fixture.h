@@ -16,9 +16,9 @@
 #include "gfx/screen.h"
 #include "platform/backend.h"
 #include "platform/mouse_driver.h"
-#include "shell/input.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 #include "tests/support/null_backend.h"
 #include "tests/support/screen_checks.h"
 

@@ -10,6 +10,8 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "services/data_files.h"
+#include "services/way_out.h"
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {

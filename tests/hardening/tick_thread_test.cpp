@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/sdl_tick_thread.h"
-#include "shell/tick_timer.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 namespace {

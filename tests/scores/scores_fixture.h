@@ -12,15 +12,14 @@
 #include <string>
 #include <variant>
 
-#include "game/game_state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/replay_backend.h"
 #include "scores/high_score_file.h"
-#include "shell/input.h"
-#include "shell/startup.h"
+#include "services/images.h"
+#include "services/input.h"
 #include "tests/support/forwarding_backend.h"
 #include "tests/support/replay_harness.h"
 #include "tests/support/screen_checks.h"
@@ -76,7 +75,6 @@ class ScoresTest : public ::testing::Test {
     std::filesystem::current_path(dir_.path());
     scoreFileIo = SystemScoreFileIo();
     AbandonHighScoreWrite();
-    game = GameState{};
     input.Reset();
     input.LastKey = KeySpace;
     platform::mouseDriver.Reset();

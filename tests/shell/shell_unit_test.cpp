@@ -10,10 +10,11 @@
 
 #include "gfx/font.h"
 #include "platform/mouse_driver.h"
-#include "shell/input.h"
+#include "services/data_files.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 #include "shell/main_menu.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
 #include "tests/shell/fake_backend.h"
 
 namespace binora {
