@@ -10,13 +10,13 @@
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "scores/high_score_file.h"
 #include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 #include "shell/main_menu.h"
+#include "shell/reset.h"
 
 namespace binora {
 
@@ -78,7 +78,7 @@ void OnShutDown() { ShutDownToText(); }
 }  // namespace
 
 void RunBinora() {
-  wayOut.DropUnfinishedWrite = &AbandonHighScoreWrite;
+  ResetProgram();
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 
