@@ -6,7 +6,7 @@
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
-#include "shell/input.h"
+#include "services/input.h"
 
 namespace binora {
 

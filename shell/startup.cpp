@@ -1,29 +1,26 @@
-// Start-up, the image buffers, the data-file checks and every way out of the program.
+// Start-up: the resources in their order, the intro and title pages, then the main menu.
 #include "shell/startup.h"
 
-#include <cstdio>
-#include <new>
-#include <string>
+#include <cstdint>
+#include <string_view>
 
 #include "game/game_state.h"
 #include "gfx/cp737.h"
 #include "gfx/font.h"
-#include "gfx/gif_decoder.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "scores/high_score_file.h"
-#include "shell/input.h"
+#include "services/data_files.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
+#include "services/way_out.h"
 #include "shell/main_menu.h"
-#include "shell/tick_timer.h"
+#include "shell/reset.h"
 
 namespace binora {
 
-ImageState images;
-
 namespace {
-
-bool shutDownDone = false;
 
 // Rows of 6 faces, 4 rows, 50 x 45 cells: qx holds faces 1..24 and qx2 faces 25..48.
 void CutFaceGrid(int firstFace) {
@@ -80,72 +77,8 @@ void OnShutDown() { ShutDownToText(); }
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
-  if (name.empty()) return false;
-  // Read and write access, as every data file is opened: a write-protected file counts as missing.
-  std::FILE* f = std::fopen(std::string(name).c_str(), "r+b");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
-void FatalLoadError(std::string_view name) {
-  ShutDownToText();
-  platform::ConsoleLine("Error loading " + std::string(name) + " file");
-  platform::ExitProcess(0);
-}
-
-void ShutDownToText() {
-  // A break or a closed window may come while a way out is already under way; undo once.
-  if (shutDownDone) return;
-  shutDownDone = true;
-  // A high-score table being written is dropped whole: "score" keeps the old one.
-  AbandonHighScoreWrite();
-  if (font.table) FreeFont();
-  RemoveTickTimer();
-  if (images.allocated) ReleaseImages();
-  EnterTextMode();
-}
-
-void RunTimeFailure(int exitCode, std::string_view message) {
-  ShutDownToText();
-  platform::ErrorLine(message);
-  platform::ExitProcess(exitCode);
-}
-
-void AllocateImages() {
-  try {
-    for (int n = 1; n <= CardFaceCount; ++n) images.CardFace[n].assign(ImageBufferBytes, 0);
-    images.CardBack.assign(ImageBufferBytes, 0);
-    images.BorderTile.assign(ImageBufferBytes, 0);
-    images.StartButtonImage.assign(ImageBufferBytes, 0);
-    images.BounceSprite.assign(ImageBufferBytes, 0);
-    images.SaveArea.assign(SaveAreaBytes, 0);
-  } catch (const std::bad_alloc&) {
-    images.allocated = true;  // release what was allocated
-    RunTimeFailure(ExitOutOfMemory, "binora: out of memory for the image buffers");
-  }
-  images.allocated = true;
-}
-
-void ReleaseImages() {
-  for (auto& face : images.CardFace) std::vector<std::uint8_t>().swap(face);
-  std::vector<std::uint8_t>().swap(images.CardBack);
-  std::vector<std::uint8_t>().swap(images.BorderTile);
-  std::vector<std::uint8_t>().swap(images.StartButtonImage);
-  std::vector<std::uint8_t>().swap(images.BounceSprite);
-  std::vector<std::uint8_t>().swap(images.SaveArea);
-  images.allocated = false;
-}
-
-void ShowPicture(std::string_view name) {
-  GifDecoder* decoder = GifDecoder::Open(name);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + std::string(name));
-  decoder->Decode();
-  decoder->Close();
-}
-
 void RunBinora() {
+  ResetProgram();
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 

@@ -80,7 +80,7 @@ bool InitVideo(std::string& failure) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
   std::uint64_t NowNs() override { return std::uint64_t((Clock::now() - start_).count()); }
@@ -114,6 +114,10 @@ class SdlBackend final : public Backend {
   void MoveTo(int windowX, int windowY);
   void Present();
   bool PictureChanged() const;
+
+  // What the command line asked. The scaling filter, pausing when away and the recording are
+  // accepted and kept here, not acted on yet.
+  DesktopOptions options_;
 
   // Display.
   SDL_Window* window_ = nullptr;
@@ -153,7 +157,8 @@ class SdlBackend final : public Backend {
   const Clock::time_point start_ = Clock::now();
 };
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(const DesktopOptions& options)
+    : options_(options), aspectCorrection_(options.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -173,14 +178,18 @@ bool SdlBackend::Open() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
+  const int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && kCorrectedHeight * (scale + 1) <= usable.h * 9 / 10)
-      ++scale;
+  if (options_.scale) {
+    scale = *options_.scale;
+  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
   }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                             kCorrectedHeight * scale, SDL_WINDOW_RESIZABLE);
+                             tall * scale, flags);
   if (!window_) {
     failure_ = SDL_GetError();
     return false;
@@ -561,6 +570,8 @@ std::uint32_t SdlBackend::TimeOfDayHundredths() {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options) {
+  return std::make_unique<SdlBackend>(options);
+}
 
 }  // namespace platform::desktop

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "shell/tick_timer.h"
+#include "services/reset.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 namespace {
@@ -21,7 +22,7 @@ void CountedTick() {
 }
 
 TEST(TickThread, CountersAddUpBesideAMainLineThatReadsAndStoresThem) {
-  tick.Reset();
+  ResetServices();
   tick.TickDivisor = TimerInputClock / TickRate;
   tick.SecondsLeft = 40;
   g_handled = 0;
