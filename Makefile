@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test clean
+.PHONY: all setup build play test quick-test fuzz-long clean
 
 all: build
 
@@ -23,6 +23,12 @@ test: build
 # The unit and end-to-end tests alone, without the sanitizer and fuzz builds.
 quick-test: build
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
+
+# Not part of `make test`: every fuzz target at once for FUZZ_LONG_SECONDS each (one hour unless
+# given), its new inputs that add coverage merged into fuzz/corpus/ at the end.
+FUZZ_LONG_SECONDS ?= 3600
+fuzz-long: setup
+	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
 clean:
 	rm -rf $(BUILD)

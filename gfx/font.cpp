@@ -2,11 +2,11 @@
 #include "gfx/font.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
+#include <string>
 
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
 
@@ -34,15 +34,23 @@ void LoadFont() {
     platform::ConsoleLine("The file gr.fnt does not exist;");
     platform::ExitProcess(0);
   }
-  std::FILE* f = std::fopen(FontFile, "rb");
-  if (!f) RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  const platform::files::FileBytes file =
+      platform::files::ReadWholeFile(FontFile, platform::files::FontFileLimit);
+  switch (file.problem) {
+    case platform::files::ReadProblem::None:
+      break;
+    case platform::files::ReadProblem::NotARegularFile:
+      platform::ConsoleLine("The file gr.fnt does not exist;");
+      platform::ExitProcess(0);
+    case platform::files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the font file gr.fnt is larger than " +
+                                             std::to_string(platform::files::FontFileLimit) + " bytes");
+    case platform::files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
+    case platform::files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  }
+  const std::string_view bytes = file.View();
   // A partial last glyph would be read past the end of the file.
   if (bytes.size() % GlyphBytes != 0)
     RunTimeFailure(ExitUnreadableFile,

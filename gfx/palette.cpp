@@ -1,10 +1,9 @@
 // The palette (DAC) entries and the raw 768-byte palette files.
 #include "gfx/palette.h"
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "shell/startup.h"
 
@@ -18,13 +17,23 @@ void LoadPalette(std::string_view name) {
   if (!FileExists(name)) FatalLoadError(name);
   const std::string path(name);
   // The whole file is read before any entry changes, so a short file leaves the palette as it was.
-  std::array<std::uint8_t, PaletteFileBytes> buffer{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
-  const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
-  std::fclose(f);
-  if (got != buffer.size())
+  const platform::files::FileBytes file =
+      platform::files::ReadWholeFile(name, platform::files::PaletteFileLimit);
+  switch (file.problem) {
+    case platform::files::ReadProblem::None:
+      break;
+    case platform::files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case platform::files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is longer than 768 bytes");
+    case platform::files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
+    case platform::files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the palette file " + path);
+  }
+  if (file.size != PaletteFileBytes)
     RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is shorter than 768 bytes");
+  const std::uint8_t* buffer = file.data.get();
   // Bytes past 63 go to the adapter as they are; it uses only their low six bits.
   for (int i = 0; i < 256; ++i)
     SetPaletteEntry(static_cast<std::uint8_t>(i), buffer[3 * i], buffer[3 * i + 1], buffer[3 * i + 2]);

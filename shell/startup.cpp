@@ -1,7 +1,6 @@
 // Start-up, the image buffers, the data-file checks and every way out of the program.
 #include "shell/startup.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "gfx/gif_decoder.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "scores/high_score_file.h"
 #include "shell/input.h"
@@ -78,15 +78,21 @@ void OnWindowClosed() { ExitToText("Exiting from binora...", 0); }
 void OnBreak() { ExitToText("^C", 255); }
 void OnShutDown() { ShutDownToText(); }
 
+// A failed allocation anywhere ends the program through the shut-down, which frees the font and
+// the image buffers first. Should the way out itself run short, the process ends at once.
+void OnOutOfMemory() {
+  static bool endingForMemory = false;
+  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory);
+  endingForMemory = true;
+  RunTimeFailure(ExitOutOfMemory, "binora: out of memory");
+}
+
 }  // namespace
 
 bool FileExists(std::string_view name) {
-  if (name.empty()) return false;
-  // Read and write access, as every data file is opened: a write-protected file counts as missing.
-  std::FILE* f = std::fopen(std::string(name).c_str(), "r+b");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  // Read and write access, as every data file is opened: a write-protected file counts as missing,
+  // and so does anything but a regular file (a directory, a FIFO, a device that never ends).
+  return platform::files::IsReadableAndWritableFile(name);
 }
 
 void FatalLoadError(std::string_view name) {
@@ -139,13 +145,30 @@ void ReleaseImages() {
 }
 
 void ShowPicture(std::string_view name) {
-  GifDecoder* decoder = GifDecoder::Open(name);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + std::string(name));
+  const std::string path(name);
+  const platform::files::FileBytes file =
+      platform::files::ReadWholeFile(name, platform::files::PictureFileLimit);
+  switch (file.problem) {
+    case platform::files::ReadProblem::None:
+      break;
+    case platform::files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case platform::files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the picture file " + path + " is larger than " +
+                                             std::to_string(platform::files::PictureFileLimit) + " bytes");
+    case platform::files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the picture file " + path);
+    case platform::files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the picture file " + path);
+  }
+  GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
+  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + path);
   decoder->Decode();
   decoder->Close();
 }
 
 void RunBinora() {
+  std::set_new_handler(&OnOutOfMemory);
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 
