@@ -1,6 +1,6 @@
-// Fuzz target for the palette loader: any bytes as "qx.pal". A file of 768 bytes must set all 256
-// entries from its bytes; a shorter or longer one must end the program with one error line naming
-// the file before any entry has changed.
+// Fuzz target for the palette loader: any bytes as "qx.pal". A file of 768 bytes or more must
+// set all 256 entries from its first 768 bytes; a shorter one must end the program with one
+// error line naming the file before any entry has changed.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ended = true;
   }
 
-  if (size != PaletteFileBytes) {
-    if (!ended) fuzz::Fault("a short or long palette file loaded");
-    if (backend.dacWrites != 0) fuzz::Fault("a short or long palette file changed entries");
+  if (size < PaletteFileBytes) {
+    if (!ended) fuzz::Fault("a short palette file loaded");
+    if (backend.dacWrites != 0) fuzz::Fault("a short palette file changed entries");
     if (backend.errorLines.size() != 1 || backend.errorLines[0].find("qx.pal") == std::string::npos ||
         !backend.consoleLines.empty())
-      fuzz::Fault("a short or long palette file did not end with one error line naming qx.pal");
+      fuzz::Fault("a short palette file did not end with one error line naming qx.pal");
     return 0;
   }
   if (ended) fuzz::Fault("a whole palette file ended the program");

@@ -16,18 +16,17 @@ void SetPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, s
 void LoadPalette(std::string_view name) {
   if (!FileExists(name)) FatalLoadError(name);
   const std::string path(name);
-  // The whole file is read before any entry changes, so a short file leaves the palette as it was.
+  // The 768 bytes are read before any entry changes, so a short file leaves the palette as it was.
   const platform::files::FileBytes file =
-      platform::files::ReadWholeFile(name, platform::files::PaletteFileLimit);
+      platform::files::ReadFileStart(name, platform::files::PaletteFileBytesRead);
   switch (file.problem) {
     case platform::files::ReadProblem::None:
       break;
     case platform::files::ReadProblem::NotARegularFile:
       FatalLoadError(name);
-    case platform::files::ReadProblem::TooLarge:
-      RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is longer than 768 bytes");
     case platform::files::ReadProblem::CannotOpen:
       RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
+    case platform::files::ReadProblem::TooLarge:  // never: only the first 768 bytes are read
     case platform::files::ReadProblem::ReadFailed:
       RunTimeFailure(ExitUnreadableFile, "binora: cannot read the palette file " + path);
   }

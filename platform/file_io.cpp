@@ -109,18 +109,29 @@ unsigned temporaries = 0;
 }  // namespace
 
 FileCalls SystemFileCalls() {
-  return {&SystemOpenForReading, &SystemOpenForReadingAndWriting,
-          &SystemRegularFileSize, &SystemCreateNew,
-          &SystemOpenLockFile,    &SystemLock,
-          &SystemRead,            &SystemWrite,
-          &SystemFlush,           &SystemClose,
-          &SystemReplace,         &SystemFlushFolder,
-          &SystemRemove,          &SystemAllocate};
+  return {&SystemOpenForReading,
+          &SystemOpenForReadingAndWriting,
+          &SystemRegularFileSize,
+          &SystemCreateNew,
+          &SystemOpenLockFile,
+          &SystemLock,
+          &SystemRead,
+          &SystemWrite,
+          &SystemFlush,
+          &SystemClose,
+          &SystemReplace,
+          &SystemFlushFolder,
+          &SystemRemove,
+          &SystemAllocate};
 }
 
 FileCalls fileCalls = SystemFileCalls();
 
-FileBytes ReadWholeFile(std::string_view name, std::size_t limit) {
+namespace {
+
+// Reads a regular file from its start: up to `limit` bytes, and when `whole`, one more to tell a
+// file over its bound, which is then refused.
+FileBytes ReadRegularFile(std::string_view name, std::size_t limit, bool whole) {
   FileBytes file;
   const std::string path(name);
   const int handle = fileCalls.OpenForReading(path.c_str());
@@ -140,16 +151,18 @@ FileBytes ReadWholeFile(std::string_view name, std::size_t limit) {
   const std::int64_t size = fileCalls.RegularFileSize(handle);
   if (size == NotARegularFile) return fail(ReadProblem::NotARegularFile, 0);
   if (size < 0) return fail(ReadProblem::ReadFailed, static_cast<int>(-size));
-  if (static_cast<std::uint64_t>(size) > limit) return fail(ReadProblem::TooLarge, 0);
-  // One byte more than the file should hold, so that a file that grew past its bound is seen.
-  std::size_t capacity = static_cast<std::size_t>(size) + 1;
-  file.data.reset(static_cast<std::uint8_t*>(fileCalls.Allocate(capacity)));
+  if (whole && static_cast<std::uint64_t>(size) > limit) return fail(ReadProblem::TooLarge, 0);
+  const std::size_t most = whole ? limit + 1 : limit;
+  // The size the file has now, and one byte more, so that a file that grew is seen.
+  std::size_t capacity = std::min<std::size_t>(static_cast<std::size_t>(size) + 1, most);
+  file.data.reset(static_cast<std::uint8_t*>(fileCalls.Allocate(std::max<std::size_t>(capacity, 1))));
   for (;;) {
     if (file.size == capacity) {
-      if (capacity > limit) return fail(ReadProblem::TooLarge, 0);
-      // The file grew while it was read: room for up to its bound and one byte more.
-      const std::size_t larger = std::min(limit + 1, std::max<std::size_t>(2 * capacity, 4096));
-      std::unique_ptr<std::uint8_t, FileBytes::Free> more(static_cast<std::uint8_t*>(fileCalls.Allocate(larger)));
+      if (capacity == most) break;
+      // The file grew while it was read: more room, up to the most that is read.
+      const std::size_t larger = std::min(most, std::max<std::size_t>(2 * capacity, 4096));
+      std::unique_ptr<std::uint8_t, FileBytes::Free> more(
+          static_cast<std::uint8_t*>(fileCalls.Allocate(larger)));
       std::copy(file.data.get(), file.data.get() + file.size, more.get());
       file.data = std::move(more);
       capacity = larger;
@@ -162,6 +175,16 @@ FileBytes ReadWholeFile(std::string_view name, std::size_t limit) {
   if (file.size > limit) return fail(ReadProblem::TooLarge, 0);
   fileCalls.Close(handle);
   return file;
+}
+
+}  // namespace
+
+FileBytes ReadWholeFile(std::string_view name, std::size_t limit) {
+  return ReadRegularFile(name, limit, true);
+}
+
+FileBytes ReadFileStart(std::string_view name, std::size_t count) {
+  return ReadRegularFile(name, count, false);
 }
 
 bool IsReadableAndWritableFile(std::string_view name) {

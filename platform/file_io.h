@@ -13,8 +13,11 @@
 namespace platform::files {
 
 // The most each kind of file may hold. A file over its bound is refused unread.
-constexpr std::size_t FontFileLimit = 12928;           // 202 glyphs of 64 bytes, codes 32 to 233
-constexpr std::size_t PaletteFileLimit = 768;          // 256 entries of red, green and blue
+// The font's table takes the 202 glyphs of codes 32 to 233 (12,928 bytes); a font may carry the
+// glyphs of every code up to 255, 224 of 64 bytes, which are left out.
+constexpr std::size_t FontFileLimit = 224 * 64;
+// A palette is its first 768 bytes, red, green and blue of 256 entries; nothing further is read.
+constexpr std::size_t PaletteFileBytesRead = 768;
 constexpr std::size_t PictureFileLimit = 1024 * 1024;  // a 320 x 200 picture is far smaller
 // Ten entries of two fields of at most 255 characters are 5,120 bytes; what follows the
 // end-of-file byte is not read, and is allowed up to this size.
@@ -36,11 +39,11 @@ struct FileCalls {
   int (*Lock)(int handle);  // an exclusive advisory lock; waits for it
   std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
   std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
-  int (*Flush)(int handle);  // down to the disk
-  int (*Close)(int handle);  // the handle is released even when an error is reported
+  int (*Flush)(int handle);                          // down to the disk
+  int (*Close)(int handle);                          // the handle is released even when an error is reported
   int (*Replace)(const char* from, const char* to);  // an atomic rename
-  int (*FlushFolder)(const char* folder);           // the folder's entries down to the disk
-  int (*Remove)(const char* name);                  // a name that is not there is no error
+  int (*FlushFolder)(const char* folder);            // the folder's entries down to the disk
+  int (*Remove)(const char* name);                   // a name that is not there is no error
   // The buffer of a whole-file read, as operator new gets memory: on failure the new handler
   // runs, and only without one is std::bad_alloc thrown. Freed with operator delete.
   void* (*Allocate)(std::size_t bytes);
@@ -51,10 +54,10 @@ extern FileCalls fileCalls;
 
 enum class ReadProblem {
   None,
-  CannotOpen,      // error holds the error number
-  NotARegularFile, // a directory, a FIFO, a device
-  TooLarge,        // more than the bound
-  ReadFailed,      // error holds the error number
+  CannotOpen,       // error holds the error number
+  NotARegularFile,  // a directory, a FIFO, a device
+  TooLarge,         // more than the bound
+  ReadFailed,       // error holds the error number
 };
 
 struct FileBytes {
@@ -70,6 +73,8 @@ struct FileBytes {
 
 // The whole file when it is a regular file of at most `limit` bytes.
 FileBytes ReadWholeFile(std::string_view name, std::size_t limit);
+// The first `count` bytes of a regular file (fewer when it is shorter); the rest is never read.
+FileBytes ReadFileStart(std::string_view name, std::size_t count);
 
 // True when the file is a regular file that opens for reading and writing.
 bool IsReadableAndWritableFile(std::string_view name);

@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/replay_backend.h"
@@ -74,7 +75,7 @@ class ScoresTest : public ::testing::Test {
   void SetUp() override {
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
-    scoreFileIo = SystemScoreFileIo();
+    platform::files::fileCalls = platform::files::SystemFileCalls();
     AbandonHighScoreWrite();
     game = GameState{};
     input.Reset();
@@ -90,7 +91,7 @@ class ScoresTest : public ::testing::Test {
   }
   void TearDown() override {
     AbandonHighScoreWrite();
-    scoreFileIo = SystemScoreFileIo();
+    platform::files::fileCalls = platform::files::SystemFileCalls();
     font.table.reset();
     platform::InstallBackend(nullptr);
     std::filesystem::current_path(previousDir_);
@@ -107,6 +108,12 @@ class ScoresTest : public ::testing::Test {
   void WriteScore(const std::string& bytes) const { dir_.Write(ScoreFileName, bytes); }
   std::string ReadScore() const { return dir_.Read(ScoreFileName); }
   bool Exists(const char* name) const { return std::filesystem::exists(dir_ / name); }
+  // No temporary of a rewrite ("score.PID.N.new") is left in the folder.
+  bool NoTemporaries() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".new") return false;
+    return true;
+  }
 
   testing::ScratchDir dir_;
 
