@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test fuzz-long clean
+.PHONY: all setup build play test quick-test update-goldens fuzz-long clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: build
 # The unit and end-to-end tests alone, without the sanitizer and fuzz builds.
 quick-test: build
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
+
+# Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
+update-goldens: build
+	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
 
 # Not part of `make test`: every fuzz target at once for FUZZ_LONG_SECONDS each (one hour unless
 # given), its new inputs that add coverage merged into fuzz/corpus/ at the end.

@@ -15,6 +15,7 @@
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/file_io.h"
+#include "services/data_files.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "gfx/palette.h"
 #include "platform/file_io.h"
-#include "shell/startup.h"
+#include "services/data_files.h"
+#include "services/way_out.h"
 
 namespace binora {
 

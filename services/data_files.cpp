@@ -1,0 +1,115 @@
+// The game's data files: the file check, the font "gr.fnt", the palette files and the pictures.
+#include "services/data_files.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "gfx/font.h"
+#include "gfx/gif_decoder.h"
+#include "gfx/palette.h"
+#include "platform/file_io.h"
+#include "platform/platform.h"
+#include "services/way_out.h"
+
+namespace binora {
+
+namespace {
+constexpr const char* FontFile = "gr.fnt";
+}  // namespace
+
+namespace files = platform::files;
+
+bool FileExists(std::string_view name) {
+  // Read and write access, as every data file is opened: a write-protected file counts as missing,
+  // and so does anything but a regular file (a directory, a FIFO, a device that never ends).
+  return files::IsReadableAndWritableFile(name);
+}
+
+void InitFont() {
+  platform::ClearConsole();
+  platform::ConsoleLine("Loading Greeks...");
+  LoadFont();
+}
+
+void LoadFont() {
+  // Zeroed first: codes that a short font file does not reach stay blank.
+  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+  font.table->fill(0);
+  if (!FileExists(FontFile)) {
+    // Nothing else is set up yet, so there is nothing to undo before leaving.
+    platform::ConsoleLine("The file gr.fnt does not exist;");
+    platform::ExitProcess(0);
+  }
+  const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      platform::ConsoleLine("The file gr.fnt does not exist;");
+      platform::ExitProcess(0);
+    case files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the font file gr.fnt is larger than " +
+                                             std::to_string(files::FontFileLimit) + " bytes");
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  }
+  const std::string_view bytes = file.View();
+  // A partial last glyph would be read past the end of the file.
+  if (bytes.size() % GlyphBytes != 0)
+    RunTimeFailure(ExitUnreadableFile,
+                   "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
+  // The table has room for codes 32 to 233; glyphs beyond those have no code and are left out.
+  const std::size_t used = std::min(bytes.size(), FontTableBytes);
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used), font.table->begin());
+}
+
+void LoadPalette(std::string_view name) {
+  if (!FileExists(name)) FatalLoadError(name);
+  const std::string path(name);
+  // The 768 bytes are read before any entry changes, so a short file leaves the palette as it was.
+  const files::FileBytes file = files::ReadFileStart(name, files::PaletteFileBytesRead);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
+    case files::ReadProblem::TooLarge:  // never: only the first 768 bytes are read
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the palette file " + path);
+  }
+  if (file.size != PaletteFileBytes)
+    RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is shorter than 768 bytes");
+  const std::uint8_t* buffer = file.data.get();
+  // Bytes past 63 go to the adapter as they are; it uses only their low six bits.
+  for (int i = 0; i < 256; ++i)
+    SetPaletteEntry(static_cast<std::uint8_t>(i), buffer[3 * i], buffer[3 * i + 1], buffer[3 * i + 2]);
+}
+
+void ShowPicture(std::string_view name) {
+  const std::string path(name);
+  const files::FileBytes file = files::ReadWholeFile(name, files::PictureFileLimit);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the picture file " + path + " is larger than " +
+                                             std::to_string(files::PictureFileLimit) + " bytes");
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the picture file " + path);
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the picture file " + path);
+  }
+  GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
+  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + path);
+  decoder->Decode();
+  decoder->Close();
+}
+
+}  // namespace binora
