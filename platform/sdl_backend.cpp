@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr std::size_t kVisible = 64000;
-// The game was drawn for a 4:3 screen, on which its pixels are 1.2 times taller than wide.
+// The picture is shown at 4:3: each pixel is drawn 1.2 times taller than wide.
 constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
 // The text screen's font: an 8 x 16 VGA-style console font (the first one found).
