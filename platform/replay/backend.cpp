@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/replay/shot.h"
 
@@ -88,17 +88,10 @@ void ReplayBackend::TimeLimit() {
 void ReplayBackend::WriteShot(const ScriptEvent& e) {
   const std::uint8_t* pixels = display.Graphics ? display.FrameBuffer : nullptr;
   std::string bytes = EncodeShot(e.format, pixels, display.Dac);
-  // Written beside and renamed into place, so that no shot is ever seen half-written.
-  std::string part = e.file + ".part";
-  bool ok = false;
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    ok = bool(f.write(bytes.data(), std::streamsize(bytes.size())));
-  }
-  if (!ok || std::rename(part.c_str(), e.file.c_str()) != 0) {
-    std::remove(part.c_str());
+  // Written beside under a new name and renamed into place, so that no shot is ever seen
+  // half-written and nothing is written through a link planted at the temporary's name.
+  if (platform::files::WriteWholeFile(e.file, bytes, false) < 0)
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
-  }
 }
 
 std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script) {
