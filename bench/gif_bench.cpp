@@ -288,8 +288,8 @@ int main(int argc, char** argv) {
     ProfileDecodes(*pic, std::strcmp(argv[3], "ours") == 0, std::atoi(argv[4]));
     return 0;
   }
-  int pairs = 41;
-  double sampleSeconds = 0.004;
+  int pairs = 101;
+  double sampleSeconds = 0.001;
   std::vector<const Picture*> chosen;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) {
@@ -307,7 +307,8 @@ int main(int argc, char** argv) {
   if (chosen.empty())
     for (const Picture& p : pictures) chosen.push_back(&p);
 
-  std::printf("%d pairs a picture, ours then giflib, about %.1f ms a sample\n\n", pairs, sampleSeconds * 1000);
+  std::printf("%d pairs a picture, ours then giflib, about %.1f ms a sample\n\n", pairs,
+              sampleSeconds * 1000);
   std::printf("%-10s %9s %4s %7s %8s %8s %6s %13s %13s  %s\n", "picture", "size", "lace", "bytes", "ours",
               "giflib", "ratio", "10%-90%", "min-max", "goal");
   std::printf("%-10s %9s %4s %7s %8s %8s %6s %13s %13s\n", "", "", "", "", "Mpx/s", "Mpx/s", "", "", "");
@@ -315,7 +316,8 @@ int main(int argc, char** argv) {
     const Result r = Measure(*pic, pairs, sampleSeconds);
     const double goal = pic->gamePicture ? 2.5 : pic->name.starts_with("noise") ? 2.0 : 0;
     char goalText[32] = "";
-    if (goal > 0) std::snprintf(goalText, sizeof goalText, "%.1f x: %s", goal, r.ratio >= goal ? "met" : "NOT MET");
+    if (goal > 0)
+      std::snprintf(goalText, sizeof goalText, "%.1f x: %s", goal, r.ratio >= goal ? "met" : "NOT MET");
     const std::string size = std::to_string(pic->width) + "x" + std::to_string(pic->height);
     char spread[32], extremes[32];
     std::snprintf(spread, sizeof spread, "%.2f-%.2f", r.low, r.high);

@@ -157,11 +157,11 @@ class GifDecoder {
   // code. An entry's string is then a run of pixels already written: it is copied from there
   // in one go, instead of following its prefix chain.
   std::unique_ptr<std::uint8_t[]> pixels_;
-  bool buffered_ = false;     // decoding into pixels_ now
-  int pos_ = 0;               // where the next pixel goes
-  int rowStart_ = 0;          // where the row being assembled begins
-  int previousAt_ = 0;        // where the previous code's string was written
-  std::array<std::uint32_t, TableSize> start_{};  // for each entry, where its string was written
+  bool buffered_ = false;                          // decoding into pixels_ now
+  int pos_ = 0;                                    // where the next pixel goes
+  int rowStart_ = 0;                               // where the row being assembled begins
+  int previousAt_ = 0;                             // where the previous code's string was written
+  std::array<std::uint32_t, TableSize> start_{};   // for each entry, where its string was written
   std::array<std::uint16_t, TableSize> length_{};  // and its length
 };
 

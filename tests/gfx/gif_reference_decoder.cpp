@@ -6,6 +6,7 @@
 #include "tests/gfx/gif_reference_decoder.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace binora::testing {

@@ -61,8 +61,8 @@ std::string Header(const Picture& p, const Options& o) {
   Word(s, o.screenWidth > 0 ? o.screenWidth : p.width);
   Word(s, o.screenHeight > 0 ? o.screenHeight : p.height);
   s.push_back(static_cast<char>(o.globalTable ? 0xF7 : 0x00));  // 256 entries, 8 bits a colour
-  s.push_back('\0');                                             // background
-  s.push_back('\0');                                             // aspect
+  s.push_back('\0');                                            // background
+  s.push_back('\0');                                            // aspect
   if (o.globalTable) {
     if (o.colours.empty())
       MadeUpColours(s, 256, 1);
