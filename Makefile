@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test clean
+.PHONY: all setup build play test quick-test update-goldens clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: build
 # The unit and end-to-end tests alone, without the sanitizer and fuzz builds.
 quick-test: build
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
+
+# Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
+update-goldens: build
+	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
 
 clean:
 	rm -rf $(BUILD)
