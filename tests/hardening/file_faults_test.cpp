@@ -138,13 +138,13 @@ void* FailingAllocate(std::size_t bytes) {
 class StepLog final : public ForwardingBackend {
  public:
   using ForwardingBackend::ForwardingBackend;
-  void StopTicks() override {
+  void TicksStopping() override {
     Log("ticks stopped");
-    ForwardingBackend::StopTicks();
+    ForwardingBackend::TicksStopping();
   }
-  void SetTextMode() override {
-    Log("text mode");
-    ForwardingBackend::SetTextMode();
+  void DisplayModeChanged() override {
+    if (!platform::display.Graphics) Log("text mode");
+    ForwardingBackend::DisplayModeChanged();
   }
   void ErrorLine(std::string_view text) override {
     Log("error " + std::string(text));
