@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/replay_backend.h"
 #include "scores/high_score_file.h"
+#include "scores/reset.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "tests/support/forwarding_backend.h"
@@ -73,12 +74,10 @@ class ScoresTest : public ::testing::Test {
   void SetUp() override {
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    ResetScores();
     scoreFileIo = SystemScoreFileIo();
-    AbandonHighScoreWrite();
-    input.Reset();
     input.LastKey = KeySpace;
     platform::mouseDriver.Reset();
-    screen.bytes.fill(0);
     images.SaveArea.assign(SaveAreaBytes, 0);
     // Every glyph but the space inks all 64 pixels, so a text shows as solid cells.
     font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
@@ -87,9 +86,8 @@ class ScoresTest : public ::testing::Test {
     Script("");
   }
   void TearDown() override {
-    AbandonHighScoreWrite();
+    ResetScores();
     scoreFileIo = SystemScoreFileIo();
-    font.table.reset();
     platform::InstallBackend(nullptr);
     std::filesystem::current_path(previousDir_);
   }

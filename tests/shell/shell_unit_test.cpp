@@ -15,6 +15,7 @@
 #include "services/input.h"
 #include "services/tick_timer.h"
 #include "shell/main_menu.h"
+#include "shell/reset.h"
 #include "tests/shell/fake_backend.h"
 
 namespace binora {
@@ -29,11 +30,11 @@ class ShellUnit : public ::testing::Test {
     fake = owned.get();
     platform::InstallBackend(std::move(owned));
     platform::mouseDriver.Reset();
-    tick.Reset();
-    input.Reset();
+    ResetProgram();
   }
   void TearDown() override {
     RemoveTickTimer();
+    ResetProgram();
     platform::InstallBackend(nullptr);
   }
   void Ticks(int n) {
@@ -220,8 +221,6 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {{498, 77}};
     if (c.fenced) expected.push_back({498, 60});
     EXPECT_EQ(fake->warps, expected);
-    ReleaseImages();
-    font.table.reset();
   }
 }
 
