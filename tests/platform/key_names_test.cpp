@@ -8,8 +8,8 @@
 #include <variant>
 
 #include "platform/platform.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
 
 namespace {
 
