@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -93,15 +95,71 @@ std::vector<SourceFile> LibrarySources() {
   return files;
 }
 
-// Every line of the library sources outside the given folder prefix that matches the pattern.
-std::vector<Finding> Scan(const std::regex& pattern, const std::string& exemptPrefix) {
-  std::vector<Finding> found;
-  for (const auto& file : LibrarySources()) {
-    if (file.path.starts_with(exemptPrefix)) continue;
-    for (std::size_t n = 0; n < file.lines.size(); ++n)
-      if (std::regex_search(file.lines[n], pattern)) found.push_back({file.path, int(n) + 1, file.lines[n]});
+std::size_t SkipSpaces(std::string_view s, std::size_t i) {
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return i;
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The header of an #include line and whether it was in quotes; nullopt for any other line.
+struct Include {
+  std::string header;
+  bool quoted;
+};
+std::optional<Include> IncludeOf(std::string_view line) {
+  std::size_t i = SkipSpaces(line, 0);
+  if (i >= line.size() || line[i] != '#') return std::nullopt;
+  i = SkipSpaces(line, i + 1);
+  if (line.substr(i, 7) != "include") return std::nullopt;
+  i = SkipSpaces(line, i + 7);
+  if (i >= line.size() || (line[i] != '"' && line[i] != '<')) return std::nullopt;
+  const char close = line[i] == '"' ? '"' : '>';
+  const std::size_t end = line.find(close, i + 1);
+  if (end == std::string_view::npos) return std::nullopt;
+  return Include{std::string(line.substr(i + 1, end - i - 1)), close == '"'};
+}
+
+// Headers that reach the machine: only the platform may include them.
+bool IsMachineHeader(const std::string& header) {
+  for (const char* prefix : {"SDL", "emscripten"})
+    if (header.starts_with(prefix)) return true;
+  for (const char* name : {"chrono", "thread", "ctime", "time.h", "sys/time.h"})
+    if (header == name) return true;
+  return false;
+}
+
+// Whether the line calls one of the C library's random-number or clock functions: rand(),
+// srand(...), time(nullptr | NULL | 0 | &...), clock(), gettimeofday(...), clock_gettime(...),
+// as a free function (std:: or not), not as a member of something else.
+bool CallsClockOrRandom(std::string_view line) {
+  struct Call {
+    std::string_view name;
+    std::initializer_list<std::string_view> firstArgument;  // empty: any
+  };
+  static const Call calls[] = {
+      {"rand", {")"}},  {"srand", {}},        {"time", {"nullptr", "NULL", "0", "&"}},
+      {"clock", {")"}}, {"gettimeofday", {}}, {"clock_gettime", {}}};
+  for (const Call& call : calls) {
+    for (std::size_t at = line.find(call.name); at != std::string_view::npos;
+         at = line.find(call.name, at + 1)) {
+      std::size_t before = at;
+      if (before >= 5 && line.substr(before - 5, 5) == "std::") before -= 5;
+      if (before > 0) {
+        const char c = line[before - 1];
+        if (IsNameChar(c) || c == '.' || c == '>' || c == ':') continue;
+      }
+      const std::size_t after = at + call.name.size();
+      if (after < line.size() && IsNameChar(line[after])) continue;
+      std::size_t i = SkipSpaces(line, after);
+      if (i >= line.size() || line[i] != '(') continue;
+      i = SkipSpaces(line, i + 1);
+      if (call.firstArgument.size() == 0) return true;
+      for (std::string_view argument : call.firstArgument)
+        if (line.substr(i, argument.size()) == argument) return true;
+    }
   }
-  return found;
+  return false;
 }
 
 // Why an edge from one library to another is not allowed, or "" when it is.
@@ -129,15 +187,14 @@ TEST(LibraryStack, TheTableIsAStack) {
 }
 
 TEST(LibraryStack, IncludesFollowTheAllowedEdges) {
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<Finding> found;
   for (const auto& file : LibrarySources()) {
     const std::string from = LibraryOf(file.path);
     ASSERT_FALSE(from.empty()) << file.path << " belongs to no library of the table";
     for (std::size_t n = 0; n < file.lines.size(); ++n) {
-      std::smatch m;
-      if (!std::regex_search(file.lines[n], m, include)) continue;
-      std::string target = m[1].str();
+      const auto include = IncludeOf(file.lines[n]);
+      if (!include || !include->quoted) continue;
+      std::string target = include->header;
       // A bare name is a header beside the file.
       if (target.find('/') == std::string::npos)
         target = fs::path(file.path).parent_path().generic_string() + "/" + target;
@@ -149,47 +206,67 @@ TEST(LibraryStack, IncludesFollowTheAllowedEdges) {
 }
 
 TEST(LibraryStack, CMakeLinksFollowTheAllowedEdges) {
-  // target_link_libraries(NAME [PUBLIC|PRIVATE|INTERFACE] libraries...), possibly over lines.
-  const std::regex link(R"(target_link_libraries\s*\(\s*([A-Za-z0-9_]+)([^)]*)\))");
-  const std::regex word(R"([A-Za-z0-9_:]+)");
   std::vector<Finding> found;
   const fs::path root(BINORA_SOURCE_DIR);
   for (const char* folder : {"gfx", "services", "scores", "game", "shell"}) {
-    std::ifstream in(root / folder / "CMakeLists.txt");
-    ASSERT_TRUE(in) << folder;
+    const std::string file = std::string(folder) + "/CMakeLists.txt";
+    std::ifstream in(root / file);
+    ASSERT_TRUE(in) << file;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-      const std::string file = std::string(folder) + "/CMakeLists.txt";
-      const int line = 1 + int(std::count(text.begin(), text.begin() + it->position(), '\n'));
-      const std::string from = LibraryOfTarget((*it)[1].str());
+    // target_link_libraries(NAME [PUBLIC|PRIVATE|INTERFACE] libraries...), possibly over lines.
+    const std::string_view command = "target_link_libraries(";
+    for (std::size_t at = text.find(command); at != std::string::npos; at = text.find(command, at + 1)) {
+      const std::size_t end = text.find(')', at);
+      ASSERT_NE(end, std::string::npos) << file;
+      const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+      std::istringstream words(text.substr(at + command.size(), end - at - command.size()));
+      std::string target, lib;
+      words >> target;
+      const std::string from = LibraryOfTarget(target);
       if (from != folder) {
-        found.push_back({file, line, "links " + (*it)[1].str() + ", which is not the folder's library"});
+        found.push_back({file, line, "links " + target + ", which is not the folder's library"});
         continue;
       }
-      const std::string libs = (*it)[2].str();
-      for (std::sregex_iterator w(libs.begin(), libs.end(), word); w != end; ++w) {
-        if (w->str() == "PUBLIC" || w->str() == "PRIVATE" || w->str() == "INTERFACE") continue;
-        const std::string fault = EdgeFault(from, LibraryOfTarget(w->str()));
-        if (!fault.empty()) found.push_back({file, line, from + " links " + w->str() + "  (" + fault + ")"});
+      while (words >> lib) {
+        if (lib == "PUBLIC" || lib == "PRIVATE" || lib == "INTERFACE") continue;
+        const std::string fault = EdgeFault(from, LibraryOfTarget(lib));
+        if (!fault.empty()) found.push_back({file, line, from + " links " + lib + "  (" + fault + ")"});
       }
     }
   }
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
-TEST(PlatformBoundary, OnlyThePlatformIncludesMachineHeaders) {
-  auto found =
-      Scan(std::regex(R"(#\s*include\s*[<"](SDL|SDL2/|emscripten|chrono|thread|ctime|time\.h|sys/time\.h))"),
-           "platform/");
+TEST(PlatformBoundary, OnlyThePlatformReachesTheMachine) {
+  std::vector<Finding> found;
+  for (const auto& file : LibrarySources()) {
+    if (file.path.starts_with("platform/")) continue;
+    for (std::size_t n = 0; n < file.lines.size(); ++n) {
+      const std::string& line = file.lines[n];
+      const auto include = IncludeOf(line);
+      if ((include && IsMachineHeader(include->header)) || (!include && CallsClockOrRandom(line)))
+        found.push_back({file.path, int(n) + 1, line});
+    }
+  }
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
-TEST(PlatformBoundary, OnlyThePlatformDrawsRandomNumbersOrReadsTheClock) {
-  auto found = Scan(
-      std::regex(
-          R"((^|[^A-Za-z_.>])(std::)?(rand\s*\(\s*\)|srand\s*\(|time\s*\(\s*(nullptr|NULL|0|&)|clock\s*\(\s*\)|gettimeofday\s*\(|clock_gettime\s*\())"),
-      "platform/");
-  EXPECT_TRUE(found.empty()) << Describe(found);
+// The scanners themselves, on lines that must and must not count.
+TEST(PlatformBoundary, TheScannersTellCallsAndHeadersFromLookalikes) {
+  for (const char* line :
+       {"  int r = rand();", "std::srand(7);", "auto t = std::time(nullptr);", "time(&now);",
+        "x = clock ( );", "gettimeofday(&tv, 0);", "clock_gettime(CLOCK_MONOTONIC, &ts);"})
+    EXPECT_TRUE(CallsClockOrRandom(line)) << line;
+  for (const char* line : {"platform::Random(11);", "backend.rand();", "p->time(0);", "LevelTime(3);",
+                           "tick_time(nullptr);", "// the time (in hundredths)", "clock(x);"})
+    EXPECT_FALSE(CallsClockOrRandom(line)) << line;
+  for (const char* header : {"SDL.h", "SDL2/SDL.h", "emscripten.h", "emscripten/html5.h", "chrono", "thread",
+                             "ctime", "time.h", "sys/time.h"})
+    EXPECT_TRUE(IsMachineHeader(header)) << header;
+  for (const char* header : {"atomic", "cstdint", "platform/ticks.h", "threads.cpp"})
+    EXPECT_FALSE(IsMachineHeader(header)) << header;
+  EXPECT_EQ(IncludeOf(" #  include \"gfx/screen.h\" // x")->header, "gfx/screen.h");
+  EXPECT_FALSE(IncludeOf("// #include \"gfx/screen.h\"").has_value());
 }
 
 }  // namespace
