@@ -526,7 +526,6 @@ bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {
   if (x11_) {
     // Asleep on the display connection itself, to the nanosecond: a break's signal wakes it too.
     if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
-    XFlush(x11_);
     pollfd p{x11Fd_, POLLIN, 0};
     const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
     return ppoll(&p, 1, &ts, nullptr) > 0;

@@ -55,9 +55,9 @@ TEST(DesktopLayout, ThePictureTakesTheLargestWholeFactorThatFitsCentred) {
     int x, y, pw, ph;
   };
   const Case cases[] = {
-      {960, 720, true, 0, 0, 960, 720},     {960, 720, false, 0, 60, 960, 600},
+      {960, 720, true, 0, 0, 960, 720},       {960, 720, false, 0, 60, 960, 600},
       {1600, 1000, true, 160, 20, 1280, 960}, {1600, 1000, false, 0, 0, 1600, 1000},
-      {1000, 700, true, 180, 110, 640, 480},   {320, 240, true, 0, 0, 320, 240},
+      {1000, 700, true, 180, 110, 640, 480},  {320, 240, true, 0, 0, 320, 240},
   };
   for (const Case& c : cases) {
     auto r = FitPicture(c.w, c.h, c.aspect);
@@ -100,7 +100,8 @@ TEST(DesktopLayout, ARedrawOfSomePictureRowsCoversEveryWindowRowThatShowsThem) {
         auto span = WindowRows(y0, y1, h, filter);
         for (int j = 0; j < h; ++j) {
           auto s = SourceRow(j, h, filter);
-          const bool shows = (s.Row >= y0 && s.Row <= y1) || (s.Weight < 256 && s.Row + 1 >= y0 && s.Row + 1 <= y1);
+          const bool shows =
+              (s.Row >= y0 && s.Row <= y1) || (s.Weight < 256 && s.Row + 1 >= y0 && s.Row + 1 <= y1);
           if (shows) {
             EXPECT_TRUE(j >= span.First && j < span.End) << h << ": row " << j << " of " << y0 << ".." << y1;
           }
