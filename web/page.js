@@ -80,6 +80,7 @@
     touch.timer = setTimeout(() => {
       if (!touch || touch.right) return;
       touch.right = true;
+      state.longPresses += 1;
       press(2, touch.point);
     }, LONG_PRESS_MS);
   }, { passive: false });
@@ -127,12 +128,13 @@
     clockStart = ((hh * 60 + mm) * 60 + ss) * 100;
     virtualLimit = 0;
   }
-  const state = { now: 0, ticks: 0, waiting: false, frames: 0, firstPictureMs: null, ended: false, lines: [] };
+  const state = { now: 0, ticks: 0, waiting: false, frames: 0, pointer: null, longPresses: 0, firstPictureMs: null, ended: false, lines: [] };
 
   const page = {
     takeEvent: () => queue.shift(),
-    present(rgba) {
+    present(rgba, pointer) {
       picture.data.set(rgba);
+      state.pointer = pointer;
       context.putImageData(picture, 0, 0);
       ++state.frames;
       if (state.firstPictureMs === null) {
@@ -178,6 +180,8 @@
     reached(ms) {
       return state.ended || (state.waiting && state.now >= ms);
     },
+    // Resolves when every score table written so far is kept.
+    settled: () => saving,
   };
 
   // --- The high-score file: kept in IndexedDB under /saved, played from /data ---

@@ -359,7 +359,7 @@ void WebBackend::Present() {
       }
     }
   }
-  binora_page_present(rgba_.data());
+  binora_page_present(rgba_.data(), graphics_ && shownPointer_, shownPointerX_, shownPointerY_);
 }
 
 void WebBackend::Shutdown() {

@@ -7,8 +7,9 @@ extern "C" {
 // The next queued input event, or 0 when there is none. Its numbers go to values[0..3] and the
 // text of a key press to text (UTF-8, at most textSize bytes with the final 0).
 int binora_page_next_event(double* values, char* text, int textSize);
-// Shows a 320 x 200 picture of red, green, blue, alpha bytes.
-void binora_page_present(const std::uint8_t* rgba);
+// Shows a 320 x 200 picture of red, green, blue, alpha bytes, with the pointer drawn in it at
+// (x, y) when pointer is not 0.
+void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y);
 // The text screen: shown in text mode, with the console lines since it was last cleared.
 void binora_page_text_mode(int on);
 void binora_page_console_line(const char* text);
