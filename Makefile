@@ -3,7 +3,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's Emscripten finds the node modules it ships only through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all setup build play test quick-test clean web serve-web
 
 all: build
 
@@ -24,5 +29,15 @@ test: build
 quick-test: build
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
 
+# The browser build: a static folder, $(WEB_BUILD)/site, with the data files of the native build.
+web: build
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBINORA_DESKTOP=OFF \
+	  -DBINORA_WEB_DATA=$(CURDIR)/$(BUILD)/data >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the browser build on this machine only: http://127.0.0.1:$(WEB_PORT)/
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -1,11 +1,12 @@
 // Two tabs' high-score tables: the table kept holds the results of both, placed by the game's rule.
+#include "web/score_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "scores/high_score_file.h"
-#include "web/score_merge.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST(ScoreMerge, EachTabsNewResultIsKept) {
   const std::vector<Case> cases = {
       {"the other tab wrote in between", With(Nine(), b), With(Nine(), a), With(With(Nine(), a), b)},
       {"nobody else wrote", With(Nine(), b), Nine(), With(Nine(), b)},
-      {"this tab had seen the other's result", With(With(Nine(), a), b), With(Nine(), a), With(With(Nine(), a), b)},
+      {"this tab had seen the other's result", With(With(Nine(), a), b), With(Nine(), a),
+       With(With(Nine(), a), b)},
       // A full table: the first new result pushes the lowest old one out, the second enters no more.
       {"a full table", With(With(Nine(), {"Gama", 10}), b), With(With(Nine(), {"Gama", 10}), a),
        With(With(With(Nine(), {"Gama", 10}), a), b)},

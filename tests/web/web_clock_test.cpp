@@ -1,8 +1,9 @@
 // The page's game clock stops while the tab is hidden: no burst of ticks after it, no time lost.
+#include "platform/web/web_clock.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/replay_backend.h"
-#include "platform/web/web_clock.h"
 
 namespace {
 

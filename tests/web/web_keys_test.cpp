@@ -1,11 +1,12 @@
 // The page's keys give the bytes the desktop and the replay give for the same keys.
+#include "platform/web/web_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
 #include "platform/replay_script.h"
-#include "platform/web/web_keys.h"
 
 namespace {
 
@@ -50,17 +51,20 @@ TEST(WebKeys, KeysGiveTheirCharactersOrZeroAndScanCode) {
       {"", false, false, ""},
   };
   for (const KeyCase& c : cases)
-    EXPECT_EQ(KeyPressCharacters(c.key, c.ctrl, c.alt), c.bytes) << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
+    EXPECT_EQ(KeyPressCharacters(c.key, c.ctrl, c.alt), c.bytes)
+        << c.key << " ctrl " << c.ctrl << " alt " << c.alt;
 }
 
 TEST(WebKeys, NamedKeysReadAsTheReplaysKeyNames) {
   const std::pair<const char*, const char*> names[] = {
-      {"esc", "Escape"},    {"enter", "Enter"},     {"backspace", "Backspace"}, {"tab", "Tab"},
-      {"space", " "},       {"up", "ArrowUp"},      {"down", "ArrowDown"},      {"left", "ArrowLeft"},
-      {"right", "ArrowRight"}, {"home", "Home"},    {"end", "End"},             {"pgup", "PageUp"},
-      {"pgdn", "PageDown"}, {"ins", "Insert"},      {"del", "Delete"},          {"f1", "F1"},
-      {"f2", "F2"},         {"f3", "F3"},           {"f4", "F4"},               {"f5", "F5"},
-      {"f6", "F6"},         {"f7", "F7"},           {"f8", "F8"},               {"f9", "F9"},
+      {"esc", "Escape"},     {"enter", "Enter"},    {"backspace", "Backspace"},
+      {"tab", "Tab"},        {"space", " "},        {"up", "ArrowUp"},
+      {"down", "ArrowDown"}, {"left", "ArrowLeft"}, {"right", "ArrowRight"},
+      {"home", "Home"},      {"end", "End"},        {"pgup", "PageUp"},
+      {"pgdn", "PageDown"},  {"ins", "Insert"},     {"del", "Delete"},
+      {"f1", "F1"},          {"f2", "F2"},          {"f3", "F3"},
+      {"f4", "F4"},          {"f5", "F5"},          {"f6", "F6"},
+      {"f7", "F7"},          {"f8", "F8"},          {"f9", "F9"},
       {"f10", "F10"},
   };
   for (const auto& [replayName, domKey] : names) {
