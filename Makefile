@@ -8,7 +8,7 @@ WEB_PORT ?= 8000
 # Debian's Emscripten finds the node modules it ships only through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build play test quick-test clean web serve-web
+.PHONY: all setup build play test quick-test update-goldens clean web serve-web
 
 all: build
 
@@ -38,6 +38,10 @@ web: build
 # Serves the browser build on this machine only: http://127.0.0.1:$(WEB_PORT)/
 serve-web: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
+update-goldens: build
+	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/lzw_gif_writer.h"
 #include "gfx/gif_decoder.h"
 #include "gfx/screen.h"
+#include "tools/gif_writer/gif_writer.h"
 
 #ifndef BINORA_DATA_DIR
 #define BINORA_DATA_DIR "data"
@@ -147,7 +147,7 @@ bool LoadPictures(const std::string& dataDir) {
   for (const auto& [name, pixels] : made) {
     Picture pic;
     pic.name = name;
-    pic.bytes = binora::bench::EncodeGif(pixels, 320, 200);
+    pic.bytes = binora::gifwriter::Encode({320, 200, pixels}, {});
     pictures.push_back(std::move(pic));
   }
   for (Picture& pic : pictures) {

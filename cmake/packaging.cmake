@@ -62,12 +62,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RE
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME binora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Binora 2 reimplementation project")
-set(CPACK_PACKAGE_CONTACT "The Binora 2 reimplementation project <binora@users.noreply.example>")
+set(CPACK_PACKAGE_VENDOR "The Binora 2 authors")
+set(CPACK_PACKAGE_CONTACT "The Binora 2 authors <binora@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pictures")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of pictures; turn two
-at a time and find all ten pairs before the countdown runs out. Made for a 320x200
-VGA screen and a mouse, played here in a window, pixel for pixel and tick for tick.")
+at a time and find all ten pairs before the countdown runs out. A 320x200, 256-colour
+look with crisp square pixels shown at 4:3, played with the mouse on the Linux desktop.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -14,6 +14,7 @@
 #include "fuzz/way_out_backend.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "services/data_files.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/way_out_backend.h"
-#include "gfx/palette.h"
+#include "services/data_files.h"
 
 namespace {
 using namespace binora;

@@ -3,8 +3,8 @@
 
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "shell/input.h"
-#include "shell/startup.h"
+#include "services/images.h"
+#include "services/input.h"
 
 namespace binora {
 

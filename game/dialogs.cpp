@@ -1,4 +1,4 @@
-// Scoring, the status line's number fields, the dialog frame and the menu question.
+// Scoring, the status line's number fields and the menu question.
 #include "game/dialogs.h"
 
 #include <string>
@@ -7,9 +7,9 @@
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
-#include "shell/input.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "services/dialog.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 
@@ -58,25 +58,6 @@ void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
       auto sx = static_cast<std::int16_t>(x), sy = static_cast<std::int16_t>(y);
       PutPixel(sx, sy, static_cast<std::uint8_t>(GetPixel(sx, sy) + delta));
     }
-}
-
-void OpenDialog() {
-  GrabBlock(100, 60, 225, 120, images.SaveArea.data());
-  FillBox(100, 60, 225, 120, 63);
-  FrameBox(100, 60, 225, 120, 94);
-  FrameBox(101, 61, 224, 119, 154);
-  FrameBox(102, 62, 223, 118, 94);
-}
-
-void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
-
-void DrawYesNoButtons() {
-  FillBox(110, 93, 140, 105, 247);
-  DrawText(112, 96, 1, "ΝΑΙ"_cp);
-  FrameBox(110, 93, 140, 105, 0);
-  FillBox(170, 93, 200, 105, 247);
-  DrawText(176, 96, 1, "ΟΧΙ"_cp);
-  FrameBox(170, 93, 200, 105, 0);
 }
 
 std::uint8_t ConfirmReturnToMenu() {

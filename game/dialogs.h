@@ -1,4 +1,4 @@
-// Score, the status line's number fields and the shared in-game dialog services.
+// Score, the status line's number fields, the colour shift and the menu question.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,6 @@ void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t
                 std::uint8_t colour);
 // Adds delta to the colour index of every pixel of the rectangle, corners included.
 void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t delta);
-// Saves (100, 60)-(225, 120) into SaveArea and draws the empty dialog frame. Pointer untouched.
-void OpenDialog();
-// Puts SaveArea back at (100, 60). Pointer untouched.
-void CloseDialog();
-// The yes and no buttons shared by the two questions ("ΝΑΙ" at x 110..140, "ΟΧΙ" at 170..200,
-// rows 93..105).
-void DrawYesNoButtons();
 // The menu button's question; 1 = yes.
 std::uint8_t ConfirmReturnToMenu();
 

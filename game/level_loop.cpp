@@ -12,10 +12,13 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "shell/exit_confirm.h"
-#include "shell/input.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "services/data_files.h"
+#include "services/dialog.h"
+#include "services/exit_confirm.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
+#include "services/way_out.h"
 
 namespace binora {
 

@@ -11,8 +11,9 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 #include "scores/high_score_screens.h"
-#include "shell/input.h"
-#include "shell/tick_timer.h"
+#include "services/dialog.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 
@@ -151,7 +152,7 @@ void ShowGameOver() {
   DrawText(112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
   WaitClickOrKey();
   // The high-score pages draw over this dialog; it is never closed.
-  EnterHighScore();
+  EnterHighScore(game.Score);
   ShowPointer();
 }
 

@@ -1,56 +1,15 @@
-// The 8 x 8 code page 737 font from "gr.fnt", and text drawn with it.
+// The 8 x 8 code page 737 font table, and text drawn with it.
 #include "gfx/font.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
-#include "gfx/palette.h"
 #include "gfx/screen.h"
-#include "platform/platform.h"
-#include "shell/startup.h"
 
 namespace binora {
 
 FontState font;
 
 namespace {
-constexpr const char* FontFile = "gr.fnt";
 constexpr int LastGlyphCode = FirstGlyphCode + GlyphCount - 1;  // 233, accented small omega
 }  // namespace
-
-void InitFont() {
-  platform::ClearConsole();
-  platform::ConsoleLine("Loading Greeks...");
-  LoadFont();
-}
-
-void LoadFont() {
-  // Zeroed first: codes that a short font file does not reach stay blank.
-  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-  font.table->fill(0);
-  if (!FileExists(FontFile)) {
-    // Nothing else is set up yet, so there is nothing to undo before leaving.
-    platform::ConsoleLine("The file gr.fnt does not exist;");
-    platform::ExitProcess(0);
-  }
-  std::FILE* f = std::fopen(FontFile, "rb");
-  if (!f) RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
-  // A partial last glyph would be read past the end of the file.
-  if (bytes.size() % GlyphBytes != 0)
-    RunTimeFailure(ExitUnreadableFile,
-                   "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
-  // The table has room for codes 32 to 233; glyphs beyond those have no code and are left out.
-  const std::size_t used = std::min(bytes.size(), FontTableBytes);
-  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used), font.table->begin());
-}
 
 void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_view text) {
   if (!font.table) return;

@@ -14,15 +14,11 @@ constexpr int GlyphBytes = 64;   // 8 rows of 8 bytes, one byte per pixel
 constexpr std::size_t FontTableBytes = GlyphCount * GlyphBytes;
 
 struct FontState {
-  // Allocated by LoadFont, released by FreeFont.
+  // Allocated by LoadFont (services/data_files.h), released by FreeFont.
   std::unique_ptr<std::array<std::uint8_t, FontTableBytes>> table;
 };
 extern FontState font;
 
-// Clears the console, prints "Loading Greeks..." and loads "gr.fnt".
-void InitFont();
-// Fills the font table from "gr.fnt"; a missing file prints its line and ends the program.
-void LoadFont();
 // Draws every ink pixel of the text's glyphs in one colour, cells 8 pixels apart, no clipping.
 void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_view text);
 void FreeFont();

@@ -13,8 +13,6 @@ ScreenState screen;
 
 namespace {
 
-bool frameBufferAttached = false;
-
 // Every write that is not clipped goes through the 16-bit offset, so coordinates off the
 // right edge spill onto the next row and rows just below the screen land in the hidden tail.
 inline void Poke(int x, int y, std::uint8_t colour) {
@@ -26,9 +24,9 @@ inline int Sign(int v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 void EnterGraphicsMode() {
-  if (!frameBufferAttached) {
+  if (!screen.attached) {
     platform::AttachFrameBuffer(screen.bytes.data());
-    frameBufferAttached = true;
+    screen.attached = true;
   }
   platform::SetGraphicsMode();
   std::memset(screen.bytes.data(), 0, VisibleBytes);

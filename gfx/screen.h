@@ -15,6 +15,8 @@ constexpr std::size_t VisibleBytes = 64000;
 struct ScreenState {
   // Byte (x + 320 * y) mod 65,536 is pixel (x, y); the first 64,000 bytes are shown.
   std::array<std::uint8_t, ScreenBufferBytes> bytes{};
+  // Whether the backend has been given the buffer to present; done at the first graphics mode.
+  bool attached = false;
 };
 extern ScreenState screen;
 

@@ -1,4 +1,4 @@
-// The DOS mouse-driver interface (functions 0, 1, 2, 3, 4 and 6) over the backend's mouse.
+// The mouse driver (functions 0, 1, 2, 3, 4 and 6, positions in driver units) over the backend's mouse.
 #include "platform/mouse_driver.h"
 
 #include <algorithm>

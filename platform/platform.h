@@ -43,7 +43,7 @@ struct MouseRegisters {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
-// One call of the mouse driver (functions 0, 1, 2, 3, 4 and 6 of the DOS mouse interface).
+// One call of the mouse driver: functions 0 to 4 and 6, positions in driver units.
 // Reads AX, BX, CX, DX from regs and writes back the words the function returns; the others
 // keep the values they came in with.
 void MouseDriver(MouseRegisters& regs);

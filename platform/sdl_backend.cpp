@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr std::size_t kVisible = 64000;
-// The game was drawn for a 4:3 screen, on which its pixels are 1.2 times taller than wide.
+// The picture is shown at 4:3: each pixel is drawn 1.2 times taller than wide.
 constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
 // The text screen's font: an 8 x 16 VGA-style console font (the first one found).
@@ -82,7 +82,7 @@ bool InitVideo(std::string& failure) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend();
+  explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
   void AttachFrameBuffer(const std::uint8_t* frameBuffer) override { frame_ = frameBuffer; }
@@ -135,6 +135,10 @@ class SdlBackend final : public Backend {
   void Present();
   bool PictureChanged() const;
 
+  // What the command line asked. The scaling filter, pausing when away and the recording are
+  // accepted and kept here, not acted on yet.
+  DesktopOptions options_;
+
   // Display.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -179,7 +183,8 @@ class SdlBackend final : public Backend {
   TickThread ticks_;
 };
 
-SdlBackend::SdlBackend() : palette_(DefaultVgaPalette()) {
+SdlBackend::SdlBackend(const DesktopOptions& options)
+    : options_(options), palette_(DefaultVgaPalette()), aspectCorrection_(options.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -199,14 +204,18 @@ bool SdlBackend::Open() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
+  const int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && kCorrectedHeight * (scale + 1) <= usable.h * 9 / 10)
-      ++scale;
+  if (options_.scale) {
+    scale = *options_.scale;
+  } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
   }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                             kCorrectedHeight * scale, SDL_WINDOW_RESIZABLE);
+                             tall * scale, flags);
   if (!window_) {
     failure_ = SDL_GetError();
     return false;
@@ -636,6 +645,8 @@ std::uint32_t SdlBackend::TimeOfDayHundredths() {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options) {
+  return std::make_unique<SdlBackend>(options);
+}
 
 }  // namespace platform::desktop

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/startup.h"
+#include "services/data_files.h"
+#include "services/way_out.h"
 
 namespace binora {
 

@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "game/dialogs.h"
-#include "game/game_state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "scores/high_score_file.h"
-#include "shell/input.h"
+#include "services/dialog.h"
+#include "services/input.h"
 
 namespace binora {
 
@@ -18,7 +17,7 @@ namespace {
 constexpr char SolidBlock = static_cast<char>(219);
 }  // namespace
 
-void ShowHighScores() {
+void ShowHighScores(std::int32_t result) {
   // Rows 169 and below keep what the screen showed before.
   for (int k = 0; k <= 20; ++k)
     FillBox(0, static_cast<std::int16_t>(8 * k), 320, static_cast<std::int16_t>(8 * k + 8),
@@ -30,17 +29,17 @@ void ShowHighScores() {
     DrawText(96, y, 255, std::to_string(i + 1));
     DrawText(120, y, 0, table[i].Name);
     DrawText(200, y, 0, PointsText(table[i].Points));
-    // Marks this game's result, and every other entry that happens to equal it.
-    if (table[i].Points == game.Score) DrawText(272, y, 255, "<");
+    // Marks the last game's result, and every other entry that happens to equal it.
+    if (table[i].Points == result) DrawText(272, y, 255, "<");
   }
   WaitClickOrKey();
 }
 
-void EnterHighScore() {
+void EnterHighScore(std::int32_t result) {
   const HighScoreTable table = LoadHighScores();
-  const int place = FindHighScorePlace(table, game.Score);
+  const int place = FindHighScorePlace(table, result);
   if (place == 0) {
-    ShowHighScores();
+    ShowHighScores(result);
     return;
   }
   if (!OpenHighScoresForWriting()) {
@@ -56,12 +55,12 @@ void EnterHighScore() {
   const GameText name = ReadName(120, 96, 1, 247);
   // The dialog stays: the table page draws over it.
 
-  WriteHighScoreEntry({name, game.Score});
+  WriteHighScoreEntry({name, result});
   // The old tenth entry drops out; a short table keeps all it had.
   const int kept = std::min<int>(static_cast<int>(table.size()), HighScoreCount - 1);
   for (int p = place; p <= kept; ++p) WriteHighScoreEntry(table[p - 1]);
   CloseHighScores();
-  ShowHighScores();
+  ShowHighScores(result);
 }
 
 GameText ReadName(std::int16_t x, std::int16_t y, std::uint8_t textColour, std::uint8_t fieldColour) {

@@ -1,9 +1,14 @@
 // binora: the game in a window on the desktop.
+#include <variant>
+
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/sdl_backend.h"
 #include "shell/startup.h"
 
-int main() {
-  platform::InstallBackend(platform::desktop::MakeSdlBackend());
+int main(int argc, char** argv) {
+  auto options = platform::ParseDesktopCommandLine(argc, argv);
+  if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
+  platform::InstallBackend(platform::desktop::MakeSdlBackend(std::get<platform::DesktopOptions>(options)));
   binora::RunBinora();
 }

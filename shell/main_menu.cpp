@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/dialogs.h"
+#include "game/game_state.h"
 #include "game/level_loop.h"
 #include "gfx/cp737.h"
 #include "gfx/font.h"
@@ -14,10 +15,10 @@
 #include "platform/platform.h"
 #include "scores/high_score_screens.h"
 #include "scores/info_pages.h"
-#include "shell/exit_confirm.h"
-#include "shell/input.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "services/exit_confirm.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 
@@ -111,7 +112,7 @@ void RunButtonAction(int k) {
   SavedCounters saved;
   WaitButtonsUp();
   if (k == 2) ShowInstructions();
-  if (k == 3) ShowHighScores();
+  if (k == 3) ShowHighScores(game.Score);
   if (k == 4) ShowInformation();
   RedrawAfterPage();
   saved.Restore();

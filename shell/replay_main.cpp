@@ -4,13 +4,13 @@
 #include <string>
 #include <variant>
 
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "platform/replay_backend.h"
 #include "platform/replay_script.h"
 #include "shell/startup.h"
 
 namespace {
-constexpr int ExitUsage = 64;    // a bad command line or a malformed script
 constexpr int ExitNoInput = 66;  // the script cannot be read
 
 // The whole file, or nothing when it cannot be opened or read to its end (a directory opens on
@@ -30,19 +30,18 @@ std::optional<std::string> ReadWholeFile(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: binora-replay SCRIPT\n", stderr);
-    return ExitUsage;
-  }
-  std::optional<std::string> text = ReadWholeFile(argv[1]);
+  auto options = platform::ParseReplayCommandLine(argc, argv);
+  if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
+  const char* script = std::get<platform::ReplayOptions>(options).script.c_str();
+  std::optional<std::string> text = ReadWholeFile(script);
   if (!text) {
-    std::fprintf(stderr, "binora-replay: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "binora-replay: cannot read %s\n", script);
     return ExitNoInput;
   }
   auto parsed = platform::replay::ParseReplayScript(*text);
   if (auto* error = std::get_if<platform::replay::ScriptError>(&parsed)) {
-    std::fprintf(stderr, "%s:%d: %s\n", argv[1], error->line, error->message.c_str());
-    return ExitUsage;
+    std::fprintf(stderr, "%s:%d: %s\n", script, error->line, error->message.c_str());
+    return platform::kExitUsage;
   }
   platform::InstallBackend(
       platform::replay::MakeReplayBackend(std::move(std::get<platform::replay::ReplayScript>(parsed))));

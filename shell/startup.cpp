@@ -1,29 +1,28 @@
-// Start-up, the image buffers, the data-file checks and every way out of the program.
+// Start-up: the resources in their order, the intro and title pages, then the main menu.
 #include "shell/startup.h"
 
-#include <cstdio>
-#include <new>
-#include <string>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 #include "game/game_state.h"
 #include "gfx/cp737.h"
 #include "gfx/font.h"
-#include "gfx/gif_decoder.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "scores/high_score_file.h"
-#include "shell/input.h"
+#include "scores/info_pages.h"
+#include "services/data_files.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
+#include "services/way_out.h"
 #include "shell/main_menu.h"
-#include "shell/tick_timer.h"
+#include "shell/reset.h"
 
 namespace binora {
 
-ImageState images;
-
 namespace {
-
-bool shutDownDone = false;
 
 // Rows of 6 faces, 4 rows, 50 x 45 cells: qx holds faces 1..24 and qx2 faces 25..48.
 void CutFaceGrid(int firstFace) {
@@ -51,21 +50,26 @@ void MakeCardBack() {
   GrabBlock(0, 0, 49, 44, images.CardBack.data());
 }
 
+// The texts of the title page, drawn over the tiles in this order.
+constexpr std::array kTitleTexts{
+    PageText{125, 1, 151, "BINORA 2"},
+    PageText{10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp},
+    PageText{5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp},
+    PageText{60, 50, 200, "Οι δημιουργοί του Binora 2"_cp},
+    PageText{5, 65, 232, "Δοκιμές:"_cp},
+    PageText{5, 74, 239, "The Binora 2 authors"},
+    PageText{5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp},
+    PageText{0, 172, 200, "Ελεύθερο λογισμικό με την άδεια MIT:"_cp},
+    PageText{0, 183, 200, "αντιγράφετε και μοιράζετε ελεύθερα,"_cp},
+    PageText{0, 192, 200, "χωρίς καμία εγγύηση."_cp},
+};
+
 void DrawTitlePage() {
   // 7 x 5 tiles of face 13; the right-hand column and the bottom row are cut at the edge.
   for (int i = 0; i < 35; ++i)
     PutBlock(static_cast<std::int16_t>(50 * (i % 7)), static_cast<std::int16_t>(45 * (i / 7)),
              images.CardFace[13].data());
-  DrawText(125, 1, 151, "BINORA 2");
-  DrawText(10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp);
-  DrawText(5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp);
-  DrawText(60, 50, 200, "Η ομάδα του έργου Binora 2"_cp);
-  DrawText(5, 65, 232, "Δοκιμές:"_cp);
-  DrawText(5, 74, 239, "the Binora 2 reimplementation project");
-  DrawText(5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp);
-  DrawText(0, 172, 200, "Ελεύθερο λογισμικό με την άδεια MIT:"_cp);
-  DrawText(0, 183, 200, "αντιγράφετε και μοιράζετε ελεύθερα,"_cp);
-  DrawText(0, 192, 200, "χωρίς καμία εγγύηση."_cp);
+  for (const PageText& t : kTitleTexts) DrawText(t.x, t.y, t.colour, t.text);
 }
 
 void ExitToText(std::string_view line, int code) {
@@ -80,72 +84,10 @@ void OnShutDown() { ShutDownToText(); }
 
 }  // namespace
 
-bool FileExists(std::string_view name) {
-  if (name.empty()) return false;
-  // Read and write access, as every data file is opened: a write-protected file counts as missing.
-  std::FILE* f = std::fopen(std::string(name).c_str(), "r+b");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
-void FatalLoadError(std::string_view name) {
-  ShutDownToText();
-  platform::ConsoleLine("Error loading " + std::string(name) + " file");
-  platform::ExitProcess(0);
-}
-
-void ShutDownToText() {
-  // A break or a closed window may come while a way out is already under way; undo once.
-  if (shutDownDone) return;
-  shutDownDone = true;
-  // A high-score table being written is dropped whole: "score" keeps the old one.
-  AbandonHighScoreWrite();
-  if (font.table) FreeFont();
-  RemoveTickTimer();
-  if (images.allocated) ReleaseImages();
-  EnterTextMode();
-}
-
-void RunTimeFailure(int exitCode, std::string_view message) {
-  ShutDownToText();
-  platform::ErrorLine(message);
-  platform::ExitProcess(exitCode);
-}
-
-void AllocateImages() {
-  try {
-    for (int n = 1; n <= CardFaceCount; ++n) images.CardFace[n].assign(ImageBufferBytes, 0);
-    images.CardBack.assign(ImageBufferBytes, 0);
-    images.BorderTile.assign(ImageBufferBytes, 0);
-    images.StartButtonImage.assign(ImageBufferBytes, 0);
-    images.BounceSprite.assign(ImageBufferBytes, 0);
-    images.SaveArea.assign(SaveAreaBytes, 0);
-  } catch (const std::bad_alloc&) {
-    images.allocated = true;  // release what was allocated
-    RunTimeFailure(ExitOutOfMemory, "binora: out of memory for the image buffers");
-  }
-  images.allocated = true;
-}
-
-void ReleaseImages() {
-  for (auto& face : images.CardFace) std::vector<std::uint8_t>().swap(face);
-  std::vector<std::uint8_t>().swap(images.CardBack);
-  std::vector<std::uint8_t>().swap(images.BorderTile);
-  std::vector<std::uint8_t>().swap(images.StartButtonImage);
-  std::vector<std::uint8_t>().swap(images.BounceSprite);
-  std::vector<std::uint8_t>().swap(images.SaveArea);
-  images.allocated = false;
-}
-
-void ShowPicture(std::string_view name) {
-  GifDecoder* decoder = GifDecoder::Open(name);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + std::string(name));
-  decoder->Decode();
-  decoder->Close();
-}
+std::span<const PageText> TitleTexts() { return kTitleTexts; }
 
 void RunBinora() {
+  ResetProgram();
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "services/dialog.h"
 
 namespace binora::test {
 namespace {

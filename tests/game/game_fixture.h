@@ -12,13 +12,14 @@
 #include "game/board.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
+#include "game/reset.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/backend.h"
 #include "platform/mouse_driver.h"
-#include "shell/input.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 #include "tests/support/null_backend.h"
 #include "tests/support/screen_checks.h"
 
@@ -117,13 +118,8 @@ class GameTest : public ::testing::Test {
     machine = m.get();
     platform::InstallBackend(std::move(m));
     platform::mouseDriver.Reset();
-    game = GameState{};
-    board = BoardState{};
-    level = LevelState{};
-    input.Reset();
+    ResetGameplay();
     input.LastKey = KeySpace;
-    tick.SecondsLeft = 0;
-    screen.bytes.fill(0);
 
     for (int n = 1; n <= CardFaceCount; ++n) images.CardFace[n] = SolidBlock(std::uint8_t(n));
     images.CardBack = SolidBlock(BackColour);
@@ -133,7 +129,7 @@ class GameTest : public ::testing::Test {
     for (int g = 0; g < GlyphCount; ++g) (*font.table)[std::size_t(g) * GlyphBytes] = 1;
   }
   void TearDown() override {
-    font.table.reset();
+    ResetGameplay();
     platform::InstallBackend(nullptr);
   }
 

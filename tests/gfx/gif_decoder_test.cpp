@@ -14,15 +14,24 @@
 
 #include "gfx/screen.h"
 #include "tests/gfx/fake_backend.h"
-#include "tests/gfx/gif_writer.h"
+#include "tools/gif_writer/gif_writer.h"
 
 namespace binora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::GifOptions;
-using testing::GifStats;
-using testing::Picture;
+using GifOptions = gifwriter::Options;
+using GifStats = gifwriter::Stats;
+using gifwriter::PackCodes;
+using gifwriter::Picture;
+using gifwriter::WrapImageData;
+
+// The test pictures say a logical screen bigger than the image, which the decoder ignores.
+std::string EncodeGif(const Picture& p, GifOptions o, GifStats* stats = nullptr) {
+  if (o.screenWidth == 0) o.screenWidth = p.width + 3;
+  if (o.screenHeight == 0) o.screenHeight = p.height + 5;
+  return gifwriter::EncodeToString(p, o, stats);
+}
 
 // --- Pictures -------------------------------------------------------------------------------------
 
@@ -198,7 +207,7 @@ std::vector<CorpusCase> Corpus() {
 TEST_F(GifTest, CorpusCoversItsCases) {
   for (const auto& c : Corpus()) {
     GifStats stats;
-    testing::EncodeGif(c.picture, c.options, &stats);
+    EncodeGif(c.picture, c.options, &stats);
     EXPECT_TRUE(c.covers(stats)) << c.name;
   }
 }
@@ -212,7 +221,7 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
   for (const auto& c : Corpus()) {
     SCOPED_TRACE(c.name);
     GifStats stats;
-    const fs::path file = Save("picture.gif", testing::EncodeGif(c.picture, c.options, &stats));
+    const fs::path file = Save("picture.gif", EncodeGif(c.picture, c.options, &stats));
     const GiflibResult ref = DecodeWithGiflib(file);
     ASSERT_TRUE(ref.slurped) << "giflib error " << ref.error;
     ASSERT_EQ(ref.width, c.picture.width);
@@ -234,7 +243,7 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
                       << int(expected);
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(DecodeBytes(testing::EncodeGif(c.picture, c.options), false).bytes, ours.bytes)
+    EXPECT_EQ(DecodeBytes(EncodeGif(c.picture, c.options), false).bytes, ours.bytes)
         << "the step-by-step decoding differs";
   }
 }
@@ -243,7 +252,7 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
 // draws those rows and never the incomplete last one, which keeps what the screen had.
 TEST_F(GifTest, IncompleteLastRowIsNotDrawn) {
   const Picture p = Scene(40, 10, 8);
-  const fs::path file = Save("short.gif", testing::EncodeGif(p, {.pixelCount = 40 * 10 - 13}));
+  const fs::path file = Save("short.gif", EncodeGif(p, {.pixelCount = 40 * 10 - 13}));
   const GiflibResult ref = DecodeWithGiflib(file);
   EXPECT_FALSE(ref.slurped);
   ASSERT_EQ(ref.raster.size(), p.pixels.size());
@@ -263,7 +272,7 @@ TEST_F(GifTest, WideLiteralCodesDecodeExactly) {
   const Picture p = Scene(60, 30, 8);
   for (auto [m, status] : {std::pair{9, 0}, std::pair{10, 7}, std::pair{11, 7}}) {
     SCOPED_TRACE(m);
-    const OurResult ours = DecodeBytes(testing::EncodeGif(p, {.minCodeSize = m, .clearEvery = 700}));
+    const OurResult ours = DecodeBytes(EncodeGif(p, {.minCodeSize = m, .clearEvery = 700}));
     EXPECT_EQ(ours.status, status);
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 60; ++x) ASSERT_EQ(ours.bytes[y * 320 + x], p.At(x, y)) << x << "," << y;
@@ -276,7 +285,7 @@ TEST_F(GifTest, WideLiteralCodesDecodeExactly) {
 // Cut anywhere, a picture's file draws a whole number of its rows and nothing else.
 TEST_F(GifTest, TruncatedFileDrawsOnlyTheRowsItHolds) {
   const Picture p = Scene(24, 10, 4);
-  const std::string full = testing::EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
+  const std::string full = EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
   int lastRows = 0;
   for (std::size_t len = 0; len <= full.size(); ++len) {
     SCOPED_TRACE(len);
@@ -306,7 +315,7 @@ constexpr std::size_t GlobalTableEnd = 13 + 768;  // the encoder always writes a
 
 TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
   const Picture p = Scene(30, 12, 4);
-  const std::string good = testing::EncodeGif(p, {.minCodeSize = 4});
+  const std::string good = EncodeGif(p, {.minCodeSize = 4});
   const std::size_t minSizeAt = GlobalTableEnd + 10;
   struct Damage {
     std::string what;
@@ -318,13 +327,12 @@ TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
   std::string extension = good;
   extension.insert(GlobalTableEnd, std::string("\x21\xF9\x04\x01\x00\x00\x00\x00", 8));
   // A block terminator between two sub-blocks: one stale byte joins the codes, and decoding goes on.
-  std::string zeroBlock = testing::EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
+  std::string zeroBlock = EncodeGif(p, {.minCodeSize = 4, .blockSize = 16});
   zeroBlock.insert(minSizeAt + 1 + 17, std::string(1, '\0'));
   constexpr int All = int(ScreenBufferBytes);
   const std::vector<Damage> cases = {
       {"signature", Replace(good, 0, "BMP"), 2, 2, true, 0},
-      {"no global colour table", testing::EncodeGif(p, {.minCodeSize = 4, .globalTable = false}), 3, 3, true,
-       0},
+      {"no global colour table", EncodeGif(p, {.minCodeSize = 4, .globalTable = false}), 3, 3, true, 0},
       {"extension block first", extension, 4, -1, false, All},
       {"width 0", Replace(good, GlobalTableEnd + 5, std::string("\0\0", 2)), 0, 0, false, 0},
       {"min code size 0", Replace(good, minSizeAt, std::string(1, '\0')), 0, -1, false, All},
@@ -360,7 +368,7 @@ TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
 // screen row on through the offset, so each row runs into the next ones until those are drawn.
 TEST_F(GifTest, RowsWiderThanTheBufferKeepTheirFirst801Pixels) {
   const Picture p = Scene(1000, 3, 4);
-  const OurResult ours = DecodeBytes(testing::EncodeGif(p, {.minCodeSize = 4}));
+  const OurResult ours = DecodeBytes(EncodeGif(p, {.minCodeSize = 4}));
   EXPECT_EQ(ours.status, 0);
   std::vector<int> expected(ScreenBufferBytes, -1);
   for (int y = 0; y < 3; ++y)
@@ -381,7 +389,7 @@ TEST_F(GifTest, BlockTerminatorInsideTheDataGivesTheStaleByte) {
       "\x04\x01\x02\x03\x81"
       "\x00",
       10);
-  const OurResult ours = DecodeBytes(testing::WrapImageData(3, 1, data));
+  const OurResult ours = DecodeBytes(WrapImageData(3, 1, data));
   EXPECT_EQ(ours.status, 5);
   EXPECT_EQ(ours.bytes[0], 1);
   EXPECT_EQ(ours.bytes[1], 2);
@@ -420,8 +428,8 @@ TEST_F(GifTest, HandWrittenCodeStreams) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string gif = testing::WrapImageData(
-        c.width, c.height, std::string(1, char(c.minCodeSize)) + testing::PackCodes(c.codes));
+    const std::string gif =
+        WrapImageData(c.width, c.height, std::string(1, char(c.minCodeSize)) + PackCodes(c.codes));
     const OurResult ours = DecodeBytes(gif);
     if (c.status >= 0) {
       EXPECT_EQ(ours.status, c.status);
@@ -440,7 +448,7 @@ TEST_F(GifTest, HandWrittenCodeStreams) {
 // shortcuts draw exactly what the step-by-step decoding draws.
 TEST_F(GifTest, RandomDamageEndsAndBothWaysAgree) {
   Lcg r{12345};
-  const std::string base = testing::EncodeGif(Scene(90, 50, 6), {.minCodeSize = 6, .blockSize = 40});
+  const std::string base = EncodeGif(Scene(90, 50, 6), {.minCodeSize = 6, .blockSize = 40});
   for (int round = 0; round < 400; ++round) {
     std::string gif;
     if (round % 2 == 0) {
@@ -454,7 +462,7 @@ TEST_F(GifTest, RandomDamageEndsAndBothWaysAgree) {
       std::string data(1, static_cast<char>(r.Next() % 12));
       const int n = 1 + int(r.Next() % 3000);
       for (int i = 0; i < n; ++i) data.push_back(static_cast<char>(r.Next()));
-      gif = testing::WrapImageData(1 + int(r.Next() % 400), 1 + int(r.Next() % 250), data, r.Next() % 2 == 0);
+      gif = WrapImageData(1 + int(r.Next() % 400), 1 + int(r.Next() % 250), data, r.Next() % 2 == 0);
     }
     const OurResult fast = DecodeBytes(gif);
     const OurResult plain = DecodeBytes(gif, false);

@@ -9,7 +9,11 @@
 
 #include "gfx/font.h"
 #include "gfx/palette.h"
+#include "gfx/reset.h"
 #include "gfx/screen.h"
+#include "services/data_files.h"
+#include "services/reset.h"
+#include "services/way_out.h"
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {
@@ -27,12 +31,13 @@ class DataFileTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     fs::current_path(dir_);
+    ResetServices();
     testing::Display().ForgetCalls();
   }
   void TearDown() override {
     fs::current_path(old_);
     fs::remove_all(dir_);
-    FreeFont();
+    ResetServices();
   }
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -168,10 +173,11 @@ void MakeFont() {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGraphics();
     MakeFont();
     screen.bytes.fill(Paper);
   }
-  void TearDown() override { FreeFont(); }
+  void TearDown() override { ResetGraphics(); }
   static int ChangedCount() {
     return int(std::count_if(screen.bytes.begin(), screen.bytes.end(), [](auto b) { return b != Paper; }));
   }

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "gfx/reset.h"
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {
@@ -43,7 +44,10 @@ std::set<int> Offsets(const std::vector<Pt>& pts) {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override { screen.bytes.fill(Background); }
+  void SetUp() override {
+    ResetGraphics();
+    screen.bytes.fill(Background);
+  }
   // Every byte of the 65,536-byte buffer that is no longer the background.
   static std::set<int> Changed() {
     std::set<int> s;

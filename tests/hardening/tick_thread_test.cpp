@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "platform/sdl_tick_thread.h"
-#include "shell/tick_timer.h"
+#include "services/reset.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 namespace {
@@ -20,7 +21,7 @@ void CountedTick() {
 }
 
 TEST(TickThread, CountersAddUpBesideAMainLineThatReadsAndStoresThem) {
-  tick.Reset();
+  ResetServices();
   tick.TickDivisor = TimerInputClock / TickRate;
   tick.SecondsLeft = 40;
   g_handled = 0;

@@ -92,10 +92,9 @@ TEST_F(TablePageTest, DrawsBandsTitleAndRowsAndMarksEveryEntryEqualToTheScore) {
                                 {"n", -70},
                                 {"o", -2000000}};
   WriteScore(EncodeTable(table));
-  game.Score = 700;
   std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
   Script("0 key x\n");
-  ShowHighScores();
+  ShowHighScores(700);
 
   for (int y = 0; y <= 168; ++y) EXPECT_TRUE(AllAre(0, y, 79, y, Band(y))) << "row " << y;
   EXPECT_TRUE(AllAre(0, 169, 319, 199, 7)) << "the rows below the bands keep what was there";
@@ -119,7 +118,7 @@ TEST_F(TablePageTest, AShortFileShowsOnlyItsRows) {
     WriteScore(EncodeTable(table));
     screen.bytes.fill(0);
     Script("0 key x\n");
-    ShowHighScores();
+    ShowHighScores(0);
     for (int y = 16 * (int(n) + 1); y <= 168; ++y)
       EXPECT_TRUE(AllAre(0, y, 319, y, Band(y))) << n << ": row " << y;
   }
@@ -147,9 +146,8 @@ TEST_F(EnterHighScoreTest, TheResultTakesItsPlaceWithTheTypedName) {
   };
   for (const auto& c : cases) {
     WriteScore(EncodeTable(c.before));
-    game.Score = c.score;
     Script("0 type Nik\n0 key enter\n0 key x\n");
-    EnterHighScore();
+    EnterHighScore(c.score);
 
     HighScoreTable expected = c.before;
     expected.insert(expected.begin() + (c.place - 1), HighScoreEntry{"Nik", c.score});
@@ -165,9 +163,8 @@ TEST_F(EnterHighScoreTest, TheResultTakesItsPlaceWithTheTypedName) {
 TEST_F(EnterHighScoreTest, AResultOutsideTheTableTouchesNothingAndAsksNoName) {
   const std::string old = EncodeTable(Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
   WriteScore(old);
-  game.Score = 1;
   Script("0 type Nik\n0 key enter\n");
-  EnterHighScore();
+  EnterHighScore(1);
   EXPECT_EQ(ReadScore(), old);
   EXPECT_FALSE(Exists(ScoreNewFileName));
   EXPECT_TRUE(TextAt(80, 1, 202, "ΤΑ 10 ΜΕΓΑΛΥΤΕΡΑ ΣΚΟΡ:"_cp, Band));
@@ -179,10 +176,9 @@ TEST_F(EnterHighScoreTest, ANewFileThatCannotBeCreatedShowsTheWriteErrorOnly) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);
   std::filesystem::create_directory(dir_ / ScoreNewFileName);
-  game.Score = 50;
   std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
   Script("0 type Nik\n0 key enter\n");
-  EnterHighScore();
+  EnterHighScore(50);
 
   EXPECT_EQ(ReadScore(), old);
   EXPECT_TRUE(AllAre(71, 61, 238, 61, 255));

@@ -12,15 +12,15 @@
 #include <string>
 #include <variant>
 
-#include "game/game_state.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/replay_backend.h"
 #include "scores/high_score_file.h"
-#include "shell/input.h"
-#include "shell/startup.h"
+#include "scores/reset.h"
+#include "services/images.h"
+#include "services/input.h"
 #include "tests/support/forwarding_backend.h"
 #include "tests/support/replay_harness.h"
 #include "tests/support/screen_checks.h"
@@ -74,13 +74,10 @@ class ScoresTest : public ::testing::Test {
   void SetUp() override {
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
+    ResetScores();
     scoreFileIo = SystemScoreFileIo();
-    AbandonHighScoreWrite();
-    game = GameState{};
-    input.Reset();
     input.LastKey = KeySpace;
     platform::mouseDriver.Reset();
-    screen.bytes.fill(0);
     images.SaveArea.assign(SaveAreaBytes, 0);
     // Every glyph but the space inks all 64 pixels, so a text shows as solid cells.
     font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
@@ -89,9 +86,8 @@ class ScoresTest : public ::testing::Test {
     Script("");
   }
   void TearDown() override {
-    AbandonHighScoreWrite();
+    ResetScores();
     scoreFileIo = SystemScoreFileIo();
-    font.table.reset();
     platform::InstallBackend(nullptr);
     std::filesystem::current_path(previousDir_);
   }

@@ -10,10 +10,12 @@
 
 #include "gfx/font.h"
 #include "platform/mouse_driver.h"
-#include "shell/input.h"
+#include "services/data_files.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
 #include "shell/main_menu.h"
-#include "shell/startup.h"
-#include "shell/tick_timer.h"
+#include "shell/reset.h"
 #include "tests/shell/fake_backend.h"
 
 namespace binora {
@@ -28,11 +30,11 @@ class ShellUnit : public ::testing::Test {
     fake = owned.get();
     platform::InstallBackend(std::move(owned));
     platform::mouseDriver.Reset();
-    tick.Reset();
-    input.Reset();
+    ResetProgram();
   }
   void TearDown() override {
     RemoveTickTimer();
+    ResetProgram();
     platform::InstallBackend(nullptr);
   }
   void Ticks(int n) {
@@ -219,8 +221,6 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {{498, 77}};
     if (c.fenced) expected.push_back({498, 60});
     EXPECT_EQ(fake->warps, expected);
-    ReleaseImages();
-    font.table.reset();
   }
 }
 

@@ -1,119 +1,26 @@
-// GIF87a writer of the data tool, and a check of each file against the game's loading rules.
+// The data tool's pictures through the one GIF writer, and a check of each file against the
+// game's loading rules.
 #include "gif_writer.h"
 
 #include <array>
-#include <unordered_map>
 
 #include "check.h"
+#include "tools/gif_writer/gif_writer.h"
 
 namespace datagen {
 
 namespace {
-
-constexpr int kMinCodeSize = 8;
 constexpr int kMaxCodes = 4096;
-
-void Put16(std::vector<std::uint8_t>& out, int v) {
-  out.push_back(std::uint8_t(v & 0xFF));
-  out.push_back(std::uint8_t((v >> 8) & 0xFF));
-}
-
-// Packs codes least significant bit first and cuts them into sub-blocks of up to 255 bytes.
-class CodeWriter {
- public:
-  explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-  void Put(int code, int width) {
-    acc_ |= std::uint32_t(code) << bits_;
-    bits_ += width;
-    while (bits_ >= 8) {
-      Byte(std::uint8_t(acc_ & 0xFF));
-      acc_ >>= 8;
-      bits_ -= 8;
-    }
-  }
-  void Finish() {
-    if (bits_ > 0) Byte(std::uint8_t(acc_ & 0xFF));
-    acc_ = 0, bits_ = 0;
-    Flush();
-    out_.push_back(0);  // block terminator
-  }
-
- private:
-  void Byte(std::uint8_t b) {
-    block_.push_back(b);
-    if (block_.size() == 255) Flush();
-  }
-  void Flush() {
-    if (block_.empty()) return;
-    out_.push_back(std::uint8_t(block_.size()));
-    out_.insert(out_.end(), block_.begin(), block_.end());
-    block_.clear();
-  }
-  std::vector<std::uint8_t>& out_;
-  std::vector<std::uint8_t> block_;
-  std::uint32_t acc_ = 0;
-  int bits_ = 0;
-};
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeGif(const Indexed& img, const Palette& pal) {
   Require(img.w > 0 && img.h > 0 && img.w <= 320 && img.h <= 200, "a picture must fit the 320 x 200 screen");
-  std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '7', 'a'};
-  Put16(out, img.w);
-  Put16(out, img.h);
-  out.push_back(0xF7);  // global table of 256 entries, 8 bits of colour resolution
-  out.push_back(0);     // background
-  out.push_back(0);     // aspect
+  std::vector<std::uint8_t> colours;
   for (const auto& e : pal)
-    for (int c = 0; c < 3; ++c) out.push_back(std::uint8_t((e[c] & 63) * 255 / 63));
-  out.push_back(0x2C);
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, img.w);
-  Put16(out, img.h);
-  out.push_back(0);  // no local table, not interlaced
-  out.push_back(kMinCodeSize);
-
-  const int clear = 1 << kMinCodeSize, end = clear + 1;
-  CodeWriter codes(out);
-  std::unordered_map<std::uint32_t, int> table;  // (prefix code << 8 | pixel) -> code
-  int next = end + 1, width = kMinCodeSize + 1;
-  auto reset = [&] {
-    table.clear();
-    next = end + 1;
-    width = kMinCodeSize + 1;
-  };
-  // The loader reads each code with a width fixed by the entries it has made so far, one fewer
-  // than the writer's because it learns each entry a code later: grow only after that code.
-  auto emit = [&](int code) {
-    codes.Put(code, width);
-    if (next >= (1 << width) && width < 12) ++width;
-  };
-  codes.Put(clear, width);
-  int prefix = img.px[0];
-  for (std::size_t i = 1; i < img.px.size(); ++i) {
-    const std::uint8_t p = img.px[i];
-    const std::uint32_t key = std::uint32_t(prefix) << 8 | p;
-    auto it = table.find(key);
-    if (it != table.end()) {
-      prefix = it->second;
-      continue;
-    }
-    emit(prefix);
-    table.emplace(key, next++);
-    // Start afresh one entry short of the top, so the loader's table never runs full.
-    if (next == kMaxCodes - 1) {
-      codes.Put(clear, width);
-      reset();
-    }
-    prefix = p;
-  }
-  emit(prefix);
-  codes.Put(end, width);
-  codes.Finish();
-  out.push_back(0x3B);
-  return out;
+    for (int c = 0; c < 3; ++c) colours.push_back(std::uint8_t((e[c] & 63) * 255 / 63));
+  // A fresh table one entry short of the top, so that the loader's table never runs full.
+  const binora::gifwriter::Options options{.colours = colours, .clearAtEntry = kMaxCodes - 2};
+  return binora::gifwriter::Encode({img.w, img.h, img.px}, options);
 }
 
 void CheckGif(const std::vector<std::uint8_t>& f, const Indexed& expected, const std::string& name) {

@@ -10,7 +10,7 @@
 namespace datagen {
 
 // The whole file: header, global colour table (the palette, scaled to 8 bits), image descriptor,
-// LZW data with a clear code first and again whenever the table fills, end code, trailer.
+// LZW data with a clear code first and again just before the table fills, end code, trailer.
 std::vector<std::uint8_t> EncodeGif(const Indexed& img, const Palette& pal);
 
 // Decodes a file by the game's own loading rules (the image descriptor straight after the colour

@@ -33,21 +33,16 @@ std::vector<std::uint8_t> ScoreFile() {
     Require(b != ScoreFieldEnd && b != ScoreEndOfFile,
             "the score offset turns code " + std::to_string(code) + " into a field end or end of file");
   }
-  std::vector<std::uint8_t> out;
-  auto field = [&](const std::string& text) {
-    for (unsigned char c : text) out.push_back(std::uint8_t((c + ScoreCharOffset) & 0xFF));
-    out.push_back(ScoreFieldEnd);
-  };
+  std::string bytes;
   int last = 1 << 30;
   for (const Entry& e : kTable) {
     const std::string name = ToCp737(e.name);
     Require(name.size() <= std::size_t(binora::NameLengthMax), "a high-score name is at most 8 characters");
     Require(e.points < last, "the high-score table must be in descending order");
     last = e.points;
-    field(name);
-    field(std::to_string(e.points));
+    bytes += binora::EncodeHighScoreEntry({name, e.points});
   }
-  return out;
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace datagen

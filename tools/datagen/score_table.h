@@ -6,8 +6,7 @@
 
 namespace datagen {
 
-// Ten entries, best first: name and points, each character plus the game's offset, fields ended by a
-// byte 1, in the byte format the high-score code reads.
+// Ten entries, best first, each stored as the game itself writes a high-score entry.
 std::vector<std::uint8_t> ScoreFile();
 
 }  // namespace datagen

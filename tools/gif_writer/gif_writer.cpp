@@ -1,13 +1,16 @@
-// The test suite's GIF encoder: LZW with the code widths a decoder expects, and raw stream helpers.
-#include "tests/gfx/gif_writer.h"
+// The GIF writer: LZW with the code widths a decoder expects, and raw stream helpers.
+#include "tools/gif_writer/gif_writer.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace binora::testing {
+namespace binora::gifwriter {
 
 namespace {
 
+constexpr int TableSize = 4096;  // 12-bit codes
+
+// Codes packed lowest bit first.
 class BitWriter {
  public:
   void Put(int code, int width) {
@@ -32,6 +35,7 @@ class BitWriter {
   int bits_ = 0;
 };
 
+// Data sub-blocks of up to blockSize bytes, then the block terminator.
 std::string SubBlocks(const std::string& data, int blockSize) {
   std::string out;
   for (std::size_t i = 0; i < data.size(); i += blockSize) {
@@ -48,26 +52,32 @@ void Word(std::string& s, int v) {
   s.push_back(static_cast<char>((v >> 8) & 0xFF));
 }
 
-void ColourTable(std::string& s, int entries, int seed) {
+void MadeUpColours(std::string& s, int entries, int seed) {
   for (int i = 0; i < entries * 3; ++i) s.push_back(static_cast<char>((i * 7 + seed) & 0x3F));
 }
 
-std::string Header(int width, int height, bool gif89a, bool globalTable, std::uint16_t left,
-                   std::uint16_t top, bool localTable, bool interlaced) {
-  std::string s = gif89a ? "GIF89a" : "GIF87a";
-  Word(s, width + 3);  // a logical screen bigger than the image: the decoder ignores it
-  Word(s, height + 5);
-  s.push_back(static_cast<char>(globalTable ? 0xF7 : 0x00));
-  s.push_back('\0');
-  s.push_back('\0');
-  if (globalTable) ColourTable(s, 256, 1);
+std::string Header(const Picture& p, const Options& o) {
+  std::string s = o.gif89a ? "GIF89a" : "GIF87a";
+  Word(s, o.screenWidth > 0 ? o.screenWidth : p.width);
+  Word(s, o.screenHeight > 0 ? o.screenHeight : p.height);
+  s.push_back(static_cast<char>(o.globalTable ? 0xF7 : 0x00));  // 256 entries, 8 bits a colour
+  s.push_back('\0');                                            // background
+  s.push_back('\0');                                            // aspect
+  if (o.globalTable) {
+    if (o.colours.empty())
+      MadeUpColours(s, 256, 1);
+    else if (o.colours.size() == 768)
+      s.append(o.colours.begin(), o.colours.end());
+    else
+      throw std::invalid_argument("a global colour table has 256 colours");
+  }
   s.push_back(',');
-  Word(s, left);
-  Word(s, top);
-  Word(s, width);
-  Word(s, height);
-  s.push_back(static_cast<char>((localTable ? 0x84 : 0) | (interlaced ? 0x40 : 0)));
-  if (localTable) ColourTable(s, 32, 5);
+  Word(s, o.left);
+  Word(s, o.top);
+  Word(s, p.width);
+  Word(s, p.height);
+  s.push_back(static_cast<char>((o.localTable ? 0x84 : 0) | (o.interlaced ? 0x40 : 0)));
+  if (o.localTable) MadeUpColours(s, 32, 5);
   return s;
 }
 
@@ -86,9 +96,11 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 }  // namespace
 
-std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* stats) {
-  if (o.leadingClears < 1) throw std::invalid_argument("the encoder always starts with a clear code");
-  GifStats st;
+std::string EncodeToString(const Picture& picture, const Options& o, Stats* stats) {
+  if (o.leadingClears < 1) throw std::invalid_argument("the stream always starts with a clear code");
+  if (picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height))
+    throw std::invalid_argument("the pixels do not fill the picture");
+  Stats st;
   const int clear = 1 << o.minCodeSize, end = clear + 1;
 
   std::vector<std::uint8_t> stream;
@@ -97,16 +109,17 @@ std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* sta
                   picture.pixels.begin() + std::size_t(y + 1) * picture.width);
   if (stream.size() > o.pixelCount) stream.resize(o.pixelCount);
 
-  // The encoder's dictionary, and a mirror of the decoder's table size and code width: the
-  // decoder makes its entry one code later than the encoder, and widens after making it.
-  std::vector<std::uint16_t> dict(std::size_t(4096) * 256, 0);
+  // The dictionary: dict[code * 256 + pixel] is the entry for code's string and pixel, 0 for
+  // none. Beside it, a mirror of the decoder's table size and code width: the decoder makes its
+  // entry one code later than the writer, and widens after making it.
+  std::vector<std::uint16_t> dict(std::size_t(TableSize) * 256, 0);
   int encNext = end + 1;
   int decNext = end + 1, width = o.minCodeSize + 1, sinceClear = 0;
   BitWriter bits;
 
   auto emit = [&](int code) {
     if (sinceClear >= 1 && code == decNext && code != clear && code != end) ++st.nextEntryCodes;
-    if (decNext >= 4096) ++st.fullTableCodes;
+    if (decNext >= TableSize) ++st.fullTableCodes;
     bits.Put(code, width);
     if (code == clear) {
       ++st.clearCodes;
@@ -116,7 +129,7 @@ std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* sta
       return;
     }
     if (++sinceClear >= 2) {
-      if (decNext < 4096) ++decNext;
+      if (decNext < TableSize) ++decNext;
       if (decNext >= (1 << width) && width < 12) ++width;
     }
   };
@@ -137,21 +150,21 @@ std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* sta
         continue;
       }
       emit(cur);
-      if (encNext < 4096) {
+      if (encNext < TableSize) {
         dict[std::size_t(cur) * 256 + p] = static_cast<std::uint16_t>(encNext++);
-        if (encNext == 4096) st.tableFilled = true;
-      } else if (o.clearWhenFull) {
-        reset(1);
+        if (encNext == TableSize) st.tableFilled = true;
       }
-      if (o.clearEvery > 0 && sinceClear >= o.clearEvery) reset(o.clearRun);
+      if (o.clearWhenFull && decNext >= o.clearAtEntry)
+        reset(1);
+      else if (o.clearEvery > 0 && sinceClear >= o.clearEvery)
+        reset(o.clearRun);
       cur = p;
     }
     emit(cur);
   }
   emit(end);
 
-  std::string gif = Header(picture.width, picture.height, o.gif89a, o.globalTable, o.left, o.top,
-                           o.localTable, o.interlaced);
+  std::string gif = Header(picture, o);
   gif.push_back(static_cast<char>(o.minCodeSize));
   gif += SubBlocks(bits.Finish(), o.blockSize);
   gif.push_back(';');
@@ -159,8 +172,15 @@ std::string EncodeGif(const Picture& picture, const GifOptions& o, GifStats* sta
   return gif;
 }
 
+std::vector<std::uint8_t> Encode(const Picture& picture, const Options& options, Stats* stats) {
+  const std::string gif = EncodeToString(picture, options, stats);
+  return std::vector<std::uint8_t>(gif.begin(), gif.end());
+}
+
 std::string WrapImageData(int width, int height, const std::string& imageData, bool interlaced) {
-  return Header(width, height, false, true, 0, 0, false, interlaced) + imageData + ";";
+  // A logical screen bigger than the image: a decoder that draws at (0, 0) ignores it.
+  const Options o{.interlaced = interlaced, .screenWidth = width + 3, .screenHeight = height + 5};
+  return Header(Picture{width, height, {}}, o) + imageData + ";";
 }
 
 std::string PackCodes(const std::vector<std::pair<int, int>>& codesAndWidths, int blockSize) {
@@ -169,4 +189,4 @@ std::string PackCodes(const std::vector<std::pair<int, int>>& codesAndWidths, in
   return SubBlocks(bits.Finish(), blockSize);
 }
 
-}  // namespace binora::testing
+}  // namespace binora::gifwriter

@@ -1,7 +1,7 @@
 // Mouse and keyboard input: every mouse-driver call goes through the one shared register block.
-#include "shell/input.h"
+#include "services/input.h"
 
-#include "shell/tick_timer.h"
+#include "services/tick_timer.h"
 
 namespace binora {
 

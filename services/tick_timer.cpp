@@ -1,5 +1,5 @@
 // The tick timer: the 100 Hz counters SubTicks, Ticks and SecondsLeft, and their periodic source.
-#include "shell/tick_timer.h"
+#include "services/tick_timer.h"
 
 #include "platform/platform.h"
 

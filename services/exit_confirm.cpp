@@ -1,13 +1,13 @@
 // The exit question: "Εξοδος σίγουρα?" with yes and no, over whatever screen called it.
-#include "shell/exit_confirm.h"
+#include "services/exit_confirm.h"
 
-#include "game/dialogs.h"
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
-#include "shell/input.h"
-#include "shell/startup.h"
+#include "services/dialog.h"
+#include "services/input.h"
+#include "services/way_out.h"
 
 namespace binora {
 

@@ -1,0 +1,20 @@
+// Program start for the services and the graphics below them.
+#include "services/reset.h"
+
+#include "gfx/reset.h"
+#include "services/images.h"
+#include "services/input.h"
+#include "services/tick_timer.h"
+#include "services/way_out.h"
+
+namespace binora {
+
+void ResetServices() {
+  ResetGraphics();
+  tick.Reset();
+  input.Reset();
+  ReleaseImages();
+  wayOut = WayOutState{};
+}
+
+}  // namespace binora

@@ -1,0 +1,240 @@
+// The command lines of binora and binora-replay: what each option sets, the one-line refusals
+// with exit code 64, --help and --version, and the built programs answering them.
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tests/support/replay_harness.h"
+
+namespace platform {
+namespace {
+
+// argv as a program gets it: its name first.
+struct Argv {
+  explicit Argv(const char* program, std::vector<std::string> args) : text(std::move(args)) {
+    text.insert(text.begin(), program);
+    for (const std::string& t : text) pointers.push_back(t.c_str());
+    pointers.push_back(nullptr);
+  }
+  int argc() const { return int(text.size()); }
+  const char* const* argv() const { return pointers.data(); }
+  std::vector<std::string> text;
+  std::vector<const char*> pointers;
+};
+
+std::variant<DesktopOptions, CommandLineExit> Desktop(std::vector<std::string> args) {
+  Argv a("binora", std::move(args));
+  return ParseDesktopCommandLine(a.argc(), a.argv());
+}
+
+std::variant<ReplayOptions, CommandLineExit> Replay(std::vector<std::string> args) {
+  Argv a("binora-replay", std::move(args));
+  return ParseReplayCommandLine(a.argc(), a.argv());
+}
+
+std::string Join(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += "[" + a + "]";
+  return s;
+}
+
+// A refusal: exit code 64, nothing on standard output, one line on standard error that starts
+// with the program's name and shows what was wrong.
+void ExpectMistake(const CommandLineExit& exit, const std::string& program, const std::string& shows) {
+  EXPECT_EQ(exit.status, 64);
+  EXPECT_EQ(exit.out, "");
+  EXPECT_EQ(exit.err.rfind(program + ": ", 0), 0u) << exit.err;
+  EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
+  EXPECT_EQ(exit.err.back(), '\n');
+  EXPECT_NE(exit.err.find(shows), std::string::npos) << exit.err;
+}
+
+TEST(DesktopCommandLine, EachOptionSetsItsChoiceAndTheLastOneWins) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<bool> fullscreen;
+    std::optional<int> scale;
+    std::optional<bool> aspect;
+    std::optional<ScalingFilter> filter;
+    bool pauseWhenAway;
+    std::string record;
+  };
+  const Case cases[] = {
+      {{}, {}, {}, {}, {}, true, ""},
+      {{"--fullscreen"}, true, {}, {}, {}, true, ""},
+      {{"--window"}, false, {}, {}, {}, true, ""},
+      {{"--window", "--fullscreen"}, true, {}, {}, {}, true, ""},
+      {{"--fullscreen", "--window"}, false, {}, {}, {}, true, ""},
+      {{"--scale", "1"}, {}, 1, {}, {}, true, ""},
+      {{"--scale=10"}, {}, 10, {}, {}, true, ""},
+      {{"--aspect"}, {}, {}, true, {}, true, ""},
+      {{"--aspect", "--no-aspect"}, {}, {}, false, {}, true, ""},
+      {{"--filter", "nearest"}, {}, {}, {}, ScalingFilter::Nearest, true, ""},
+      {{"--filter=sharp"}, {}, {}, {}, ScalingFilter::Sharp, true, ""},
+      {{"--no-pause-when-away"}, {}, {}, {}, {}, false, ""},
+      {{"--record", "game.txt"}, {}, {}, {}, {}, true, "game.txt"},
+      {{"--record=-dash.txt"}, {}, {}, {}, {}, true, "-dash.txt"},
+      {{"--window", "--scale", "2", "--no-aspect", "--filter", "nearest", "--no-pause-when-away", "--record",
+        "r.txt"},
+       false,
+       2,
+       false,
+       ScalingFilter::Nearest,
+       false,
+       "r.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    auto parsed = Desktop(c.args);
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
+    const DesktopOptions& o = std::get<DesktopOptions>(parsed);
+    EXPECT_EQ(o.fullscreen, c.fullscreen);
+    EXPECT_EQ(o.scale, c.scale);
+    EXPECT_EQ(o.aspect, c.aspect);
+    EXPECT_EQ(o.filter, c.filter);
+    EXPECT_EQ(o.pauseWhenAway, c.pauseWhenAway);
+    EXPECT_EQ(o.recordFile, c.record);
+  }
+}
+
+TEST(DesktopCommandLine, AMistakeIsOneLineAndExitCode64) {
+  const struct {
+    std::vector<std::string> args;
+    std::string shows;
+  } cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--bogus=3"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"--no"}, "ambiguous option --no"},  // --no-aspect or --no-pause-when-away
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--scale"}, "--scale needs a value"},
+      {{"--record"}, "--record needs a value"},
+      {{"--record="}, "--record needs a file name"},
+      {{"--filter"}, "--filter needs a value"},
+      {{"--scale", "0"}, "'0'"},
+      {{"--scale", "11"}, "'11'"},
+      {{"--scale", "99999999999"}, "'99999999999'"},
+      {{"--scale", "3x"}, "'3x'"},
+      {{"--scale", "-2"}, "'-2'"},
+      {{"--scale="}, "--scale takes a whole number"},
+      {{"--filter", "linear"}, "'linear'"},
+      {{"--filter", "Sharp"}, "'Sharp'"},
+      {{"level5"}, "unexpected argument 'level5'"},
+      {{"--window", "--", "--fullscreen"}, "unexpected argument '--fullscreen'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    auto parsed = Desktop(c.args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+    ExpectMistake(std::get<CommandLineExit>(parsed), "binora", c.shows);
+  }
+}
+
+TEST(DesktopCommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
+  for (const char* help : {"--help", "-h"}) {
+    auto parsed = Desktop({"--fullscreen", help, "--bogus"});  // help ends the reading at once
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+    const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.err, "");
+    EXPECT_EQ(exit.out.rfind("usage: binora ", 0), 0u) << exit.out;
+    for (const char* option :
+         {"--fullscreen", "--window", "--scale N", "--aspect", "--no-aspect", "--filter sharp|nearest",
+          "--no-pause-when-away", "--record FILE", "--help", "--version"})
+      EXPECT_NE(exit.out.find(option), std::string::npos) << option << " is not in the help";
+  }
+  auto parsed = Desktop({"--version"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+  EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 0);
+  EXPECT_EQ(std::get<CommandLineExit>(parsed).out, "binora " BINORA_VERSION "\n");
+}
+
+TEST(DesktopCommandLine, EachReadingStartsAfreshAndLeavesTheArgumentsAlone) {
+  // getopt_long keeps its place between calls and reorders argv: a second reading must not
+  // carry on from the first, and the caller's arguments stay in their order.
+  Argv first("binora", {"stray", "--scale", "4"});
+  const std::vector<std::string> before(first.pointers.begin(), first.pointers.end() - 1);
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(ParseDesktopCommandLine(first.argc(), first.argv())));
+  EXPECT_EQ(std::vector<std::string>(first.pointers.begin(), first.pointers.end() - 1), before);
+  for (int i = 0; i < 2; ++i) {
+    auto parsed = Desktop({"--scale", "4"});
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
+    EXPECT_EQ(std::get<DesktopOptions>(parsed).scale, 4);
+  }
+}
+
+TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
+  const struct {
+    std::vector<std::string> args;
+    std::string script;
+  } good[] = {
+      {{"game.txt"}, "game.txt"},
+      {{"--", "-game.txt"}, "-game.txt"},
+      {{"--", "--help"}, "--help"},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(Join(c.args));
+    auto parsed = Replay(c.args);
+    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
+    EXPECT_EQ(std::get<ReplayOptions>(parsed).script, c.script);
+  }
+
+  const struct {
+    std::vector<std::string> args;
+    std::string shows;
+  } bad[] = {
+      {{}, "no SCRIPT"},
+      {{"a.txt", "b.txt"}, "one SCRIPT only"},
+      {{"--fullscreen", "a.txt"}, "unknown option --fullscreen"},  // a desktop option
+      {{"a.txt", "-q"}, "unknown option -q"},
+      {{"--version=2", "a.txt"}, "--version takes no value"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(Join(c.args));
+    auto parsed = Replay(c.args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+    ExpectMistake(std::get<CommandLineExit>(parsed), "binora-replay", c.shows);
+  }
+
+  auto help = Replay({"game.txt", "--help"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(help));
+  EXPECT_EQ(std::get<CommandLineExit>(help).status, 0);
+  EXPECT_EQ(std::get<CommandLineExit>(help).out.rfind("usage: binora-replay [OPTION]... SCRIPT\n", 0), 0u);
+  auto version = Replay({"--version"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(version));
+  EXPECT_EQ(std::get<CommandLineExit>(version).out, "binora-replay " BINORA_VERSION "\n");
+}
+
+// The built programs: their answers reach the right stream with the right exit code, and the game
+// never starts (it would print "Loading Greeks..." first).
+TEST(Programs, AnswerTheCommandLineBeforeTheGameStarts) {
+  std::vector<std::string> programs = {binora::testing::ReplayProgram().string()};
+#ifdef BINORA_DESKTOP_PROGRAM
+  programs.push_back(BINORA_DESKTOP_PROGRAM);
+#endif
+  binora::testing::ScratchDir dir;
+  for (const std::string& program : programs) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    SCOPED_TRACE(name);
+    auto version = binora::testing::RunCommand(dir.path(), {program, "--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, name + " " BINORA_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    auto help = binora::testing::RunCommand(dir.path(), {program, "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: " + name + " ", 0), 0u) << help.out;
+    auto unknown = binora::testing::RunCommand(dir.path(), {program, "--no-such-option", "script.txt"});
+    EXPECT_EQ(unknown.exitCode, 64);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.rfind(name + ": unknown option --no-such-option", 0), 0u) << unknown.err;
+    EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+  }
+}
+
+}  // namespace
+}  // namespace platform

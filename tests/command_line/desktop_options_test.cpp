@@ -1,0 +1,58 @@
+// The desktop's window opens as the command line asks: its size from --scale and the aspect, and
+// the full screen.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/command_line.h"
+#include "platform/sdl_backend.h"
+
+// The display libraries SDL loads and unloads keep allocations a leak check can no longer name.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+// The one window the backend opened: SDL numbers windows from 1 in each program.
+SDL_Window* OnlyWindow() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+TEST(DesktopOptions, TheWindowOpensAtTheScaleAspectAndScreenAsked) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const struct {
+    std::optional<int> scale;
+    std::optional<bool> aspect;
+    std::optional<bool> fullscreen;
+    int width, height;
+  } cases[] = {
+      {2, {}, {}, 640, 480},
+      {4, true, false, 1280, 960},
+      {3, false, {}, 960, 600},
+      {1, false, true, 320, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    platform::DesktopOptions options;
+    options.scale = c.scale;
+    options.aspect = c.aspect;
+    options.fullscreen = c.fullscreen;
+    auto backend = platform::desktop::MakeSdlBackend(options);
+    SDL_Window* window = OnlyWindow();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (!c.fullscreen.value_or(false)) {
+      EXPECT_EQ(w, c.width);
+      EXPECT_EQ(h, c.height);
+    }
+    EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              c.fullscreen.value_or(false));
+    backend->Shutdown();
+  }
+}
+
+}  // namespace
