@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
   binora_page_virtual_clock_start: function () {
     return Module.page.virtualClockStart();
   },
-  binora_page_report: function (nowMs, ticks, waiting) {
-    Module.page.report(nowMs, ticks, waiting !== 0);
+  binora_page_report: function (nowMs, ticks, waiting, paused) {
+    Module.page.report(nowMs, ticks, waiting !== 0, paused !== 0);
   },
 });

@@ -116,7 +116,8 @@
   });
 
   document.addEventListener('visibilitychange', () => {
-    queue.push({ kind: document.visibilityState === 'hidden' ? HIDDEN : SHOWN, v: [performance.now()] });
+    state.visibilityChangedMs = performance.now();
+    queue.push({ kind: document.visibilityState === 'hidden' ? HIDDEN : SHOWN, v: [state.visibilityChangedMs] });
   });
 
   // --- The test mode: ?clock=HH:MM:SS runs the game on a virtual clock from that time of day,
@@ -128,7 +129,7 @@
     clockStart = ((hh * 60 + mm) * 60 + ss) * 100;
     virtualLimit = 0;
   }
-  const state = { now: 0, ticks: 0, waiting: false, frames: 0, pointer: null, longPresses: 0, firstPictureMs: null, ended: false, lines: [] };
+  const state = { now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null, longPresses: 0, firstPictureMs: null, ended: false, lines: [] };
 
   const page = {
     takeEvent: () => queue.shift(),
@@ -164,10 +165,12 @@
     },
     virtualLimitMs: () => virtualLimit,
     virtualClockStart: () => clockStart,
-    report(now, ticks, waiting) {
+    report(now, ticks, waiting, paused) {
       state.now = now;
       state.ticks = ticks;
       state.waiting = waiting;
+      state.paused = paused;
+      state.pageMs = performance.now();
     },
   };
 

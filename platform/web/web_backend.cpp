@@ -165,6 +165,7 @@ std::uint32_t WebBackend::TimeOfDayHundredths() {
 void WebBackend::SleepUntil(std::uint64_t t) {
   if (!virtualClock_) {
     const std::uint64_t now = Now();
+    binora_page_report(double(now) / double(kNsPerMs), double(ticksFired_), 0, clock_.Hidden());
     // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
     const auto ms = t > now ? (t - now + kNsPerMs - 1) / kNsPerMs : 0;
     emscripten_sleep(unsigned(std::min<std::uint64_t>(ms, 1000)));
@@ -186,7 +187,7 @@ void WebBackend::SleepUntil(std::uint64_t t) {
   virtualNs_ = std::max(virtualNs_, limit);
   DeliverTicks();
   if (PictureChanged()) Present();
-  binora_page_report(double(virtualNs_) / double(kNsPerMs), double(ticksFired_), 1);
+  binora_page_report(double(virtualNs_) / double(kNsPerMs), double(ticksFired_), 1, 0);
   emscripten_sleep(10);
   sliceStart_ = binora_page_now_ms();
 }

@@ -24,7 +24,7 @@ int binora_page_time_of_day();
 // page runs on its own clock; and the time of day it starts at (hundredths).
 double binora_page_virtual_limit_ms();
 int binora_page_virtual_clock_start();
-// The test mode learns how far the game has come: its clock, its ticks, and whether it now waits
-// for the virtual clock to move on.
-void binora_page_report(double nowMs, double ticks, int waiting);
+// The page learns how far the game has come at each of its waits: its clock, its ticks, whether
+// it now waits for the virtual clock to move on, and whether its clock stands (a hidden tab).
+void binora_page_report(double nowMs, double ticks, int waiting, int paused);
 }

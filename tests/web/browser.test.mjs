@@ -152,6 +152,34 @@ describe('input of the page', () => {
   });
 });
 
+describe('the page\'s own clock', () => {
+  test('a hidden tab stops the game\'s clock, and a shown one goes on without the hidden time', async () => {
+    const context = await browser.newContext();
+    await withPage(context, 'hidden tab', async (page) => {
+      await page.goto(served.url);
+      await page.waitForFunction(() => window.binoraTest && binoraTest.state.ticks > 50);
+      const setVisibility = (value) => page.evaluate((v) => {
+        Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, value);
+      await setVisibility('hidden');
+      await page.waitForFunction(() => binoraTest.state.paused);
+      const hidden = await state(page);
+      // However long the tab stays hidden, no tick comes.
+      await page.waitForTimeout(1500);
+      assert.equal((await state(page)).ticks, hidden.ticks, 'no tick while hidden');
+      await setVisibility('visible');
+      await page.waitForFunction((k) => binoraTest.state.ticks > k + 10, hidden.ticks);
+      const shown = await state(page);
+      // The game's clock has gone on by no more than the page's since it was shown again.
+      const visibleMs = shown.pageMs - shown.visibilityChangedMs;
+      assert.ok(shown.now - hidden.now <= visibleMs + 20,
+                `${(shown.now - hidden.now).toFixed(0)} ms of game time in ${visibleMs.toFixed(0)} ms shown`);
+    });
+    await context.close();
+  });
+});
+
 describe('ways out and the scores kept', () => {
   test('Esc in the menu shows the exit lines and a button to play again', async () => {
     const context = await browser.newContext();
