@@ -8,7 +8,7 @@ WEB_PORT ?= 8000
 # Debian's Emscripten finds the node modules it ships only through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build play test quick-test update-goldens clean web serve-web
+.PHONY: all setup build play test quick-test update-goldens fuzz-long clean web serve-web
 
 all: build
 
@@ -42,6 +42,12 @@ serve-web: web
 # Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
 update-goldens: build
 	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
+
+# Not part of `make test`: every fuzz target at once for FUZZ_LONG_SECONDS each (one hour unless
+# given), its new inputs that add coverage merged into fuzz/corpus/ at the end.
+FUZZ_LONG_SECONDS ?= 3600
+fuzz-long: setup
+	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

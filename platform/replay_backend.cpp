@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
+#include "platform/file_io.h"
 #include "platform/replay_shot.h"
 
 namespace platform::replay {
@@ -172,17 +172,10 @@ void ReplayBackend::TimeLimit() {
 void ReplayBackend::WriteShot(const ScriptEvent& e) {
   const std::uint8_t* pixels = graphics_ ? frameBuffer_ : nullptr;
   std::string bytes = EncodeShot(e.format, pixels, palette_);
-  // Written beside and renamed into place, so that no shot is ever seen half-written.
-  std::string part = e.file + ".part";
-  bool ok = false;
-  {
-    std::ofstream f(part, std::ios::binary | std::ios::trunc);
-    ok = bool(f.write(bytes.data(), std::streamsize(bytes.size())));
-  }
-  if (!ok || std::rename(part.c_str(), e.file.c_str()) != 0) {
-    std::remove(part.c_str());
+  // Written beside under a new name and renamed into place, so that no shot is ever seen
+  // half-written and nothing is written through a link planted at the temporary's name.
+  if (platform::files::WriteWholeFile(e.file, bytes, false) < 0)
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
-  }
 }
 
 std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "game/game_state.h"
@@ -82,12 +83,22 @@ void OnWindowClosed() { ExitToText("Exiting from binora...", 0); }
 void OnBreak() { ExitToText("^C", 255); }
 void OnShutDown() { ShutDownToText(); }
 
+// A failed allocation anywhere ends the program through the shut-down, which frees the font and
+// the image buffers first. Should the way out itself run short, the process ends at once.
+void OnOutOfMemory() {
+  static bool endingForMemory = false;
+  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory);
+  endingForMemory = true;
+  RunTimeFailure(ExitOutOfMemory, "binora: out of memory");
+}
+
 }  // namespace
 
 std::span<const PageText> TitleTexts() { return kTitleTexts; }
 
 void RunBinora() {
   ResetProgram();
+  std::set_new_handler(&OnOutOfMemory);
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 

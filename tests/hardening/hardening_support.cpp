@@ -227,4 +227,10 @@ void PrepareGameDir(const testing::ScratchDir& dir) {
   dir.Write(ScoreFileName, TableBytes(OldTable()));
 }
 
+int Temporaries(const fs::path& dir) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().extension() == ".new";
+  return n;
+}
+
 }  // namespace binora::hardening
