@@ -92,6 +92,18 @@ describe('input of the page', () => {
         assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3, not ${box.width} x ${box.height}`);
         const cursor = await page.locator('#screen').evaluate((c) => getComputedStyle(c).cursor);
         assert.equal(cursor, 'none');
+        // The page's own actions do not happen over the game: no context menu, no going back on
+        // Backspace, no scrolling on the space bar; the browser's shortcuts stay.
+        const prevented = await page.locator('#screen').evaluate((c) => {
+          const fire = (target, e) => (target.dispatchEvent(e), e.defaultPrevented);
+          return {
+            contextMenu: fire(c, new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
+            backspace: fire(document, new KeyboardEvent('keydown', { key: 'Backspace', cancelable: true })),
+            space: fire(document, new KeyboardEvent('keydown', { key: ' ', cancelable: true })),
+            reload: fire(document, new KeyboardEvent('keydown', { key: 'r', ctrlKey: true, cancelable: true })),
+          };
+        });
+        assert.deepEqual(prevented, { contextMenu: true, backspace: true, space: true, reload: false });
       });
       await context.close();
     }
