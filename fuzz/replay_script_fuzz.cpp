@@ -13,7 +13,7 @@
 
 #include "fuzz/way_out_backend.h"
 #include "gfx/cp737.h"
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ void CheckScript(const ReplayScript& script, int lines, std::string_view text) {
         break;
       case EventKind::Down:
       case EventKind::Up:
-        if (e.button != ButtonLeft && e.button != ButtonRight && e.button != ButtonMiddle)
+        if (e.button != platform::ButtonLeft && e.button != platform::ButtonRight &&
+            e.button != platform::ButtonMiddle)
           Fault("a press of no single button");
         break;
       case EventKind::Key:

@@ -7,8 +7,8 @@
 #include "platform/command_line.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
 #include "shell/startup.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <variant>
 
 #include "gfx/cp737.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
 #include "shell/startup.h"
 
 namespace binora::hardening {

@@ -107,17 +107,18 @@ files::FileCalls MomentCalls() {
 class MomentBackend final : public ForwardingBackend {
  public:
   using ForwardingBackend::ForwardingBackend;
-  std::uint8_t ReadKey() override {
-    if (g_moments.rewriting) Moment("waiting for a key at the name prompt");
-    return ForwardingBackend::ReadKey();
+  void TakeInput(platform::KeyCall call) override {
+    if (call == platform::KeyCall::Read && g_moments.rewriting)
+      Moment("waiting for a key at the name prompt");
+    ForwardingBackend::TakeInput(call);
   }
-  void StopTicks() override {
+  void TicksStopping() override {
     Log("ticks stopped");
-    ForwardingBackend::StopTicks();
+    ForwardingBackend::TicksStopping();
   }
-  void SetTextMode() override {
-    Log("text mode");
-    ForwardingBackend::SetTextMode();
+  void DisplayModeChanged() override {
+    if (!platform::display.Graphics) Log("text mode");
+    ForwardingBackend::DisplayModeChanged();
   }
   void ConsoleLine(std::string_view text) override {
     Log("line " + std::string(text));

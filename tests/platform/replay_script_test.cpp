@@ -1,11 +1,10 @@
 // The replay script parser: what each line becomes, and which line a malformed script names.
-#include "platform/replay_script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
+#include "platform/replay/script.h"
 #include "tests/support/replay_harness.h"
 
 namespace {

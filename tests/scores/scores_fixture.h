@@ -17,7 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
-#include "platform/replay_backend.h"
+#include "platform/replay/backend.h"
 #include "scores/high_score_file.h"
 #include "scores/reset.h"
 #include "services/images.h"

@@ -1,11 +1,11 @@
 // The replay script parser: one event per line, TIME_MS COMMAND ARGS.
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "gfx/cp737.h"
+#include "platform/cp737.h"
 
 namespace platform::replay {
 
@@ -118,7 +118,7 @@ std::variant<std::string, std::string> Characters(std::string_view text) {
     if (!cp)
       return std::variant<std::string, std::string>(
           std::in_place_index<1>, "text is not UTF-8: " + HexBytes(text.substr(start, i - start)));
-    const int b = binora::cp737::FromUnicode(*cp);
+    const int b = cp737::FromUnicode(*cp);
     if (b < 0)
       return std::variant<std::string, std::string>(
           std::in_place_index<1>,
