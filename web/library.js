@@ -1,4 +1,4 @@
-// The page's side of the browser backend (platform/web/web_page.h): each function hands over to
+// The page's side of the browser backend (platform/web/page.h): each function hands over to
 // the page object that web/page.js sets up as Module.page.
 mergeInto(LibraryManager.library, {
   binora_page_next_event: function (values, text, textSize) {
@@ -14,14 +14,11 @@ mergeInto(LibraryManager.library, {
   binora_page_text_mode: function (on) {
     Module.page.textMode(on !== 0);
   },
-  binora_page_console_line: function (text) {
-    Module.page.consoleLine(UTF8ToString(text));
+  binora_page_text: function (lines) {
+    Module.page.text(UTF8ToString(lines));
   },
-  binora_page_clear_console: function () {
-    Module.page.clearConsole();
-  },
-  binora_page_ended: function (code) {
-    Module.page.ended(code);
+  binora_page_ended: function () {
+    Module.page.ended();
   },
   binora_page_now_ms: function () {
     return performance.now();

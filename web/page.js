@@ -149,13 +149,9 @@
     textMode(on) {
       textScreen.hidden = !on;
     },
-    consoleLine(text) {
-      state.lines.push(text);
+    text(lines) {
+      state.lines = lines.split('\n').slice(0, -1);
       textLines.textContent = state.lines.join('\n');
-    },
-    clearConsole() {
-      state.lines = [];
-      textLines.textContent = '';
     },
     ended() {
       ended = state.ended = true;

@@ -5,8 +5,8 @@ if(NOT BINORA_WEB_DATA)
   message(FATAL_ERROR "BINORA_WEB_DATA: the data folder of a native build (make web sets it)")
 endif()
 
-add_library(platform_web STATIC platform/web/web_backend.cpp platform/web/web_clock.cpp platform/web/web_keys.cpp)
-target_link_libraries(platform_web PUBLIC platform platform_replay)
+add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp platform/web/keys.cpp)
+target_link_libraries(platform_web PUBLIC platform)
 
 set(BINORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(web_data_files gr.fnt qx qx2 qx3n intro qx.pal intro.pal score)
@@ -17,7 +17,7 @@ target_link_libraries(binora-web PRIVATE binora_core platform_web)
 # The game's waits are suspended and resumed (Asyncify); the scores live in IndexedDB.
 target_link_options(binora-web PRIVATE
   -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_binora_merge_score_files']"
   --js-library ${CMAKE_SOURCE_DIR}/web/library.js)
 set(web_link_depends ${CMAKE_SOURCE_DIR}/web/library.js)
 foreach(f ${web_data_files})

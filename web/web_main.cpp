@@ -1,13 +1,11 @@
 // binora in a browser: the game on the page's canvas (web/index.html, web/page.js).
-#include <emscripten.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/web/web_backend.h"
+#include "platform/web/backend.h"
 #include "shell/startup.h"
 #include "web/score_merge.h"
 
@@ -18,10 +16,10 @@ std::string ReadAll(const char* name) {
 }
 }  // namespace
 
-// Called by the page after the game rewrote its table: the merged table goes to out. 0 when it was
-// written, -1 when one of the two could not be read as a table (out is then left alone).
-extern "C" EMSCRIPTEN_KEEPALIVE int binora_merge_score_files(const char* ours, const char* stored,
-                                                             const char* out) {
+// Called by the page after the game rewrote its table (exported by web/web.cmake): the merged
+// table goes to out. 0 when it was written, -1 when one of the two could not be read as a table
+// (out is then left alone).
+extern "C" int binora_merge_score_files(const char* ours, const char* stored, const char* out) {
   auto merged = binora::web::MergeScoreFiles(ReadAll(ours), ReadAll(stored));
   if (!merged) return -1;
   std::ofstream f(out, std::ios::binary | std::ios::trunc);

@@ -1,9 +1,9 @@
 // Browser keys as the game reads them.
-#include "platform/web/web_keys.h"
+#include "platform/web/keys.h"
 
 #include <array>
 
-#include "gfx/cp737.h"
+#include "platform/cp737.h"
 
 namespace platform::web {
 
@@ -34,7 +34,7 @@ std::string KeyPressCharacters(std::string_view key, bool ctrl, bool alt) {
     return std::string{'\0', k.scanCode};
   }
   std::size_t i = 0;
-  const char32_t cp = binora::cp737::NextCodePoint(key, i);
+  const char32_t cp = cp737::NextCodePoint(key, i);
   if (i != key.size()) return "";  // a name of a key without a character ("Shift", "Dead")
   // Ctrl with a Latin letter is the control code 1..26, as on the PC keyboard.
   if (ctrl) {
@@ -42,7 +42,7 @@ std::string KeyPressCharacters(std::string_view key, bool ctrl, bool alt) {
     if (cp >= U'A' && cp <= U'Z') return std::string(1, static_cast<char>(cp - U'A' + 1));
     return "";
   }
-  const int b = binora::cp737::FromUnicode(cp);
+  const int b = cp737::FromUnicode(cp);
   if (b < 32) return "";
   return std::string(1, static_cast<char>(b));
 }

@@ -1,5 +1,5 @@
 // The page's game clock, paused while the tab is hidden.
-#include "platform/web/web_clock.h"
+#include "platform/web/clock.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The page's game clock stops while the tab is hidden: no burst of ticks after it, no time lost.
-#include "platform/web/web_clock.h"
+#include "platform/web/clock.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/replay_backend.h"
+#include "platform/ticks.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr std::uint64_t kMs = 1'000'000;
 // The ticks a source started at game time 0 has delivered by game time t.
 std::uint64_t TicksBy(std::uint64_t t) {
   std::uint64_t n = 0;
-  while (platform::replay::TickDueNs(n + 1) <= t) ++n;
+  while (platform::TickDueNs(n + 1) <= t) ++n;
   return n;
 }
 

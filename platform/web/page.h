@@ -10,12 +10,11 @@ int binora_page_next_event(double* values, char* text, int textSize);
 // Shows a 320 x 200 picture of red, green, blue, alpha bytes, with the pointer drawn in it at
 // (x, y) when pointer is not 0.
 void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y);
-// The text screen: shown in text mode, with the console lines since it was last cleared.
+// The text screen: shown in text mode; its lines, each ended by a line feed.
 void binora_page_text_mode(int on);
-void binora_page_console_line(const char* text);
-void binora_page_clear_console();
+void binora_page_text(const char* lines);
 // The program has ended: the page offers to play again.
-void binora_page_ended(int code);
+void binora_page_ended();
 // The page's clock, performance.now().
 double binora_page_now_ms();
 // Hundredths of a second since local midnight.

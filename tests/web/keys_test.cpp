@@ -1,12 +1,12 @@
 // The page's keys give the bytes the desktop and the replay give for the same keys.
-#include "platform/web/web_keys.h"
+#include "platform/web/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 namespace {
 
