@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sdl/pointer.h"  // the pointer's picture, the desktop's own
+#include "platform/pointer.h"
 #include "platform/web/clock.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
@@ -250,12 +250,12 @@ void WebBackend::Present() {
   for (std::size_t i = 0; i < VisibleBytes; ++i) out[i] = lut[shown_[i]];
   if (shownPointer_) {
     // Over the picture only: the frame buffer never sees the pointer.
-    for (std::size_t row = 0; row < desktop::kPointerArrow.size(); ++row) {
+    for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
       const int y = shownPointerY_ + int(row);
       if (y >= ScreenHeight) break;
-      for (std::size_t col = 0; col < desktop::kPointerArrow[row].size(); ++col) {
+      for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
         const int x = shownPointerX_ + int(col);
-        const char c = desktop::kPointerArrow[row][col];
+        const char c = kPointerArrow[row][col];
         if (x >= ScreenWidth || c == '.') continue;
         out[std::size_t(y) * ScreenWidth + std::size_t(x)] = c == 'W' ? 0xFFFFFFFFu : 0xFF000000u;
       }
