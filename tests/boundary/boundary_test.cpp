@@ -237,11 +237,25 @@ TEST(LibraryStack, CMakeLinksFollowTheAllowedEdges) {
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
+// The CMake list of dir with the .cmake files it include()s by a path relative to dir, or "".
+std::string ListText(const fs::path& dir) {
+  std::ifstream in(dir / "CMakeLists.txt");
+  if (!in) return "";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string command = "include(";
+  for (std::size_t at = text.find(command); at != std::string::npos; at = text.find(command, at + 1)) {
+    const std::size_t end = text.find(')', at);
+    const std::string name = text.substr(at + command.size(), end - at - command.size());
+    if (!name.ends_with(".cmake")) continue;
+    std::ifstream part(dir / name);
+    text += std::string((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
 // Whether the CMake list in dir names path (relative to dir) as a whole word.
 bool ListNames(const fs::path& dir, const std::string& path) {
-  std::ifstream in(dir / "CMakeLists.txt");
-  if (!in) return false;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ListText(dir);
   for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 1)) {
     const char before = at == 0 ? ' ' : text[at - 1];
     const std::size_t end = at + path.size();
