@@ -77,8 +77,8 @@ class ScriptedInput : public NullBackend {
   int polls = 0, keyChecks = 0, flushes = 0;
   int startTicksCalls = 0, stopTicksCalls = 0;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> warps;  // function 4's moves
-  std::uint64_t delayedMs = 0;                                  // delays cost nothing but are added up
-  std::uint32_t clock = 0;                                      // every read of the time of day adds 37
+  std::uint64_t delayedMs = 0;                                 // delays cost nothing but are added up
+  std::uint32_t clock = 0;                                     // every read of the time of day adds 37
 
   // A loop that polls this often with nothing scripted left and nothing fed meanwhile waits for
   // input that never comes: the test fails instead of spinning for ever.
