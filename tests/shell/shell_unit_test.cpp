@@ -126,15 +126,15 @@ TEST_F(Input, WaitClickOrKeyEndsOnOneButtonAloneOrAKeyAndLeavesTheKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll == 5) f.SetButtons(c.buttons);
       if (poll == 20) f.SetButtons(0);
-      if (poll == c.keyAt) f.keys.push_back('k');
+      if (poll == c.keyAt) f.Type("k");
     };
     WaitClickOrKey();
     EXPECT_GE(fake->polls, c.endsNoEarlierThan);
     EXPECT_EQ(input.MouseButtons(), c.releasesAfter);
-    EXPECT_EQ(fake->keys.size(), c.keyAt != 0 ? 1u : 0u);
+    EXPECT_EQ(fake->Keys().size(), c.keyAt != 0 ? 1u : 0u);
     EXPECT_EQ(fake->flushes, 0);
   }
 }
@@ -154,11 +154,11 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
     SetUp();
     InstallTickTimer(TickRate);
     // One tick every 10 polls: the two seconds run out at poll 2000.
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll % 10 == 0) f.Tick();
       if (poll == 5) f.SetButtons(c.buttons);
       if (poll == 30) f.SetButtons(0);
-      if (poll == c.keyAt) f.keys.push_back('k');
+      if (poll == c.keyAt) f.Type("k");
     };
     WaitSecondsOrInput(2);
     if (c.endsByTime) {
@@ -168,7 +168,7 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
       EXPECT_EQ(tick.SecondsLeft, 2);
     }
     // The key that ended the wait is thrown away with anything else typed ahead.
-    EXPECT_TRUE(fake->keys.empty());
+    EXPECT_TRUE(fake->Keys().empty());
     EXPECT_EQ(fake->flushes, 1);
     RemoveTickTimer();
   }
@@ -222,9 +222,9 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
     AllocateImages();
     input.MouseRegisters.dx = 77;
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll == 50) f.SetMouse(0, c.driverX, 60);
-      if (poll == 200) f.keys.push_back(KeyEsc);
+      if (poll == 200) f.Type({KeyEsc});
     };
     MainMenu();
     std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {{498, 77}};
