@@ -24,11 +24,7 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
-<<<<<<< HEAD
-#include "platform/sdl/pointer.h"
 #include "platform/sdl/scaling.h"
-=======
->>>>>>> main
 #include "platform/sdl/text_screen.h"
 #include "platform/vga_palette.h"
 
