@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test update-goldens clean
+.PHONY: all setup build play test quick-test update-goldens fuzz-long clean
 
 all: build
 
@@ -27,6 +27,12 @@ quick-test: build
 # Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
 update-goldens: build
 	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
+
+# Not part of `make test`: every fuzz target at once for FUZZ_LONG_SECONDS each (one hour unless
+# given), its new inputs that add coverage merged into fuzz/corpus/ at the end.
+FUZZ_LONG_SECONDS ?= 3600
+fuzz-long: setup
+	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
 clean:
 	rm -rf $(BUILD)

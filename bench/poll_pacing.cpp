@@ -1,7 +1,7 @@
-// What a polling loop's pacing costs: CPU of one thread that sleeps a fixed gap between polls.
-// It stands in for the desktop's main thread while the game idles: every poll sleeps until the
-// gap since the previous one has passed, and once a millisecond the picture (64,000 bytes) is
-// compared with the one last shown, as the desktop does before presenting it.
+// What pacing an idle polling loop by a fixed gap costs: CPU of one thread whose every poll
+// sleeps until the gap since the previous one has passed, and which compares the picture (64,000
+// bytes) with the one last shown once a millisecond. The desktop paced its polls so at first;
+// the figures show why it now sleeps to the next tick instead (docs/performance.md).
 #include <time.h>
 
 #include <cerrno>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl_tick_thread.h"
+#include "platform/sdl/tick_thread.h"
 
 namespace {
 

@@ -19,13 +19,13 @@ set(install_build ${CMAKE_BINARY_DIR}/install-files)
 # The package's identity (the branding's words).
 set(CPACK_PACKAGE_NAME binora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Binora 2 reimplementation project")
-set(CPACK_PACKAGE_CONTACT "The Binora 2 reimplementation project <binora@users.noreply.example>")
+set(CPACK_PACKAGE_VENDOR "The Binora 2 authors")
+set(CPACK_PACKAGE_CONTACT "The Binora 2 authors <binora@users.noreply.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pictures")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of
-pictures; turn two at a time and find all ten pairs before the countdown
-runs out. Made for a 320x200 VGA screen and a mouse, played here in a
-window, pixel for pixel and tick for tick.")
+pictures; turn two at a time and find all ten pairs before the countdown runs
+out. A 320x200, 256-colour look with crisp square pixels shown at 4:3, played
+with the mouse on the Linux desktop.")
 
 # The release as the changelog gives it: its version must be the project's, and its date is the
 # time stamp of every file in the package (see the CPack settings below).

@@ -1,7 +1,7 @@
 // Fuzz target for the font loader and text drawing: any bytes as "gr.fnt". A whole number of
-// 64-byte glyphs must load as exactly those glyphs with the rest blank; anything else must end
-// the program with one error line naming the file. Text drawn with the loaded font at any place
-// may only ink pixels of the Screen in its colour.
+// 64-byte glyphs, up to the 202 of the font's bound, must load as exactly those glyphs with the
+// rest blank; anything else must end the program with one error line naming the file. Text drawn with the
+// loaded font at any place may only ink pixels of the Screen in its colour.
 //
 // Input: bytes 0-3 are the text's x and y (16-bit, little-endian), byte 4 its colour, byte 5 its
 // length n; the next n bytes are the text and the rest is the font file.
@@ -14,6 +14,7 @@
 #include "fuzz/way_out_backend.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "services/data_files.h"
 
 namespace {
@@ -52,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ended = true;
   }
 
-  if (fontSize % GlyphBytes != 0) {
-    if (!ended) fuzz::Fault("a font with a part glyph loaded");
+  if (fontSize % GlyphBytes != 0 || fontSize > platform::files::FontFileLimit) {
+    if (!ended) fuzz::Fault("a font with a part glyph or over its bound loaded");
     if (backend.errorLines.size() != 1 || backend.errorLines[0].find("gr.fnt") == std::string::npos ||
         !backend.consoleLines.empty())
-      fuzz::Fault("a part glyph did not end with one error line naming gr.fnt");
+      fuzz::Fault("a part glyph or a font over its bound did not end with one error line naming gr.fnt");
     return 0;
   }
   if (ended) fuzz::Fault("a font of whole glyphs ended the program");

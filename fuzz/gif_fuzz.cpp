@@ -1,56 +1,81 @@
 // Fuzz target for the picture decoder: any bytes as a picture file must decode to an end without
-// leaving the Screen or the decoder's tables, and the fast decoding must draw exactly what the
-// step-by-step decoding draws.
+// leaving the Screen or the decoder's tables, and both of the decoder's ways (the buffered one and
+// the step-by-step one) must end exactly as the tests' plain reference decoder ends: the same
+// pixels on the screen, the same Status after the header and at the end, the same row, column,
+// pass and bytes read.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "gfx/gif_decoder.h"
 #include "gfx/screen.h"
+#include "tests/gfx/gif_reference_decoder.h"
 
 namespace {
 
 using binora::GifDecoder;
 using binora::screen;
-
-std::array<std::uint8_t, binora::ScreenBufferBytes> firstScreen;
+using Bytes = std::array<std::uint8_t, binora::ScreenBufferBytes>;
 
 // What the screen holds before each decoding: the same bytes every time.
-const std::array<std::uint8_t, binora::ScreenBufferBytes>& StartScreen() {
+const Bytes& StartScreen() {
   static const auto start = [] {
-    std::array<std::uint8_t, binora::ScreenBufferBytes> s{};
+    Bytes s{};
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(i * 31 + 7);
     return s;
   }();
   return start;
 }
 
-// Decodes the bytes onto a screen in a fixed state; returns the Status.
-std::uint16_t DecodeOnce(const std::uint8_t* data, std::size_t size, bool shortcuts) {
+struct Ending {
+  std::uint16_t openStatus, status;
+  GifDecoder::Position where;
+};
+
+Ending DecodeOnce(const std::uint8_t* data, std::size_t size, bool buffered) {
   screen.bytes = StartScreen();
   GifDecoder* d = GifDecoder::OpenBytes(data, size);
   if (!d) std::abort();
-  if (shortcuts)
+  Ending e{d->Status(), 0, {}};
+  if (buffered)
     d->Decode();
   else
     d->DecodeWithoutShortcuts();
-  const std::uint16_t status = d->Status();
+  e.status = d->Status();
+  e.where = d->Where();
   d->Close();
-  return status;
+  return e;
+}
+
+void Differ(const char* way, const Ending& e, const binora::testing::ReferenceDecoding& r, bool sameScreen) {
+  std::fprintf(stderr,
+               "gif_fuzz: the %s decoding ends otherwise than the reference:\n"
+               "  open status %u / %u, status %u / %u, row %u / %u, column %d / %d, pass %u / %u, "
+               "bytes read %zu / %zu, screen %s\n",
+               way, e.openStatus, r.openStatus, e.status, r.status, e.where.row, r.row, e.where.column,
+               r.column, e.where.pass, r.pass, e.where.bytesRead, r.bytesRead,
+               sameScreen ? "same" : "differs");
+  std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::uint16_t fast = DecodeOnce(data, size, true);
-  firstScreen = screen.bytes;
-  const std::uint16_t plain = DecodeOnce(data, size, false);
-  if (fast != plain || firstScreen != screen.bytes) {
-    std::fprintf(stderr, "gif_fuzz: the two decodings differ (status %u and %u)\n", fast, plain);
-    std::abort();
+  static auto expected = std::make_unique<Bytes>();
+  *expected = StartScreen();
+  const auto reference = binora::testing::ReferenceDecode(
+      std::string_view(reinterpret_cast<const char*>(data), size), *expected);
+  for (const bool buffered : {true, false}) {
+    const Ending e = DecodeOnce(data, size, buffered);
+    const bool sameScreen = screen.bytes == *expected;
+    if (!sameScreen || e.openStatus != reference.openStatus || e.status != reference.status ||
+        e.where.row != reference.row || e.where.column != reference.column ||
+        e.where.pass != reference.pass || e.where.bytesRead != reference.bytesRead)
+      Differ(buffered ? "buffered" : "step-by-step", e, reference, sameScreen);
   }
   return 0;
 }

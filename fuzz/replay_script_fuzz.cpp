@@ -1,7 +1,9 @@
 // Fuzz target for the binora-replay script parser: any text must either be refused with the number
 // of a line it has, or give a script whose events are in time order, each from a line it has and
-// within the screen, the buttons and the time range. A comment line put in front must change
-// nothing but the line numbers.
+// within the screen, the buttons and the time range. Every character a key or type line puts in
+// the type-ahead buffer must be one its line spells in UTF-8 as code page 737 has it, and a shot's
+// name must be a plain file name. A comment line put in front must change nothing but the line
+// numbers.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,8 @@
 #include <variant>
 
 #include "fuzz/way_out_backend.h"
-#include "platform/replay_script.h"
+#include "gfx/cp737.h"
+#include "platform/replay/script.h"
 
 namespace {
 
@@ -24,7 +27,51 @@ int LineCount(std::string_view text) {
   return lines;
 }
 
-void CheckScript(const ReplayScript& script, int lines) {
+// The text of a line, 1 for the first, without its line end.
+std::string_view LineText(std::string_view text, int number) {
+  std::size_t start = 0;
+  for (int n = 1; n < number; ++n) start = text.find('\n', start) + 1;
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// A key or type line's argument: the rest after the time, the command and the blanks that follow
+// it, without the blanks at its end for a key.
+std::string_view Argument(std::string_view line, bool typed) {
+  for (int word = 0; word < 2; ++word) {
+    while (!line.empty() && Blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && !Blank(line.front())) line.remove_prefix(1);
+  }
+  while (!line.empty() && Blank(line.front())) line.remove_prefix(1);
+  if (!typed)
+    while (!line.empty() && Blank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+// The characters typed must be the argument's own, spelt the one way UTF-8 allows: written back
+// as UTF-8 they give the argument's bytes exactly, so no overlong form, surrogate or stray byte
+// was let through. A key name (more than one ASCII letter or digit) types its code instead.
+void CheckTyped(const ScriptEvent& e, std::string_view text) {
+  const std::string_view line = LineText(text, e.line);
+  std::string_view command = line;
+  while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
+  command.remove_prefix(std::min(command.find_first_of(" \t"), command.size()));
+  while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
+  const bool typed = command.starts_with("type");
+  const std::string_view argument = Argument(line, typed);
+  if (!typed && argument.size() > 1 && std::all_of(argument.begin(), argument.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      }))
+    return;
+  if (!typed && e.keys.size() != 1) Fault("a key line typed more than one character");
+  if (binora::cp737::ToUtf8(e.keys) != argument)
+    Fault("typed characters that the line does not spell in UTF-8: line " + std::to_string(e.line));
+}
+
+void CheckScript(const ReplayScript& script, int lines, std::string_view text) {
   if (script.limitMs == 0 || script.limitMs > MaxTimeMs) Fault("a limit outside 1 ms .. the largest time");
   if (script.clockHundredths >= 24u * 3600u * 100u) Fault("a clock past midnight");
   std::uint64_t last = 0;
@@ -40,17 +87,21 @@ void CheckScript(const ReplayScript& script, int lines) {
         break;
       case EventKind::Down:
       case EventKind::Up:
-        if (e.button != ButtonLeft && e.button != ButtonRight && e.button != ButtonMiddle)
+        if (e.button != platform::ButtonLeft && e.button != platform::ButtonRight &&
+            e.button != platform::ButtonMiddle)
           Fault("a press of no single button");
         break;
       case EventKind::Key:
         if (e.keys.empty()) Fault("a key event without keys");
+        CheckTyped(e, text);
         break;
       case EventKind::Shot: {
         const bool raw = e.file.size() > 4 && e.file.ends_with(".raw");
         const bool ppm = e.file.size() > 4 && e.file.ends_with(".ppm");
         if (!(raw && e.format == ShotFormat::Raw) && !(ppm && e.format == ShotFormat::Ppm))
           Fault("a shot whose name does not give its format");
+        if (e.file.find('/') != std::string::npos || e.file.find('\0') != std::string::npos)
+          Fault("a shot's name that is not a plain file name");
         break;
       }
       case EventKind::Break:
@@ -78,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   ReplayScript script = std::get<ReplayScript>(parsed);
-  CheckScript(script, lines);
+  CheckScript(script, lines, text);
   ReplayScript moved = std::get<ReplayScript>(shifted);
   for (ScriptEvent& e : moved.events) --e.line;
   if (moved.events != script.events || moved.limitMs != script.limitMs || moved.noMouse != script.noMouse ||

@@ -1,10 +1,13 @@
-// Fuzz target for the high-score file reader: LoadHighScores over any bytes, served through the
-// score file's seam in reads of any size and with a read error at any point. A table it returns
-// must be the one the bytes hold and must write back to itself; every other end must be the
-// fatal load error or the one-line read failure, observed here instead of ending the process.
+// Fuzz target for the high-score file: LoadHighScores over any bytes, served through the file
+// module's calls in reads of any size and with a read error at any point. A table it returns must
+// be the one the bytes hold; every other end must be the fatal load error or the one-line read
+// failure, observed here instead of ending the process. A table that loads then takes a new result
+// through the game's own rewrite, onto a disk kept in memory: what is written must read back as
+// the table with the result in its place, and a result that makes no place writes nothing.
 //
 // Input: byte 0 is the largest read the file gives (0: no limit), with bit 7 set for a read error;
-// byte 1 is the read call that fails; the rest is the file.
+// byte 1 is the read call that fails, and otherwise the new result (signed, in thousands of
+// points); the rest is the file.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -14,61 +17,144 @@
 #include <string_view>
 
 #include "fuzz/way_out_backend.h"
+#include "platform/file_io.h"
 #include "scores/high_score_file.h"
 
 namespace {
 
 using namespace binora;
+namespace files = platform::files;
 
-constexpr int FileHandle = 5;
+constexpr int ScoreHandle = 5, LockHandle = 6, TemporaryHandle = 7;
 
-struct ServedFile {
-  std::string_view bytes;
+// "score" and the temporaries of the rewrite, in memory.
+struct Disk {
+  std::string score;
   std::size_t position = 0;
   std::size_t largestRead = 0;  // 0: as much as asked
   int failingRead = -1;         // -1: none
   int reads = 0;
-  int openHandles = 0;
   bool failed = false;
+  int openHandles = 0;
+  bool locked = false;
+  std::string temporaryName, temporary;
+  bool temporaryExists = false;
+  int replaces = 0;
 };
-ServedFile served;
+Disk disk;
 
-int OpenForReading(const char* name) {
-  if (std::string_view(name) != ScoreFileName) fuzz::Fault("the reader opened " + std::string(name));
-  ++served.openHandles;
-  served.position = 0;
-  return FileHandle;
+int OpenScore(const char* name) {
+  if (std::string_view(name) != ScoreFileName) fuzz::Fault("opened " + std::string(name));
+  ++disk.openHandles;
+  disk.position = 0;
+  return ScoreHandle;
 }
-
+std::int64_t RegularFileSize(int handle) {
+  if (handle != ScoreHandle) fuzz::Fault("the size of a file that is not \"score\"");
+  return static_cast<std::int64_t>(disk.score.size());
+}
+int CreateNew(const char* name) {
+  if (disk.temporaryExists || std::string_view(name) == ScoreFileName) return -EEXIST;
+  if (std::string_view(name).find('/') != std::string_view::npos)
+    fuzz::Fault("a temporary in another folder");
+  disk.temporaryName = name;
+  disk.temporary.clear();
+  disk.temporaryExists = true;
+  ++disk.openHandles;
+  return TemporaryHandle;
+}
+int OpenLockFile(const char* name) {
+  if (std::string_view(name) != ScoreLockFileName) fuzz::Fault("a lock on " + std::string(name));
+  ++disk.openHandles;
+  return LockHandle;
+}
+int Lock(int handle) {
+  if (handle != LockHandle) fuzz::Fault("a lock on a file that is not the lock file");
+  disk.locked = true;
+  return 0;
+}
 std::ptrdiff_t Read(int handle, void* bytes, std::size_t count) {
-  if (handle != FileHandle || served.openHandles != 1) fuzz::Fault("a read of a file that is not open");
-  if (served.reads++ == served.failingRead) {
-    served.failed = true;
+  if (handle != ScoreHandle) fuzz::Fault("a read of a file that is not \"score\"");
+  if (disk.reads++ == disk.failingRead) {
+    disk.failed = true;
     return -EIO;
   }
-  std::size_t n = std::min(count, served.bytes.size() - served.position);
-  if (served.largestRead) n = std::min(n, served.largestRead);
-  if (n > 0) std::memcpy(bytes, served.bytes.data() + served.position, n);
-  served.position += n;
+  std::size_t n = std::min(count, disk.score.size() - disk.position);
+  if (disk.largestRead) n = std::min(n, disk.largestRead);
+  if (n > 0) std::memcpy(bytes, disk.score.data() + disk.position, n);
+  disk.position += n;
   return static_cast<std::ptrdiff_t>(n);
 }
-
+std::ptrdiff_t Write(int handle, const void* bytes, std::size_t count) {
+  if (handle != TemporaryHandle) fuzz::Fault("a write to a file that is not a new temporary");
+  if (!disk.locked) fuzz::Fault("a write without the lock");
+  disk.temporary.append(static_cast<const char*>(bytes), count);
+  return static_cast<std::ptrdiff_t>(count);
+}
+int Flush(int handle) {
+  if (handle != TemporaryHandle) fuzz::Fault("a flush of a file that is not a new temporary");
+  return 0;
+}
 int Close(int handle) {
-  if (handle != FileHandle || served.openHandles != 1) fuzz::Fault("a close of a file that is not open");
-  --served.openHandles;
+  if (disk.openHandles <= 0) fuzz::Fault("a close of a file that is not open");
+  if (handle == LockHandle) disk.locked = false;
+  --disk.openHandles;
+  return 0;
+}
+int Replace(const char* from, const char* to) {
+  if (!disk.temporaryExists || disk.temporaryName != from || std::string_view(to) != ScoreFileName)
+    fuzz::Fault("a rename that is not of the new temporary over \"score\"");
+  if (!disk.locked) fuzz::Fault("a rename without the lock");
+  disk.score = disk.temporary;
+  disk.temporaryExists = false;
+  ++disk.replaces;
+  return 0;
+}
+int FlushFolder(const char*) { return 0; }
+int Remove(const char* name) {
+  if (disk.temporaryExists && disk.temporaryName == name) disk.temporaryExists = false;
   return 0;
 }
 
-int NoCreate(const char*) { fuzz::Fault("the reader created a file"); }
-std::ptrdiff_t NoWrite(int, const void*, std::size_t) { fuzz::Fault("the reader wrote"); }
-int NoFlush(int) { fuzz::Fault("the reader flushed"); }
-int NoReplace(const char*, const char*) { fuzz::Fault("the reader renamed a file"); }
-int NoRemove(const char*) { fuzz::Fault("the reader removed a file"); }
+void CheckNothingOpen() {
+  if (disk.openHandles != 0) fuzz::Fault("a file was left open");
+  if (disk.locked) fuzz::Fault("the lock was left held");
+  if (disk.temporaryExists) fuzz::Fault("a temporary was left behind");
+}
 
-std::string Encode(const HighScoreTable& table) {
-  std::string bytes;
-  for (const auto& entry : table) bytes += EncodeHighScoreEntry(entry);
-  return bytes;
+// The game's own steps at a game over: the table, the place, the new table written entry by entry.
+void EnterResult(const HighScoreTable& table, const HighScoreEntry& result, int place) {
+  if (!OpenHighScoresForWriting()) fuzz::Fault("the rewrite could not start");
+  for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
+  WriteHighScoreEntry(result);
+  const int kept = std::min<int>(static_cast<int>(table.size()), HighScoreCount - 1);
+  for (int p = place; p <= kept; ++p) WriteHighScoreEntry(table[p - 1]);
+  CloseHighScores();
+}
+
+void CheckRewrite(const HighScoreTable& table, std::int32_t points) {
+  const HighScoreEntry result{"\x8c\xa9\x8a\x8e\x91", points};  // a name the editor can give
+  const int place = FindHighScorePlace(table, points);
+  disk.largestRead = 0;
+  disk.failingRead = -1;
+  if (place == 0) {
+    // The game asks no name then, and the rewrite, even if run, finds no place.
+    if (!OpenHighScoresForWriting()) fuzz::Fault("the rewrite could not start");
+    for (const HighScoreEntry& entry : table) WriteHighScoreEntry(entry);
+    CloseHighScores();
+    if (disk.replaces != 0) fuzz::Fault("a table without a new result was written");
+    CheckNothingOpen();
+    return;
+  }
+  EnterResult(table, result, place);
+  if (disk.replaces != 1) fuzz::Fault("the new table was not written once");
+  CheckNothingOpen();
+  HighScoreTable expected = table;
+  expected.insert(expected.begin() + (place - 1), result);
+  if (expected.size() > HighScoreCount) expected.resize(HighScoreCount);
+  const HighScoreTable again = LoadHighScores();
+  if (again != expected) fuzz::Fault("the table written does not read back as the new table");
+  CheckNothingOpen();
 }
 
 }  // namespace
@@ -76,27 +162,37 @@ std::string Encode(const HighScoreTable& table) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::MoveIntoScratchDir(argc, argv);
   fuzz::InstallWayOutBackend();
-  // FileExists wants a real "score" that opens for reading and writing; its bytes come from
-  // the seam.
-  fuzz::WriteFile(ScoreFileName, nullptr, 0);
-  scoreFileIo = {&OpenForReading, &NoCreate, &Read, &NoWrite, &NoFlush, &Close, &NoReplace, &NoRemove};
+  files::fileCalls = files::SystemFileCalls();
+  files::fileCalls.OpenForReading = &OpenScore;
+  files::fileCalls.OpenForReadingAndWriting = &OpenScore;
+  files::fileCalls.RegularFileSize = &RegularFileSize;
+  files::fileCalls.CreateNew = &CreateNew;
+  files::fileCalls.OpenLockFile = &OpenLockFile;
+  files::fileCalls.Lock = &Lock;
+  files::fileCalls.Read = &Read;
+  files::fileCalls.Write = &Write;
+  files::fileCalls.Flush = &Flush;
+  files::fileCalls.Close = &Close;
+  files::fileCalls.Replace = &Replace;
+  files::fileCalls.FlushFolder = &FlushFolder;
+  files::fileCalls.Remove = &Remove;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WayOutBackend& backend = fuzz::InstallWayOutBackend();
   backend.Clear();
+  AbandonHighScoreWrite();
   const std::uint8_t mode = size > 0 ? data[0] : 0;
-  const std::uint8_t failing = size > 1 ? data[1] : 0;
-  served = ServedFile{};
-  served.bytes =
-      size > 2 ? std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2) : std::string_view();
-  served.largestRead = mode & 0x7f;
-  served.failingRead = (mode & 0x80) ? failing : -1;
+  const std::uint8_t second = size > 1 ? data[1] : 0;
+  disk = Disk{};
+  if (size > 2) disk.score.assign(reinterpret_cast<const char*>(data) + 2, size - 2);
+  disk.largestRead = mode & 0x7f;
+  disk.failingRead = (mode & 0x80) ? second : -1;
 
   HighScoreTable expected;
-  const ScoreFileDamage damage = DecodeHighScores(served.bytes, expected);
-
+  const ScoreFileDamage damage = DecodeHighScores(disk.score, expected);
+  const bool tooLarge = disk.score.size() > files::ScoreFileLimit;
   HighScoreTable table;
   bool ended = false;
   try {
@@ -104,24 +200,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const fuzz::WayOut&) {
     ended = true;
   }
-
+  if (disk.openHandles != 0) fuzz::Fault("the file was left open");
   if (!ended) {
-    if (served.failed) fuzz::Fault("a read error was passed over");
+    if (disk.failed) fuzz::Fault("a read error was passed over");
+    if (tooLarge) fuzz::Fault("a file over its bound loaded");
     if (damage != ScoreFileDamage::None) fuzz::Fault("a damaged file loaded as a table");
     if (table != expected) fuzz::Fault("the table differs from the one read from memory");
     if (table.size() > HighScoreCount) fuzz::Fault("more than ten entries loaded");
-    if (served.openHandles != 0) fuzz::Fault("the file was left open");
     if (!backend.consoleLines.empty() || !backend.errorLines.empty())
       fuzz::Fault("a load that went well printed");
-    // What the game writes back must read as the same table.
-    HighScoreTable again;
-    if (DecodeHighScores(Encode(table), again) != ScoreFileDamage::None || again != table)
-      fuzz::Fault("the table does not read back from its own bytes");
+    try {
+      CheckRewrite(table, static_cast<std::int8_t>(second) * 1000);
+    } catch (const fuzz::WayOut&) {
+      fuzz::Fault("the rewrite of a sound table ended the program");
+    }
     return 0;
   }
-  if (served.failed) {
+  if (disk.failed || tooLarge) {
     if (backend.errorLines.size() != 1 || !backend.consoleLines.empty())
-      fuzz::Fault("a read error did not end with one error line");
+      fuzz::Fault("a read error or a file over its bound did not end with one error line");
     return 0;
   }
   if (damage == ScoreFileDamage::None) fuzz::Fault("a sound file ended the program");

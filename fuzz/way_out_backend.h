@@ -35,17 +35,16 @@ class WayOutBackend final : public ::binora::testing::NullBackend {
     for (int& n : dacWritesOf) n = 0;
   }
 
-  void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+  void DacEntryWritten(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
     ++dacWrites;
     ++dacWritesOf[index];
     dac[index][0] = r;
     dac[index][1] = g;
     dac[index][2] = b;
   }
-  void ClearConsole() override {}
   void ConsoleLine(std::string_view text) override { consoleLines.emplace_back(text); }
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
-  std::uint8_t ReadKey() override { return 27; }
+  void WaitForInput() override { platform::KeyPressed("\x1b"); }
   // ExitProcess calls this just before the process would end.
   void Shutdown() override { throw WayOut{}; }
 };

@@ -13,11 +13,6 @@
 
 namespace binora {
 
-namespace {
-constexpr std::int16_t ScoreX = 48, StatusY = 184;
-constexpr std::uint8_t FieldBackground = 239;
-}  // namespace
-
 // A changed lives count is drawn in colour 2, unlike the black digits of the game start.
 void RedrawLivesField() {
   FillBox(144, 184, 160, 192, FieldBackground);

@@ -5,6 +5,13 @@
 
 namespace binora {
 
+// The status line under the board: its row, the score field's column, and the background of its
+// number fields (the helps field, on the panel, has its own).
+constexpr std::int16_t StatusY = 184;
+constexpr std::int16_t ScoreX = 48;
+constexpr std::uint8_t FieldBackground = 239;
+constexpr std::uint8_t HelpsBackground = 240;
+
 void AddPairPoints();
 void AddTimeBonus();
 void CheckExtraLife();

@@ -28,8 +28,6 @@ namespace {
 
 constexpr std::uint8_t WellColour = 71;
 constexpr std::uint8_t FullBarColour = 231;
-constexpr std::uint8_t FieldBackground = 239;
-constexpr std::uint8_t HelpsBackground = 240;
 
 enum class PassResult { Continue, LevelEnd, LeaveGame };
 
@@ -266,7 +264,7 @@ void StartLevel() {
   HidePointer();
   DrawNumber(game.Level, 232, 184, FieldBackground, 0);
   DrawHelps();
-  DrawNumber(game.Score, 48, 184, FieldBackground, 0);
+  DrawNumber(game.Score, ScoreX, StatusY, FieldBackground, 0);
   WaitButtonsUp();
   PrepareLevel();
   // A pointer hidden over the bar at the end of the last level is shown again by the two

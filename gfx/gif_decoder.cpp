@@ -25,7 +25,7 @@ bool PictureStream::OpenFile(std::string_view name) {
     noBuffer_ = failed_ = true;
     return false;
   }
-  cur_ = end_ = buffer_.get();
+  start_ = cur_ = end_ = buffer_.get();
   file_ = std::fopen(std::string(name).c_str(), "rb");
   if (!file_) {
     failed_ = true;
@@ -35,7 +35,7 @@ bool PictureStream::OpenFile(std::string_view name) {
 }
 
 void PictureStream::OpenBytes(const std::uint8_t* data, std::size_t size) {
-  cur_ = data;
+  start_ = cur_ = data;
   end_ = data + size;
 }
 
@@ -43,7 +43,8 @@ void PictureStream::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   buffer_.reset();
-  cur_ = end_ = nullptr;
+  start_ = cur_ = end_ = nullptr;
+  taken_ = 0;
 }
 
 bool PictureStream::Refill() {
@@ -56,7 +57,8 @@ bool PictureStream::Refill() {
     failed_ = true;
     return false;
   }
-  cur_ = buffer_.get();
+  taken_ = Offset();
+  start_ = cur_ = buffer_.get();
   end_ = cur_ + got;
   return true;
 }
@@ -266,12 +268,12 @@ struct GifDecoder::CodeReader {
   }
 };
 
-// --- Strings ------------------------------------------------------------------------------------
+// --- Strings, step by step ----------------------------------------------------------------------
 
-// The step-by-step string stack: the string's pixels pushed last first by following the prefix
-// chain down to a literal. A damaged stream can make a chain loop; no sound string is longer
-// than the stack, so a chain that fills it is cut there (Status 8) and its top taken as the first
-// pixel. Returns the first pixel and sends the string to the row.
+// The string stack: the string's pixels pushed last first by following the prefix chain down to
+// a literal. A damaged stream can make a chain loop; no sound string is longer than the stack,
+// so a chain that fills it is cut there (Status 8) and its top taken as the first pixel. Returns
+// the first pixel and sends the string to the row.
 std::uint8_t GifDecoder::PushString(std::uint16_t code) {
   int depth = 0;
   while (code > largestLiteral_ && depth < TableSize) {
@@ -318,7 +320,7 @@ void GifDecoder::EmitPixels(const std::uint8_t* pixels, int count) {
     pixels += chunk;
     count -= chunk;
     if (rowLeft_ == 0) {
-      PutRow();
+      PutRow(row_.data());
       x_ = 0;
       rowLeft_ = width_;
     }
@@ -333,15 +335,15 @@ void GifDecoder::EmitStack(int depth) {
 
 // --- Rows ---------------------------------------------------------------------------------------
 
-void GifDecoder::PutRow() {
+void GifDecoder::PutRow(const std::uint8_t* pixels) {
   // Always from column 0 of the screen row, whatever the descriptor's position; a row wider than
   // 320 runs on into the next screen rows, and rows past the bottom wrap through the offset.
   const int count = std::min<int>(width_, RowBytes);
   const std::uint16_t base = ScreenOffset(0, static_cast<std::int16_t>(rowNumber_));
   const int first = std::min(count, static_cast<int>(ScreenBufferBytes) - base);
-  std::memcpy(screen.bytes.data() + base, row_.data(), static_cast<std::size_t>(first));
+  std::memcpy(screen.bytes.data() + base, pixels, static_cast<std::size_t>(first));
   if (count > first)
-    std::memcpy(screen.bytes.data(), row_.data() + first, static_cast<std::size_t>(count - first));
+    std::memcpy(screen.bytes.data(), pixels + first, static_cast<std::size_t>(count - first));
 
   ++rowNumber_;
   if (!interlaced_) return;
@@ -359,6 +361,14 @@ void GifDecoder::PutRow() {
   }
 }
 
+// Every row the buffered pixels have finished goes to the screen.
+void GifDecoder::PutBufferedRows() {
+  while (pos_ - rowStart_ >= width_) {
+    PutRow(pixels_.get() + rowStart_);
+    rowStart_ += width_;
+  }
+}
+
 // --- Decoding -----------------------------------------------------------------------------------
 
 void GifDecoder::Decode() { Run(true); }
@@ -366,207 +376,216 @@ void GifDecoder::DecodeWithoutShortcuts() { Run(false); }
 
 // Faults are recorded in Status and decoding goes on; only the end code, an end code right after
 // a clear code, the end of the file or an undecodable code size stop it. A stream that does not
-// begin with a clear code is decoded with the table as the decoder was created (all zero, no free
-// entry and no code limit), which draws garbage but stays inside the tables.
+// begin with a clear code is decoded step by step with the table as the decoder was created (all
+// zero, no free entry and no code limit), which draws garbage but stays inside the tables.
 //
-// Everything the loop touches at every code is kept in locals: the row is written through a byte
-// pointer, which the compiler must assume could reach any field of the decoder.
-void GifDecoder::Run(bool shortcuts) {
-  static_assert(std::endian::native == std::endian::little, "string words are stored first pixel first");
+// Each clear code starts a fresh table, decoded into the pixel buffer when it can be (`buffered`,
+// a picture with rows, a buffer to be had); a fault or a buffer that runs full goes on step by
+// step until the next clear code. Both ways draw the same pixels.
+void GifDecoder::Run(bool buffered) {
   if (!StartCodes()) return;
-  CodeReader reader(*this);
-  constexpr int HeadPixels = 6;
-  constexpr std::uint64_t HeadMask = (std::uint64_t(1) << 48) - 1;
-  // A literal's string is itself (the low byte of a code size above 8).
-  for (int i = 0; i <= largestLiteral_; ++i)
-    strings_[i] = (std::uint64_t(1) << 48) | static_cast<std::uint8_t>(i);
-
-  const int width = width_;
-  // Strings go straight into the row while they fit both the row and its buffer.
-  const int fastEnd = std::min(width, RowBytes);
-  int next = nextCode_, limit = codeLimit_;
-  int previous = 0;
-  std::uint64_t previousString = 0;  // strings_[previous], while the shortcuts are on
-  bool fast = false;                 // shortcuts on a sound table
-  int x = 0;                         // pixels of the current row so far; width - x are missing
-
-  // The slow steps work on the decoder's fields.
-  auto store = [&] {
-    x_ = x;
-    rowLeft_ = width - x;
-  };
-  auto load = [&] { x = x_; };
-  // A string of the sound table: its head in one 8-byte store (the bytes past the string are
-  // overwritten by the strings after it before the row is drawn), the rest by the prefix chain,
-  // last pixel first. Written straight into its place in the row when it fits there, else
-  // through the stack. Returns the string's word.
-  auto emitKnown = [&](int code) -> std::uint64_t {
-    const std::uint64_t string = strings_[code];
-    const int n = static_cast<int>(string >> 48);
-    const bool inRow = x + n <= fastEnd;
-    std::uint8_t* const base = inRow ? row_.data() + x : stack_.data();
-    std::memcpy(base, &string, 8);
-    std::uint8_t* out = base + n;
-    for (int k = n; k > HeadPixels; --k) {
-      *--out = suffix_[code];
-      code = prefix_[code];
-    }
-    if (inRow) [[likely]] {
-      x += n;
-      if (x == width) [[unlikely]] {
-        PutRow();
-        x = 0;
-      }
-    } else {
-      store();
-      EmitPixels(base, n);
-      load();
-    }
-    return string;
-  };
-  auto pushString = [&](int code) {
-    store();
-    const std::uint8_t first = PushString(static_cast<std::uint16_t>(code));
-    load();
-    return first;
-  };
-  auto addEntry = [&](std::uint8_t pixel) {
-    suffix_[next] = pixel;
-    prefix_[next] = static_cast<std::uint16_t>(previous);
-    if (fast) {
-      // An entry pointing at itself or a later one could make a loop, and a string too long
-      // for the stack cannot be written: either ends the shortcuts until the next clear code.
-      const int n = static_cast<int>(previousString >> 48);
-      const std::uint64_t head = previousString & HeadMask;
-      if (previous >= next || n >= TableSize)
-        fast = false;
-      else
-        strings_[next] =
-            (n < HeadPixels ? head | (std::uint64_t(pixel) << (8 * n)) : head) | (std::uint64_t(n + 1) << 48);
-    }
-    ++next;
-  };
-
-  // The code width grows when the next entry needs another bit; a full table at 12 bits
-  // adds nothing more until a clear code.
-  auto growCodeWidth = [&] {
-    if (reader.size < 12) {
-      limit *= 2;
-      ++reader.size;
-    } else {
-      SetStatus(9);
-    }
-  };
-
-  const int clear = clearCode_, end = endCode_;
-  int code = reader.ReadCode();
-  while (code >= 0 && code != end) {
-    if (fast) {
-      // The common run of a sound table: literals, known entries and the entry about to be
-      // made, until a clear code, the end code or a fault.
-      for (;;) {
-        std::uint8_t p;
-        std::uint64_t string;
-        if (code < clear) {
-          p = static_cast<std::uint8_t>(code);
-          string = (std::uint64_t(1) << 48) | p;
-          if (x < fastEnd) [[likely]] {
-            row_[x++] = p;
-            if (x == width) [[unlikely]] {
-              PutRow();
-              x = 0;
-            }
-          } else {
-            store();
-            EmitPixels(&p, 1);
-            load();
-          }
-        } else if (code > end && code < next) {
-          string = emitKnown(code);
-          p = static_cast<std::uint8_t>(string);
-        } else if (code > end && code == next) {
-          p = static_cast<std::uint8_t>(previousString);
-          addEntry(p);
-          previous = code;
-          previousString = emitKnown(code);
-          goto widen;
-        } else {
-          break;
-        }
-        if (next < TableSize) {
-          addEntry(p);
-          previous = code;
-          previousString = string;
-        }
-      widen:
-        if (next >= limit) [[unlikely]]
-          growCodeWidth();
-        code = reader.ReadCode();
-        if (code < 0) goto done;
-      }
-      if (code == end) break;
-    }
-    if (code == clear) [[unlikely]] {
-      reader.size = minCodeSize_ + 1;
-      next = end + 1;
-      limit = 1 << reader.size;
-      do code = reader.ReadCode();
-      while (code == clear);
-      if (code < 0) break;
-      if (code == end) {
-        SetStatus(8);
-        break;
-      }
-      if (code >= next) code = 0;
-      previous = code;
-      fast = shortcuts;
-      if (fast) {
-        previousString = emitKnown(code);
-      } else {
-        const auto pixel = static_cast<std::uint8_t>(code);
-        store();
-        EmitPixels(&pixel, 1);
-        load();
-      }
-      code = reader.ReadCode();
-      continue;
-    }
-    if (code < next) {
-      std::uint64_t string = 0;
-      const std::uint8_t p = fast ? static_cast<std::uint8_t>(string = emitKnown(code)) : pushString(code);
-      if (next < TableSize) {
-        addEntry(p);
-        previous = code;
-        previousString = string;
-      }
-    } else {
-      // A sound stream sends only the entry about to be made: the previous string followed by
-      // its own first pixel. A code further on points at an entry of an older table.
-      if (code != next) [[unlikely]] {
-        SetStatus(8);
-        fast = false;
-      }
-      const std::uint8_t p = fast ? static_cast<std::uint8_t>(previousString)
-                                  : FirstPixelOf(static_cast<std::uint16_t>(previous));
-      if (next < TableSize) addEntry(p);
-      if (fast)
-        previousString = emitKnown(code);
-      else
-        pushString(code);
-      previous = code;
-    }
-    if (next >= limit) [[unlikely]]
-      growCodeWidth();
-    code = reader.ReadCode();
+  if (buffered && width_ > 0) pixels_.reset(new (std::nothrow) std::uint8_t[BufferBytes]);
+  rowLeft_ = width_;
+  int code = ReadOneCode();
+  while (code >= 0 && code != endCode_) {
+    if (code == clearCode_)
+      code = StartTable();
+    else if (buffered_)
+      code = DecodeIntoBuffer(code);
+    else
+      code = DecodeStepByStep(code);
   }
+  if (buffered_) LeaveBuffer();
+}
 
-done:
+int GifDecoder::ReadOneCode() {
+  CodeReader reader(*this);
+  const int code = reader.ReadCode();
+  reader.Save();
+  return code;
+}
+
+// The code width grows when the next entry needs another bit; a full table at 12 bits adds
+// nothing more until a clear code.
+void GifDecoder::GrowCodeWidth(int& codeSize) {
+  if (codeSize < 12) {
+    codeLimit_ = static_cast<std::uint16_t>(codeLimit_ * 2);
+    ++codeSize;
+  } else {
+    SetStatus(9);
+  }
+}
+
+// A clear code: an empty table and the narrowest codes. Clear codes in a row count as one; the
+// first code after them is a literal (a code past the literals is taken as 0) that makes no
+// entry. Returns the code after it, or -1 where decoding ends.
+int GifDecoder::StartTable() {
+  CodeReader reader(*this);
+  reader.size = minCodeSize_ + 1;
+  nextCode_ = endCode_ + 1;
+  codeLimit_ = static_cast<std::uint16_t>(1u << reader.size);
+  int code;
+  do code = reader.ReadCode();
+  while (code == clearCode_);
+  if (code == endCode_) SetStatus(8);
+  if (code < 0 || code == endCode_) {
+    reader.Save();
+    return -1;
+  }
+  if (code >= nextCode_) code = 0;
+  previous_ = static_cast<std::uint16_t>(code);
+  const auto pixel = static_cast<std::uint8_t>(code);
+  if (buffered_) LeaveBuffer();
+  if (EnterBuffer()) {
+    previousAt_ = pos_;
+    pixels_[pos_++] = pixel;
+    PutBufferedRows();
+  } else {
+    EmitPixels(&pixel, 1);
+  }
+  code = reader.ReadCode();
+  reader.Save();
+  return code;
+}
+
+// The buffer starts over with the pixels of the row being assembled (those past the row's first
+// 801 are never drawn, and no new entry points at them). False without a buffer.
+bool GifDecoder::EnterBuffer() {
+  if (!pixels_) return false;
+  std::memcpy(pixels_.get(), row_.data(), static_cast<std::size_t>(std::min(x_, RowBytes)));
+  rowStart_ = 0;
+  pos_ = x_;  // below the width, so that one more string of up to 16 pixels always fits
+  buffered_ = true;
+  return true;
+}
+
+// Back to the row buffer, with the pixels of the row being assembled.
+void GifDecoder::LeaveBuffer() {
+  x_ = pos_ - rowStart_;
+  rowLeft_ = width_ - x_;
+  std::memcpy(row_.data(), pixels_.get() + rowStart_, static_cast<std::size_t>(std::min(x_, RowBytes)));
+  buffered_ = false;
+}
+
+namespace {
+// A string of the buffer to its new place after it, 16 bytes at a time through a register: up
+// to 15 bytes past its end are overwritten too, by bytes that the next strings overwrite in turn.
+// The string ends before `to`, so a string longer than 16 lies more than 16 bytes behind, and
+// each chunk reads only bytes that no chunk before it has written (but for those of the tail).
+inline void CopyString(std::uint8_t* to, const std::uint8_t* from, int length) {
+  std::uint8_t chunk[16];
+  int k = 0;
+  do {
+    std::memcpy(chunk, from + k, 16);
+    std::memcpy(to + k, chunk, 16);
+    k += 16;
+  } while (k < length);
+}
+}  // namespace
+
+// The common run of a sound table: literals, entries of the table and the entry about to be
+// made, each string copied from where it was written before, until a clear code, the end code,
+// a code past the next free entry or a buffer without room for the string. Returns that code:
+// the first two for Run, the others after leaving the buffer, for the step-by-step decoding.
+//
+// The previous string always ends where the next one begins, so its length is the distance.
+// Each entry is also made as the step-by-step decoding makes it (prefix and suffix), for the
+// codes after a fault, and for a fault's code that points at an entry of an older table.
+// Everything the loop touches at every code is kept in locals: the pixels are written through a
+// byte pointer, which the compiler must assume could reach any field of the decoder.
+int GifDecoder::DecodeIntoBuffer(int code) {
+  CodeReader reader(*this);
+  std::uint8_t* const pixels = pixels_.get();
+  const int clear = clearCode_;
+  int next = nextCode_, limit = codeLimit_, previous = previous_;
+  int pos = pos_, rowEnd = rowStart_ + width_, previousAt = previousAt_;
+  for (;;) {
+    int length;
+    if (code < clear) {
+      length = 1;
+      if (pos + 16 > BufferBytes) [[unlikely]]
+        break;
+      pixels[pos] = static_cast<std::uint8_t>(code);
+    } else if (code > clear + 1 && code < next) {
+      length = length_[code];
+      if (pos + length + 16 > BufferBytes) [[unlikely]]
+        break;
+      CopyString(pixels + pos, pixels + start_[code], length);
+    } else if (code > clear + 1 && code == next) {
+      // Only the entry about to be made: the previous string and its own first pixel.
+      length = pos - previousAt + 1;
+      if (pos + length + 16 > BufferBytes) [[unlikely]]
+        break;
+      CopyString(pixels + pos, pixels + previousAt, length - 1);
+      pixels[pos + length - 1] = pixels[previousAt];
+    } else {
+      break;
+    }
+    // The new entry: the previous string followed by this string's first pixel.
+    if (next < TableSize) {
+      prefix_[next] = static_cast<std::uint16_t>(previous);
+      suffix_[next] = pixels[pos];
+      start_[next] = static_cast<std::uint32_t>(previousAt);
+      length_[next] = static_cast<std::uint16_t>(pos - previousAt + 1);
+      ++next;
+      previous = code;
+      previousAt = pos;
+    }
+    pos += length;
+    if (pos >= rowEnd) [[unlikely]] {
+      pos_ = pos;
+      PutBufferedRows();
+      rowEnd = rowStart_ + width_;
+    }
+    if (next >= limit) [[unlikely]] {
+      codeLimit_ = static_cast<std::uint16_t>(limit);
+      GrowCodeWidth(reader.size);
+      limit = codeLimit_;
+    }
+    code = reader.ReadCode();
+    if (code < 0) break;
+  }
   reader.Save();
   nextCode_ = static_cast<std::uint16_t>(next);
   codeLimit_ = static_cast<std::uint16_t>(limit);
   previous_ = static_cast<std::uint16_t>(previous);
-  tableSound_ = fast;
-  store();
+  pos_ = pos;
+  previousAt_ = previousAt;
+  if (code >= 0 && code != clear && code != clear + 1) LeaveBuffer();
+  return code;
+}
+
+// The codes as the algorithm takes them, each string through the stack, until a clear code, the
+// end code or the end of the file. Returns that code, or -1.
+int GifDecoder::DecodeStepByStep(int code) {
+  CodeReader reader(*this);
+  while (code >= 0 && code != clearCode_ && code != endCode_) {
+    if (code < nextCode_) {
+      const std::uint8_t first = PushString(static_cast<std::uint16_t>(code));
+      if (nextCode_ < TableSize) {
+        suffix_[nextCode_] = first;
+        prefix_[nextCode_] = previous_;
+        ++nextCode_;
+        previous_ = static_cast<std::uint16_t>(code);
+      }
+    } else {
+      // A sound stream sends only the entry about to be made: the previous string followed by
+      // its own first pixel. A code further on points at an entry of an older table.
+      if (code != nextCode_) SetStatus(8);
+      const std::uint8_t first = FirstPixelOf(previous_);
+      if (nextCode_ < TableSize) {
+        suffix_[nextCode_] = first;
+        prefix_[nextCode_] = previous_;
+        ++nextCode_;
+      }
+      PushString(static_cast<std::uint16_t>(code));
+      previous_ = static_cast<std::uint16_t>(code);
+    }
+    if (nextCode_ >= codeLimit_) GrowCodeWidth(reader.size);
+    code = reader.ReadCode();
+  }
+  reader.Save();
+  return code;
 }
 
 }  // namespace binora

@@ -32,11 +32,15 @@ class PictureStream {
   // True once the file failed to open, a read came up short or the file could not be read.
   bool Failed() const { return failed_; }
   bool NoBuffer() const { return noBuffer_; }
+  // How many bytes of the file have been taken so far.
+  std::size_t Offset() const { return taken_ + static_cast<std::size_t>(cur_ - start_); }
 
  private:
   bool Refill();
 
   std::FILE* file_ = nullptr;
+  const std::uint8_t* start_ = nullptr;  // where cur_ began after the last refill
+  std::size_t taken_ = 0;                // bytes taken before that
   std::unique_ptr<std::uint8_t[]> buffer_;
   const std::uint8_t* cur_ = nullptr;
   const std::uint8_t* end_ = nullptr;
@@ -58,6 +62,17 @@ class GifDecoder {
   // Decode taking every code through the step-by-step string stack; draws exactly what Decode
   // draws, only slower. Kept to check the fast path against.
   void DecodeWithoutShortcuts();
+
+  // Where decoding stopped: the screen row the next finished row goes to, the pixels of the row
+  // being assembled, the interlace pass, and how many bytes of the file were read.
+  struct Position {
+    std::uint16_t row = 0;
+    int column = 0;
+    std::uint8_t pass = 0;
+    std::size_t bytesRead = 0;
+    bool operator==(const Position&) const = default;
+  };
+  Position Where() const { return {rowNumber_, x_, pass_, stream_.Offset()}; }
   // Closes the stream and releases the decoder.
   virtual void Close();
 
@@ -74,20 +89,32 @@ class GifDecoder {
   static constexpr int TableSize = 4096;  // 12-bit codes
   static constexpr int RowBytes = 801;
 
+  // Pixels since the last clear code, in file order, while they fit: 64 KB and room for one more
+  // 16-byte copy.
+  static constexpr int BufferBytes = 65536 + 32;
+
   struct CodeReader;  // ReadCode, with the bit position kept in registers while decoding
 
   static GifDecoder* Allocate();
   void ReadHeader();
-  void Run(bool shortcuts);
+  void Run(bool buffered);
 
   void SetStatus(std::uint16_t n) { status_ = n; }
   bool StartCodes();
   bool ReadDataBlock();
+  int ReadOneCode();
+  int StartTable();
+  int DecodeIntoBuffer(int code);
+  int DecodeStepByStep(int code);
+  void GrowCodeWidth(int& codeSize);
+  bool EnterBuffer();
+  void LeaveBuffer();
+  void PutBufferedRows();
   std::uint8_t PushString(std::uint16_t code);
   std::uint8_t FirstPixelOf(std::uint16_t code);
   void EmitPixels(const std::uint8_t* pixels, int count);
   void EmitStack(int depth);
-  void PutRow();
+  void PutRow(const std::uint8_t* pixels);
 
   PictureStream stream_;
   std::array<std::uint8_t, 3> signature_{};
@@ -119,17 +146,23 @@ class GifDecoder {
   std::uint16_t status_ = 0;
   std::uint8_t pass_ = 0;
 
-  // Decoding state of Run, written back when it returns.
+  // Decoding state between the steps of Run.
   std::uint16_t previous_ = 0;
   int x_ = 0;        // pixels of the current row decoded so far
   int rowLeft_ = 0;  // pixels still missing from the current row
-  // True from a clear code on while every entry added since points back to an older entry (and
-  // the shortcuts are wanted): then each string's word is known and strings are written
-  // straight into the row.
-  bool tableSound_ = false;
-  // With a sound table, each entry's string in one word: its first 6 pixels (fewer for a shorter
-  // string), first pixel in the lowest byte, and its length in the top 16 bits.
-  std::array<std::uint64_t, TableSize> strings_{};
+
+  // The buffered decoding. From a clear code on, while the table is sound (every entry made from
+  // the codes as a sound stream sends them) and the pixels fit, each pixel goes into `pixels_`
+  // after the ones before it, from the start of the row that was being assembled at the clear
+  // code. An entry's string is then a run of pixels already written: it is copied from there
+  // in one go, instead of following its prefix chain.
+  std::unique_ptr<std::uint8_t[]> pixels_;
+  bool buffered_ = false;                          // decoding into pixels_ now
+  int pos_ = 0;                                    // where the next pixel goes
+  int rowStart_ = 0;                               // where the row being assembled begins
+  int previousAt_ = 0;                             // where the previous code's string was written
+  std::array<std::uint32_t, TableSize> start_{};   // for each entry, where its string was written
+  std::array<std::uint16_t, TableSize> length_{};  // and its length
 };
 
 }  // namespace binora

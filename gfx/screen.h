@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/screen_size.h"
+
 namespace binora {
 
-constexpr int ScreenWidth = 320;
-constexpr int ScreenHeight = 200;
-constexpr std::size_t ScreenBufferBytes = 65536;
-constexpr std::size_t VisibleBytes = 64000;
+// The machine's screen sizes (platform/screen_size.h).
+using platform::ScreenBufferBytes;
+using platform::ScreenHeight;
+using platform::ScreenWidth;
+using platform::VisibleBytes;
 
 struct ScreenState {
   // Byte (x + 320 * y) mod 65,536 is pixel (x, y); the first 64,000 bytes are shown.

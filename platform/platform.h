@@ -1,7 +1,8 @@
 // The platform services the game is built on: display, palette, mouse driver, keyboard,
 // 100 Hz tick source, delays, time of day, random numbers, console and process exit.
-// The game reaches the machine only through these functions; a backend (desktop or replay)
-// provides them. No library type appears here.
+// The game reaches the machine only through these functions. They work on the machine core
+// (platform/machine.h), which one backend (desktop, replay, ...) connects to the host.
+// No library type appears here.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +44,18 @@ struct MouseRegisters {
   std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
 
-// One call of the mouse driver (functions 0, 1, 2, 3, 4 and 6 of the DOS mouse interface).
-// Reads AX, BX, CX, DX from regs and writes back the words the function returns; the others
-// keep the values they came in with.
+// One call of the mouse driver; AX chooses the function, positions are in driver units (0..639
+// across, two for every pixel, and 0..199 down):
+//   0  reset: AX = 0xFFFF and BX = 2 (buttons) when there is a mouse, else AX = 0; the pointer
+//      goes to the centre, hidden, and no release is counted;
+//   1  show the pointer (undoes one hide; a show while shown does nothing);
+//   2  hide the pointer (hides count up: each needs a show);
+//   3  read: BX = buttons held (bit 0 left, 1 right, 2 middle), CX = x, DX = y;
+//   4  move the pointer to CX, DX (clamped to the screen);
+//   6  with BX = 0: left releases since the last such call: AX = buttons held, BX = their count,
+//      CX, DX = where the last release the driver reported happened.
+// Each function writes back only the words it returns; others, and other functions, change
+// nothing.
 void MouseDriver(MouseRegisters& regs);
 
 // --- Keyboard --------------------------------------------------------------------------------
@@ -64,7 +74,8 @@ void FlushKeys();
 void DelayMs(std::uint16_t ms);
 
 // Starts the periodic source: handler is called 1193181 / 11931 times a second (about 100.007 Hz)
-// until StopTicks. The desktop backend calls it from a thread of its own.
+// until StopTicks, never early and without drift (platform/ticks.h). The backend may call it
+// from a thread of its own.
 void StartTicks(void (*handler)());
 // Stops the periodic source; when it returns, the handler is no longer running or called.
 void StopTicks();
@@ -84,8 +95,8 @@ void SeedRandom(std::uint32_t seed);
 // --- Process ---------------------------------------------------------------------------------
 
 // What the program does when the window is closed, a break (Ctrl-C, Ctrl-Break) is requested, or
-// the replay's time limit is reached. The backend calls these from inside its input and wait
-// functions, on the main thread. onClose and onBreak end the process themselves (their console
+// the replay's time limit is reached. They run from inside the input and wait functions, on the
+// main thread. onClose and onBreak end the process themselves (their console
 // lines and exit codes are the game's); shutDown runs the game's common shut-down steps and
 // returns, after which the backend ends the process its own way (the replay's time limit).
 // Until set, a close exits with 0 and a break with 255.
@@ -102,7 +113,8 @@ void SetInterruptHandlers(InterruptHandlers handlers);
 // --- Backends --------------------------------------------------------------------------------
 
 class Backend;
-// Installs the backend every function above goes to; the previous one is released.
+// Installs the backend every function above goes to; the previous one is released, and the
+// machine is reset (ResetMachine).
 void InstallBackend(std::unique_ptr<Backend> backend);
 Backend* CurrentBackend();
 

@@ -1,15 +1,12 @@
 // The high-score file "score": its byte format, loading, the place rule and the rewrite.
 #include "scores/high_score_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "platform/file_io.h"
 #include "services/data_files.h"
 #include "services/way_out.h"
 
@@ -17,88 +14,49 @@ namespace binora {
 
 namespace {
 
-int SystemOpenForReading(const char* name) {
-  int fd;
-  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? -errno : fd;
-}
-
-int SystemCreateForWriting(const char* name) {
-  int fd;
-  do fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? -errno : fd;
-}
-
-std::ptrdiff_t SystemRead(int handle, void* bytes, std::size_t count) {
-  ssize_t n;
-  do n = ::read(handle, bytes, count);
-  while (n < 0 && errno == EINTR);
-  return n < 0 ? -errno : n;
-}
-
-std::ptrdiff_t SystemWrite(int handle, const void* bytes, std::size_t count) {
-  ssize_t n;
-  do n = ::write(handle, bytes, count);
-  while (n < 0 && errno == EINTR);
-  return n < 0 ? -errno : n;
-}
-
-int SystemFlush(int handle) { return ::fsync(handle) < 0 ? -errno : 0; }
-
-// The descriptor is released even when close reports an error.
-int SystemClose(int handle) { return ::close(handle) < 0 && errno != EINTR ? -errno : 0; }
-
-int SystemReplace(const char* from, const char* to) {
-  if (::rename(from, to) < 0) return -errno;
-  // The rename itself reaches the disk with the directory; the new table is already whole, so a
-  // directory that cannot be synced costs nothing worse than the old table after a power loss.
-  int dir = ::open(".", O_RDONLY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
-}
-
-int SystemRemove(const char* name) { return ::unlink(name) < 0 && errno != ENOENT ? -errno : 0; }
+namespace files = platform::files;
 
 // A failed file operation's error number as the exit code: never 0, and within a process's codes.
-int ExitCodeOf(int negativeError) {
-  int e = -negativeError;
-  return e > 0 && e < 256 ? e : EIO;
-}
+int ExitCodeOf(int error) { return error > 0 && error < 256 ? error : EIO; }
 
-[[noreturn]] void FailScoreRead(int negativeError) {
-  RunTimeFailure(ExitCodeOf(negativeError),
-                 std::string("binora: cannot read the score file: ") + std::strerror(-negativeError));
+[[noreturn]] void FailScoreRead(int error) {
+  RunTimeFailure(ExitCodeOf(error),
+                 std::string("binora: cannot read the score file: ") + std::strerror(error));
 }
 
 // The new table is kept here while the player types a name and goes to the disk only once it is
 // complete, so that a program ended during the name prompt leaves no file behind.
 struct ScoreWriteState {
-  bool open = false;           // between OpenHighScoresForWriting and CloseHighScores
-  std::string bytes;           // the entries written so far
-  int handle = -1;             // "score.new" while CloseHighScores writes it
-  bool newFileExists = false;  // "score.new" created and not yet renamed or removed
+  bool open = false;      // between OpenHighScoresForWriting and CloseHighScores
+  HighScoreTable before;  // "score" at the opening
+  HighScoreTable table;   // the entries written so far
+  int lock = -1;          // "score.lock" while CloseHighScores holds it
 };
 ScoreWriteState scoreWrite;
 
 [[noreturn]] void FailScoreWrite(int negativeError) {
   AbandonHighScoreWrite();
-  RunTimeFailure(ExitCodeOf(negativeError),
+  RunTimeFailure(ExitCodeOf(-negativeError),
                  std::string("binora: cannot write the score file: ") + std::strerror(-negativeError));
 }
 
-int WriteAll(int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    std::ptrdiff_t n = scoreFileIo.Write(handle, bytes.data(), bytes.size());
-    if (n < 0) return static_cast<int>(n);
-    if (n == 0) return -EIO;  // nothing taken and no reason given: do not spin on it
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+// The entries of `table` that `before` does not hold, counted with their repeats, in order.
+HighScoreTable NewEntries(HighScoreTable table, HighScoreTable before) {
+  HighScoreTable added;
+  for (HighScoreEntry& entry : table) {
+    auto old = std::find(before.begin(), before.end(), entry);
+    if (old != before.end())
+      before.erase(old);
+    else
+      added.push_back(std::move(entry));
   }
-  return 0;
+  return added;
+}
+
+std::string Encode(const HighScoreTable& table) {
+  std::string bytes;
+  for (const HighScoreEntry& entry : table) bytes += EncodeHighScoreEntry(entry);
+  return bytes;
 }
 
 int HexDigit(char c) {
@@ -110,25 +68,7 @@ int HexDigit(char c) {
 
 }  // namespace
 
-ScoreFileIo SystemScoreFileIo() {
-  return {&SystemOpenForReading, &SystemCreateForWriting, &SystemRead,  &SystemWrite, &SystemFlush,
-          &SystemClose,          &SystemReplace,          &SystemRemove};
-}
-
-ScoreFileIo scoreFileIo = SystemScoreFileIo();
-
-int ScoreReader::Peek() {
-  if (pending.empty() && handle >= 0) {
-    std::ptrdiff_t n = scoreFileIo.Read(handle, buffer.data(), buffer.size());
-    if (n < 0) {
-      scoreFileIo.Close(handle);
-      handle = -1;
-      FailScoreRead(static_cast<int>(n));
-    }
-    pending = std::string_view(buffer.data(), static_cast<std::size_t>(n));
-  }
-  return pending.empty() ? -1 : static_cast<std::uint8_t>(pending.front());
-}
+int ScoreReader::Peek() { return pending.empty() ? -1 : static_cast<std::uint8_t>(pending.front()); }
 
 int ScoreReader::Next() {
   int b = Peek();
@@ -206,15 +146,21 @@ std::string EncodeHighScoreEntry(const HighScoreEntry& entry) {
 
 HighScoreTable LoadHighScores() {
   if (!FileExists(ScoreFileName)) FatalLoadError(ScoreFileName);
-  int handle = scoreFileIo.OpenForReading(ScoreFileName);
-  if (handle < 0) FailScoreRead(handle);
-  ScoreReader reader;
-  reader.handle = handle;
+  const files::FileBytes file = files::ReadWholeFile(ScoreFileName, files::ScoreFileLimit);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      FatalLoadError(ScoreFileName);
+    case files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the score file is larger than " +
+                                             std::to_string(files::ScoreFileLimit) + " bytes");
+    case files::ReadProblem::CannotOpen:
+    case files::ReadProblem::ReadFailed:
+      FailScoreRead(file.error);
+  }
   HighScoreTable table;
-  ScoreFileDamage damage = ReadHighScores(reader, table);
-  int closed = scoreFileIo.Close(handle);
-  if (damage != ScoreFileDamage::None) FatalLoadError(ScoreFileName);
-  if (closed < 0) FailScoreRead(closed);
+  if (DecodeHighScores(file.View(), table) != ScoreFileDamage::None) FatalLoadError(ScoreFileName);
   return table;
 }
 
@@ -228,41 +174,52 @@ int FindHighScorePlace(const HighScoreTable& table, std::int32_t result) {
 
 bool OpenHighScoresForWriting() {
   AbandonHighScoreWrite();
-  // The one failure the game shows the player: the new file cannot be made at all.
-  int handle = scoreFileIo.CreateForWriting(ScoreNewFileName);
+  // The one failure the game shows the player: the lock file or a temporary cannot be made.
+  const int lock = files::fileCalls.OpenLockFile(ScoreLockFileName);
+  if (lock < 0) return false;
+  files::fileCalls.Close(lock);
+  int handle;
+  std::string temporary;
+  do {
+    temporary = files::TemporaryName(ScoreFileName, "new");
+    handle = files::fileCalls.CreateNew(temporary.c_str());
+  } while (handle == -EEXIST);
   if (handle < 0) return false;
-  scoreFileIo.Close(handle);
-  scoreFileIo.Remove(ScoreNewFileName);
+  files::fileCalls.Close(handle);
+  files::fileCalls.Remove(temporary.c_str());
+  scoreWrite.before = LoadHighScores();
   scoreWrite.open = true;
   return true;
 }
 
 void WriteHighScoreEntry(const HighScoreEntry& entry) {
-  if (scoreWrite.open) scoreWrite.bytes += EncodeHighScoreEntry(entry);
+  if (scoreWrite.open) scoreWrite.table.push_back(entry);
 }
 
 void CloseHighScores() {
   if (!scoreWrite.open) return;
-  int r = scoreFileIo.CreateForWriting(ScoreNewFileName);
-  if (r < 0) FailScoreWrite(r);
-  scoreWrite.handle = r;
-  scoreWrite.newFileExists = true;
-  r = WriteAll(scoreWrite.handle, scoreWrite.bytes);
-  if (r < 0) FailScoreWrite(r);
-  r = scoreFileIo.Flush(scoreWrite.handle);
-  if (r < 0) FailScoreWrite(r);
-  const int handle = scoreWrite.handle;
-  scoreWrite.handle = -1;
-  r = scoreFileIo.Close(handle);
-  if (r < 0) FailScoreWrite(r);
-  r = scoreFileIo.Replace(ScoreNewFileName, ScoreFileName);
-  if (r < 0) FailScoreWrite(r);
-  scoreWrite = ScoreWriteState{};
+  const int lock = files::TakeLock(ScoreLockFileName);
+  if (lock < 0) FailScoreWrite(lock);
+  scoreWrite.lock = lock;
+  // Another game may have written its result since this one read the table.
+  HighScoreTable now = LoadHighScores();
+  bool changed = false;
+  for (HighScoreEntry& entry : NewEntries(scoreWrite.table, scoreWrite.before)) {
+    const int place = FindHighScorePlace(now, entry.Points);
+    if (place == 0) continue;
+    now.insert(now.begin() + (place - 1), std::move(entry));
+    if (now.size() > HighScoreCount) now.resize(HighScoreCount);
+    changed = true;
+  }
+  if (changed) {
+    const int r = files::WriteWholeFile(ScoreFileName, Encode(now), true);
+    if (r < 0) FailScoreWrite(r);
+  }
+  AbandonHighScoreWrite();
 }
 
 void AbandonHighScoreWrite() {
-  if (scoreWrite.handle >= 0) scoreFileIo.Close(scoreWrite.handle);
-  if (scoreWrite.newFileExists) scoreFileIo.Remove(ScoreNewFileName);
+  files::ReleaseLock(scoreWrite.lock);
   scoreWrite = ScoreWriteState{};
 }
 

@@ -24,9 +24,9 @@ constexpr std::uint8_t ScoreCharOffset = 0x10;
 constexpr std::size_t ScoreFieldMax = 255;
 
 constexpr const char* ScoreFileName = "score";
-// The new table is written here and renamed over "score" once it is whole on the disk, so
-// that however the program ends, "score" holds the old table or the new one.
-constexpr const char* ScoreNewFileName = "score.new";
+// The rewrite holds an advisory lock on this file beside "score", so that two games ending at
+// once each place their result into the table the other has left. The file stays, empty.
+constexpr const char* ScoreLockFileName = "score.lock";
 
 struct HighScoreEntry {
   GameText Name;
@@ -35,27 +35,9 @@ struct HighScoreEntry {
 };
 using HighScoreTable = std::vector<HighScoreEntry>;
 
-// Every file operation of the high scores goes through here, so that a test can make one fail.
-// Each returns a negative error number (-errno) on failure.
-struct ScoreFileIo {
-  int (*OpenForReading)(const char* name);                             // a handle >= 0
-  int (*CreateForWriting)(const char* name);                           // created or emptied
-  std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
-  std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
-  int (*Flush)(int handle);  // down to the disk
-  int (*Close)(int handle);
-  int (*Replace)(const char* from, const char* to);  // atomic rename
-  int (*Remove)(const char* name);
-};
-// The operating system's files.
-ScoreFileIo SystemScoreFileIo();
-extern ScoreFileIo scoreFileIo;
-
-// The bytes of a score file as the loader reads them: through scoreFileIo, or from memory.
+// The bytes of a score file as the loader reads them, from memory.
 struct ScoreReader {
-  int handle = -1;           // -1: memory only
-  std::string_view pending;  // bytes read but not yet taken
-  std::array<char, 512> buffer{};
+  std::string_view pending;  // bytes not yet taken
   // The next byte without taking it, or -1 at the end.
   int Peek();
   int Next();
@@ -78,19 +60,26 @@ GameText PointsText(std::int32_t points);
 // The stored bytes of one entry: name, 1, points, 1.
 std::string EncodeHighScoreEntry(const HighScoreEntry& entry);
 
-// "score" missing or write-protected, damaged or of more than ten entries: FatalLoadError.
-// A read error: RunTimeFailure with its error number.
+// "score" missing or write-protected, not a regular file, damaged or of more than ten entries:
+// FatalLoadError. Larger than the score file's bound (64 KiB): RunTimeFailure. A read error:
+// RunTimeFailure with its error number.
 HighScoreTable LoadHighScores();
 // 1..10, or 0 for none. Places missing from a short table rank below every result.
 int FindHighScorePlace(const HighScoreTable& table, std::int32_t result);
-// Starts a new table; false when "score.new" cannot be created (nothing is then written).
+// Starts a new table; false when the lock file or a temporary beside "score" cannot be created
+// (nothing is then written). The table "score" holds now is kept, to tell the new result from
+// the old entries when the table is written.
 bool OpenHighScoresForWriting();
-// Appends one entry to the new table.
+// Appends one entry to the new table, in memory: nothing is locked or written while the player
+// types a name.
 void WriteHighScoreEntry(const HighScoreEntry& entry);
-// Writes the new table to "score.new", down to the disk, and renames it over "score". A failure
-// ends the program (RunTimeFailure with the error number) with "score" as it was.
+// Under the lock of "score.lock": reads "score" again and places each entry of the new table that
+// was not in the table kept at the opening (the new result) into the table as it is now, by the
+// place rule; one that no longer makes the table is left out, and an unchanged table is not
+// written. The table goes to a new temporary, down to the disk, and is renamed over "score". A
+// failure ends the program (RunTimeFailure with the error number) with "score" as it was.
 void CloseHighScores();
-// Drops a rewrite under way, leaving "score" as it was and no "score.new". For the shut-down.
+// Drops a rewrite under way, leaving "score" as it was and no temporary. For the shut-down.
 void AbandonHighScoreWrite();
 
 }  // namespace binora

@@ -39,9 +39,9 @@ constexpr std::array kInformation{
     PageText{40, 1, 63, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp},
     PageText{1, 9, 249, "Αυτό το παιχνίδι είναι"_cp},
     PageText{193, 9, 148, "ελεύθερο"_cp},
-    PageText{1, 18, 249, "λογισμικό. Το ξανάγραψε από την αρχή"_cp},
-    PageText{1, 27, 249, "η ομάδα του έργου Binora 2, για"_cp},
-    PageText{1, 36, 249, "τους σημερινούς υπολογιστές."_cp},
+    PageText{1, 18, 249, "λογισμικό: ένα ελληνικό παιχνίδι μνήμης"_cp},
+    PageText{1, 27, 249, "με ζευγάρια εικόνων, 320 x 200 σημεία"_cp},
+    PageText{1, 36, 249, "και 256 χρώματα, για το Linux."_cp},
     PageText{1, 45, 148, "ΑΔΕΙΑ MIT:"_cp},
     PageText{112, 45, 249, "αντιγράφετε, αλλάζετε και"_cp},
     PageText{1, 54, 249, "μοιράζετε ελεύθερα, αρκεί να δίνετε"_cp},
@@ -59,7 +59,7 @@ constexpr std::array kInformation{
     PageText{1, 126, 249, "Καλή τύχη και καλή μνήμη!"_cp},
     PageText{1, 144, 202, "Στο διαδίκτυο,"_cp},
     PageText{1, 153, 202, "Δεκέμβριος 2026"_cp},
-    PageText{40, 171, 202, "Η ομάδα του έργου Binora 2"_cp},
+    PageText{40, 171, 202, "Οι δημιουργοί του Binora 2"_cp},
 };
 
 // 25 bands of 9 rows each overdrawn by the next; the last one's bottom row is off the screen.

@@ -4,7 +4,7 @@
 namespace binora {
 
 // ResetServices, then no score rewrite under way and the shut-down step that drops an
-// unfinished one. The file operations (scoreFileIo) are left as they are: a test that puts its
+// unfinished one. The file calls (platform::files::fileCalls) are left as they are: a test that puts its
 // own in before the start-up keeps them.
 void ResetScores();
 

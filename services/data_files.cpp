@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/gif_decoder.h"
 #include "gfx/palette.h"
+#include "platform/file_io.h"
 #include "platform/platform.h"
 #include "services/way_out.h"
 
@@ -19,13 +18,12 @@ namespace {
 constexpr const char* FontFile = "gr.fnt";
 }  // namespace
 
+namespace files = platform::files;
+
 bool FileExists(std::string_view name) {
-  if (name.empty()) return false;
-  // Read and write access, as every data file is opened: a write-protected file counts as missing.
-  std::FILE* f = std::fopen(std::string(name).c_str(), "r+b");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  // Read and write access, as every data file is opened: a write-protected file counts as missing,
+  // and so does anything but a regular file (a directory, a FIFO, a device that never ends).
+  return files::IsReadableAndWritableFile(name);
 }
 
 void InitFont() {
@@ -43,15 +41,22 @@ void LoadFont() {
     platform::ConsoleLine("The file gr.fnt does not exist;");
     platform::ExitProcess(0);
   }
-  std::FILE* f = std::fopen(FontFile, "rb");
-  if (!f) RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      platform::ConsoleLine("The file gr.fnt does not exist;");
+      platform::ExitProcess(0);
+    case files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the font file gr.fnt is larger than " +
+                                             std::to_string(files::FontFileLimit) + " bytes");
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  }
+  const std::string_view bytes = file.View();
   // A partial last glyph would be read past the end of the file.
   if (bytes.size() % GlyphBytes != 0)
     RunTimeFailure(ExitUnreadableFile,
@@ -64,22 +69,45 @@ void LoadFont() {
 void LoadPalette(std::string_view name) {
   if (!FileExists(name)) FatalLoadError(name);
   const std::string path(name);
-  // The whole file is read before any entry changes, so a short file leaves the palette as it was.
-  std::array<std::uint8_t, PaletteFileBytes> buffer{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
-  const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
-  std::fclose(f);
-  if (got != buffer.size())
+  // The 768 bytes are read before any entry changes, so a short file leaves the palette as it was.
+  const files::FileBytes file = files::ReadFileStart(name, files::PaletteFileBytesRead);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
+    case files::ReadProblem::TooLarge:  // never: only the first 768 bytes are read
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the palette file " + path);
+  }
+  if (file.size != PaletteFileBytes)
     RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is shorter than 768 bytes");
+  const std::uint8_t* buffer = file.data.get();
   // Bytes past 63 go to the adapter as they are; it uses only their low six bits.
   for (int i = 0; i < 256; ++i)
     SetPaletteEntry(static_cast<std::uint8_t>(i), buffer[3 * i], buffer[3 * i + 1], buffer[3 * i + 2]);
 }
 
 void ShowPicture(std::string_view name) {
-  GifDecoder* decoder = GifDecoder::Open(name);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + std::string(name));
+  const std::string path(name);
+  const files::FileBytes file = files::ReadWholeFile(name, files::PictureFileLimit);
+  switch (file.problem) {
+    case files::ReadProblem::None:
+      break;
+    case files::ReadProblem::NotARegularFile:
+      FatalLoadError(name);
+    case files::ReadProblem::TooLarge:
+      RunTimeFailure(ExitUnreadableFile, "binora: the picture file " + path + " is larger than " +
+                                             std::to_string(files::PictureFileLimit) + " bytes");
+    case files::ReadProblem::CannotOpen:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the picture file " + path);
+    case files::ReadProblem::ReadFailed:
+      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the picture file " + path);
+  }
+  GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
+  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + path);
   decoder->Decode();
   decoder->Close();
 }

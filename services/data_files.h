@@ -9,7 +9,7 @@ namespace binora {
 
 constexpr std::size_t PaletteFileBytes = 768;
 
-// Opens the file with read and write access and closes it again; "" is false.
+// A regular file that opens for reading and writing; "" is false.
 bool FileExists(std::string_view name);
 
 // Clears the console, prints "Loading Greeks..." and loads "gr.fnt".
@@ -17,11 +17,13 @@ void InitFont();
 // Fills the font table from "gr.fnt"; a missing file prints its line and ends the program.
 void LoadFont();
 
-// Sets all 256 entries from the named file; a missing file is FatalLoadError, a short or
-// unreadable one a run-time failure. The whole file is read before the first entry changes.
+// Sets all 256 entries from the first 768 bytes of the named file; a missing file or one that is
+// not a regular file is FatalLoadError, a short or unreadable one a run-time failure. The bytes
+// are read before the first entry changes.
 void LoadPalette(std::string_view name);
 
-// Open, Decode and Close of a GifDecoder on the file; the caller has checked that it exists.
+// The file read whole (at most 1 MiB), then Open, Decode and Close of a GifDecoder on its bytes;
+// the caller has checked that it exists.
 void ShowPicture(std::string_view name);
 
 }  // namespace binora

@@ -3,7 +3,7 @@
 
 #include "platform/command_line.h"
 #include "platform/platform.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,9 @@
 // Start-up: the resources in their order, the intro and title pages, then the main menu.
 #include "shell/startup.h"
 
+#include <array>
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "game/game_state.h"
@@ -10,6 +12,7 @@
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
+#include "scores/info_pages.h"
 #include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
@@ -48,21 +51,26 @@ void MakeCardBack() {
   GrabBlock(0, 0, 49, 44, images.CardBack.data());
 }
 
+// The texts of the title page, drawn over the tiles in this order.
+constexpr std::array kTitleTexts{
+    PageText{125, 1, 151, "BINORA 2"},
+    PageText{10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp},
+    PageText{5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp},
+    PageText{60, 50, 200, "Οι δημιουργοί του Binora 2"_cp},
+    PageText{5, 65, 232, "Δοκιμές:"_cp},
+    PageText{5, 74, 239, "The Binora 2 authors"},
+    PageText{5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp},
+    PageText{0, 172, 200, "Ελεύθερο λογισμικό με την άδεια MIT:"_cp},
+    PageText{0, 183, 200, "αντιγράφετε και μοιράζετε ελεύθερα,"_cp},
+    PageText{0, 192, 200, "χωρίς καμία εγγύηση."_cp},
+};
+
 void DrawTitlePage() {
   // 7 x 5 tiles of face 13; the right-hand column and the bottom row are cut at the edge.
   for (int i = 0; i < 35; ++i)
     PutBlock(static_cast<std::int16_t>(50 * (i % 7)), static_cast<std::int16_t>(45 * (i / 7)),
              images.CardFace[13].data());
-  DrawText(125, 1, 151, "BINORA 2");
-  DrawText(10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp);
-  DrawText(5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp);
-  DrawText(60, 50, 200, "Η ομάδα του έργου Binora 2"_cp);
-  DrawText(5, 65, 232, "Δοκιμές:"_cp);
-  DrawText(5, 74, 239, "the Binora 2 reimplementation project");
-  DrawText(5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp);
-  DrawText(0, 172, 200, "Ελεύθερο λογισμικό με την άδεια MIT:"_cp);
-  DrawText(0, 183, 200, "αντιγράφετε και μοιράζετε ελεύθερα,"_cp);
-  DrawText(0, 192, 200, "χωρίς καμία εγγύηση."_cp);
+  for (const PageText& t : kTitleTexts) DrawText(t.x, t.y, t.colour, t.text);
 }
 
 void ExitToText(std::string_view line, int code) {
@@ -75,10 +83,22 @@ void OnWindowClosed() { ExitToText("Exiting from binora...", 0); }
 void OnBreak() { ExitToText("^C", 255); }
 void OnShutDown() { ShutDownToText(); }
 
+// A failed allocation anywhere ends the program through the shut-down, which frees the font and
+// the image buffers first. Should the way out itself run short, the process ends at once.
+void OnOutOfMemory() {
+  static bool endingForMemory = false;
+  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory);
+  endingForMemory = true;
+  RunTimeFailure(ExitOutOfMemory, "binora: out of memory");
+}
+
 }  // namespace
+
+std::span<const PageText> TitleTexts() { return kTitleTexts; }
 
 void RunBinora() {
   ResetProgram();
+  std::set_new_handler(&OnOutOfMemory);
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());
 

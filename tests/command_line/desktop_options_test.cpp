@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/command_line.h"
-#include "platform/sdl_backend.h"
+#include "platform/sdl/backend.h"
 
 // The display libraries SDL loads and unloads keep allocations a leak check can no longer name.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

@@ -16,7 +16,7 @@
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/backend.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/tick_timer.h"
@@ -29,46 +29,35 @@ namespace binora::test {
 // Delays cost nothing but are added up, and every read of the time of day gives a new value.
 class FakeMachine final : public ::binora::testing::NullBackend {
  public:
-  platform::MouseSample ReadMouse() override {
-    // The driver's release query reads the buttons straight after the count: same moment.
-    if (justCounted_) {
-      justCounted_ = false;
-      return current;
+  struct Sample {
+    std::uint16_t buttons = 0;
+    std::uint16_t x = 0, y = 0;  // driver units
+  };
+
+  void Poll(platform::InputCall call) override {
+    switch (call) {
+      case platform::InputCall::MouseRead:
+        Advance();
+        break;
+      case platform::InputCall::ReleaseQuery:
+        // A release query while the left button is down waits for it to come up.
+        if ((platform::mouseDriver.Buttons & 1) && !samples.empty() && !(samples.front().buttons & 1))
+          Advance();
+        break;
+      case platform::InputCall::MouseCall:
+        break;
+      case platform::InputCall::KeyTest:
+        ++keyChecks;
+        return;
     }
-    Advance();
-    return current;
-  }
-  // A screen loop that never finds what it waits for would spin for ever: stop it instead.
-  void BeforeMouseCall() override {
+    // A screen loop that never finds what it waits for would spin for ever: stop it instead.
     if (!samples.empty() || !keys.empty())
       idleCalls = 0;
     else if (++idleCalls > 200000)
       throw std::runtime_error("waiting for input that never comes");
   }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override {
-    current.x = x;
-    current.y = y;
-  }
-  platform::LeftReleases TakeLeftReleases() override {
-    // A release query while the left button is down waits for it to come up.
-    if ((current.buttons & 1) && !samples.empty() && !(samples.front().buttons & 1)) Advance();
-    justCounted_ = true;
-    platform::LeftReleases r = releases;
-    releases.count = 0;
-    return r;
-  }
-  bool KeyWaiting() override {
-    ++keyChecks;
-    return !keys.empty();
-  }
-  std::uint8_t ReadKey() override {
-    if (keys.empty()) return 0;
-    std::uint8_t k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-  void FlushKeys() override { keys.clear(); }
-  void DelayMs(std::uint16_t ms) override { delayedMs += ms; }
+  void WaitForInput() override { platform::KeyPressed(std::string_view("\0", 1)); }
+  void Delay(std::uint16_t ms) override { delayedMs += ms; }
   std::uint32_t TimeOfDayHundredths() override { return clock += 37; }
 
   // A left click at screen point (x, y): the button down, then up.
@@ -77,28 +66,24 @@ class FakeMachine final : public ::binora::testing::NullBackend {
     samples.push_back({0, std::uint16_t(2 * x), std::uint16_t(y)});
   }
 
-  std::deque<platform::MouseSample> samples;
-  platform::MouseSample current;
-  platform::LeftReleases releases;
-  std::deque<std::uint8_t> keys;
+  std::deque<Sample> samples;
+  std::deque<std::uint8_t>& keys = platform::keyBuffer.Bytes;
   std::uint64_t delayedMs = 0;
   std::uint32_t clock = 0;
   int keyChecks = 0;
   int idleCalls = 0;
 
  private:
+  // The next sample, fed to the machine as the mouse's moves, presses and releases.
   void Advance() {
     if (samples.empty()) return;
-    platform::MouseSample next = samples.front();
+    const Sample next = samples.front();
     samples.pop_front();
-    if ((current.buttons & 1) && !(next.buttons & 1)) {
-      ++releases.count;
-      releases.x = next.x;
-      releases.y = next.y;
-    }
-    current = next;
+    platform::PointerMoved(next.x, next.y);
+    const std::uint16_t held = platform::mouseDriver.Buttons;
+    platform::ButtonDown(std::uint16_t(next.buttons & ~held));
+    platform::ButtonUp(std::uint16_t(held & ~next.buttons));
   }
-  bool justCounted_ = false;
 };
 
 using ::binora::testing::AllAre;

@@ -15,13 +15,8 @@ namespace binora::testing {
 
 class FakeDisplay final : public ::binora::testing::NullBackend {
  public:
-  void AttachFrameBuffer(const std::uint8_t* frameBuffer) override {
-    attached = frameBuffer;
-    ++attachCalls;
-  }
-  void SetGraphicsMode() override { ++graphicsModeCalls; }
-  void SetTextMode() override { ++textModeCalls; }
-  void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
+  void DisplayModeChanged() override { ++(platform::display.Graphics ? graphicsModeCalls : textModeCalls); }
+  void DacEntryWritten(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
     // A death test that must end before any entry changes sets this.
     if (dacForbidden) std::abort();
     dac[index] = {r, g, b};
@@ -33,7 +28,7 @@ class FakeDisplay final : public ::binora::testing::NullBackend {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   }
 
-  std::uint8_t ReadKey() override { return ' '; }
+  void WaitForInput() override { platform::KeyPressed(" "); }
 
   void ForgetCalls() {
     dacOrder.clear();
@@ -42,8 +37,6 @@ class FakeDisplay final : public ::binora::testing::NullBackend {
     dacForbidden = false;
   }
 
-  const std::uint8_t* attached = nullptr;
-  int attachCalls = 0;  // over the whole test program: the frame buffer is attached once
   int graphicsModeCalls = 0, textModeCalls = 0;
   std::array<std::array<std::uint8_t, 3>, 256> dac{};
   std::vector<int> dacOrder;

@@ -1,4 +1,5 @@
-// The picture decoder against giflib on a corpus of our own encoder, and on damaged files.
+// The picture decoder against giflib on a corpus of the GIF writer, and against the tests' plain
+// reference decoder on those and on damaged files.
 #include "gfx/gif_decoder.h"
 
 #include <gif_lib.h>
@@ -9,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gfx/screen.h"
 #include "tests/gfx/fake_backend.h"
+#include "tests/gfx/gif_reference_decoder.h"
 #include "tools/gif_writer/gif_writer.h"
 
 namespace binora {
@@ -75,6 +78,7 @@ void FillScreen() {
 struct OurResult {
   std::uint16_t openStatus = 0;  // after Open
   std::uint16_t status = 0;      // after Decode
+  GifDecoder::Position where;
   std::array<std::uint8_t, ScreenBufferBytes> bytes{};
 };
 
@@ -87,6 +91,7 @@ OurResult DecodeFile(const fs::path& file) {
   r.openStatus = d->Status();
   d->Decode();
   r.status = d->Status();
+  r.where = d->Where();
   d->Close();
   r.bytes = screen.bytes;
   return r;
@@ -102,9 +107,31 @@ OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
   else
     d->DecodeWithoutShortcuts();
   r.status = d->Status();
+  r.where = d->Where();
   d->Close();
   r.bytes = screen.bytes;
   return r;
+}
+
+// Both of the decoder's ways end exactly as the reference decoder ends: pixels, statuses, row,
+// column, pass and bytes read.
+void ExpectAsTheReference(const std::string& gif) {
+  std::array<std::uint8_t, ScreenBufferBytes> expected;
+  for (int i = 0; i < int(ScreenBufferBytes); ++i) expected[i] = Before(i);
+  const testing::ReferenceDecoding ref = testing::ReferenceDecode(gif, expected);
+  for (const bool buffered : {true, false}) {
+    SCOPED_TRACE(buffered ? "buffered" : "step by step");
+    const OurResult ours = DecodeBytes(gif, buffered);
+    EXPECT_EQ(ours.openStatus, ref.openStatus);
+    EXPECT_EQ(ours.status, ref.status);
+    EXPECT_EQ(ours.where.row, ref.row);
+    EXPECT_EQ(ours.where.column, ref.column);
+    EXPECT_EQ(ours.where.pass, ref.pass);
+    EXPECT_EQ(ours.where.bytesRead, ref.bytesRead);
+    const auto [o, e] = std::mismatch(ours.bytes.begin(), ours.bytes.end(), expected.begin());
+    EXPECT_TRUE(o == ours.bytes.end()) << "first differing offset " << (o - ours.bytes.begin()) << ": "
+                                       << int(*o) << " instead of " << int(*e);
+  }
 }
 
 struct GiflibResult {
@@ -230,6 +257,7 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
 
     display.ForgetCalls();
     const OurResult ours = DecodeFile(file);
+    EXPECT_EQ(ours.where, DecodeBytes(EncodeGif(c.picture, c.options)).where) << "a file reads otherwise";
     EXPECT_TRUE(display.dacOrder.empty()) << "a colour table reached the palette";
     // A full table is recorded for the code that fills it, and nothing resets Status.
     EXPECT_EQ(ours.status, stats.tableFilled ? 9 : 0);
@@ -243,8 +271,7 @@ TEST_F(GifTest, CorpusDecodesAsGiflibDecodesIt) {
                       << int(expected);
     }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(DecodeBytes(EncodeGif(c.picture, c.options), false).bytes, ours.bytes)
-        << "the step-by-step decoding differs";
+    ExpectAsTheReference(EncodeGif(c.picture, c.options));
   }
 }
 
@@ -360,7 +387,7 @@ TEST_F(GifTest, DamagedFilesEndAndStayInTheirRows) {
         ASSERT_EQ(ours.bytes[off], Before(off)) << x << "," << y;
       }
     }
-    EXPECT_EQ(DecodeBytes(c.bytes, false).bytes, ours.bytes);
+    ExpectAsTheReference(c.bytes);
   }
 }
 
@@ -375,6 +402,25 @@ TEST_F(GifTest, RowsWiderThanTheBufferKeepTheirFirst801Pixels) {
     for (int i = 0; i < 801; ++i) expected[320 * y + i] = p.At(i, y);
   for (int off = 0; off < int(ScreenBufferBytes); ++off)
     ASSERT_EQ(ours.bytes[off], expected[off] < 0 ? Before(off) : expected[off]) << "offset " << off;
+}
+
+// Pictures whose pixels between two clear codes are more than the decoder's buffer holds (64 KB),
+// so that decoding goes on step by step in the middle of a row and takes the buffer up again at
+// the next clear code; and rows wider than the row buffer, many of them.
+TEST_F(GifTest, PicturesBeyondTheBufferEndAsTheReferenceEnds) {
+  const struct {
+    const char* what;
+    Picture picture;
+    GifOptions options;
+  } cases[] = {
+      {"solid, strings of up to 400 codes", Solid(400, 250, 1), {.minCodeSize = 2, .clearEvery = 400}},
+      {"solid, interlaced, one clear code", Solid(330, 330, 2), {.minCodeSize = 2, .interlaced = true}},
+      {"1024 wide", Scene(1024, 90, 8), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectAsTheReference(EncodeGif(c.picture, c.options));
+  }
 }
 
 // A block terminator where codes are still needed is recorded, and the code byte it gives is the
@@ -440,13 +486,13 @@ TEST_F(GifTest, HandWrittenCodeStreams) {
     } else if (c.status == 8) {
       EXPECT_EQ(ours.bytes[0], Before(0));
     }
-    EXPECT_EQ(DecodeBytes(gif, false).bytes, ours.bytes);
+    ExpectAsTheReference(gif);
   }
 }
 
-// Random damage to sound files and random code streams: decoding ends every time, and the
-// shortcuts draw exactly what the step-by-step decoding draws.
-TEST_F(GifTest, RandomDamageEndsAndBothWaysAgree) {
+// Random damage to sound files and random code streams: decoding ends every time, exactly as the
+// reference decoder's ends.
+TEST_F(GifTest, RandomDamageEndsAsTheReferenceEnds) {
   Lcg r{12345};
   const std::string base = EncodeGif(Scene(90, 50, 6), {.minCodeSize = 6, .blockSize = 40});
   for (int round = 0; round < 400; ++round) {
@@ -464,11 +510,22 @@ TEST_F(GifTest, RandomDamageEndsAndBothWaysAgree) {
       for (int i = 0; i < n; ++i) data.push_back(static_cast<char>(r.Next()));
       gif = WrapImageData(1 + int(r.Next() % 400), 1 + int(r.Next() % 250), data, r.Next() % 2 == 0);
     }
-    const OurResult fast = DecodeBytes(gif);
-    const OurResult plain = DecodeBytes(gif, false);
-    ASSERT_EQ(fast.status, plain.status) << "round " << round;
-    ASSERT_EQ(fast.bytes, plain.bytes) << "round " << round;
+    SCOPED_TRACE("round " + std::to_string(round));
+    ExpectAsTheReference(gif);
+    if (HasFailure()) return;
   }
+}
+
+// The fuzzing corpus keeps files for the odd paths they take.
+TEST_F(GifTest, FuzzCorpusEndsAsTheReferenceEnds) {
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(BINORA_SOURCE_DIR) / "fuzz/corpus/gif")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    ExpectAsTheReference(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ++files;
+  }
+  EXPECT_GT(files, 0);
 }
 
 TEST_F(GifTest, MissingFileGivesAnEmptyDecoder) {

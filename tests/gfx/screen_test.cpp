@@ -148,8 +148,7 @@ TEST_F(ScreenTest, GraphicsModeClearsTheVisibleScreenAndAttachesTheBufferOnce) {
   EnterGraphicsMode();
   EnterGraphicsMode();
   EXPECT_EQ(d.graphicsModeCalls, 2);
-  EXPECT_EQ(d.attachCalls, 1);
-  EXPECT_EQ(d.attached, screen.bytes.data());
+  EXPECT_EQ(platform::display.FrameBuffer, screen.bytes.data());
   EXPECT_TRUE(
       std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 0; }));
   EXPECT_EQ(screen.bytes[VisibleBytes], Background);

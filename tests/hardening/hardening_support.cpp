@@ -18,8 +18,8 @@
 #include <variant>
 
 #include "gfx/cp737.h"
-#include "platform/replay_backend.h"
-#include "platform/replay_script.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
 #include "shell/startup.h"
 
 namespace binora::hardening {
@@ -225,6 +225,12 @@ std::string TableBytes(const HighScoreTable& table) {
 void PrepareGameDir(const testing::ScratchDir& dir) {
   dir.CopyGameData();
   dir.Write(ScoreFileName, TableBytes(OldTable()));
+}
+
+int Temporaries(const fs::path& dir) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().extension() == ".new";
+  return n;
 }
 
 }  // namespace binora::hardening

@@ -80,5 +80,7 @@ HighScoreTable NewTable();
 
 // A scratch directory with the build's data files and the old table as "score".
 void PrepareGameDir(const testing::ScratchDir& dir);
+// The temporaries of a rewrite ("score.PID.N.new") left in the directory.
+int Temporaries(const fs::path& dir);
 
 }  // namespace binora::hardening

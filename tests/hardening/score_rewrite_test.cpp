@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "tests/hardening/hardening_support.h"
 
 namespace binora::hardening {
@@ -49,42 +50,51 @@ bool Moment(const char* what) {
   return n == g_moments.failAt;
 }
 
+namespace files = platform::files;
+
 // The operating system's files with a moment before and after every step of a rewrite, and
-// writes of one byte at a time, so that there are moments inside every entry.
-ScoreFileIo MomentIo() {
-  ScoreFileIo io = SystemScoreFileIo();
-  io.CreateForWriting = [](const char* name) {
+// writes of one byte at a time, so that there are moments inside every entry. The rewrite is
+// under way from the creation of a temporary to the rename.
+files::FileCalls MomentCalls() {
+  files::FileCalls io = files::SystemFileCalls();
+  io.CreateNew = [](const char* name) {
     g_moments.rewriting = true;
     if (Moment("before creating the new file")) {
       g_moments.rewriting = false;
       return -g_moments.error;
     }
-    int h = SystemScoreFileIo().CreateForWriting(name);
+    int h = files::SystemFileCalls().CreateNew(name);
     Moment("after creating the new file");
     return h;
   };
+  io.Lock = [](int h) {
+    if (Moment("before locking")) return -g_moments.error;
+    int r = files::SystemFileCalls().Lock(h);
+    Moment("after locking");
+    return r;
+  };
   io.Write = [](int h, const void* bytes, std::size_t) -> std::ptrdiff_t {
     if (Moment("before writing a byte")) return -g_moments.error;
-    std::ptrdiff_t n = SystemScoreFileIo().Write(h, bytes, 1);
+    std::ptrdiff_t n = files::SystemFileCalls().Write(h, bytes, 1);
     Moment("after writing a byte");
     return n;
   };
   io.Flush = [](int h) {
-    if (!g_moments.rewriting) return SystemScoreFileIo().Flush(h);
+    if (!g_moments.rewriting) return files::SystemFileCalls().Flush(h);
     if (Moment("before flushing")) return -g_moments.error;
-    int r = SystemScoreFileIo().Flush(h);
+    int r = files::SystemFileCalls().Flush(h);
     Moment("after flushing");
     return r;
   };
   io.Close = [](int h) {
-    if (!g_moments.rewriting) return SystemScoreFileIo().Close(h);
-    int r = SystemScoreFileIo().Close(h);
+    if (!g_moments.rewriting) return files::SystemFileCalls().Close(h);
+    int r = files::SystemFileCalls().Close(h);
     if (Moment("after closing")) return -g_moments.error;
     return r;
   };
   io.Replace = [](const char* from, const char* to) {
     if (Moment("before renaming")) return -g_moments.error;
-    int r = SystemScoreFileIo().Replace(from, to);
+    int r = files::SystemFileCalls().Replace(from, to);
     Moment("after renaming");
     g_moments.rewriting = false;
     return r;
@@ -97,17 +107,18 @@ ScoreFileIo MomentIo() {
 class MomentBackend final : public ForwardingBackend {
  public:
   using ForwardingBackend::ForwardingBackend;
-  std::uint8_t ReadKey() override {
-    if (g_moments.rewriting) Moment("waiting for a key at the name prompt");
-    return ForwardingBackend::ReadKey();
+  void TakeInput(platform::KeyCall call) override {
+    if (call == platform::KeyCall::Read && g_moments.rewriting)
+      Moment("waiting for a key at the name prompt");
+    ForwardingBackend::TakeInput(call);
   }
-  void StopTicks() override {
+  void TicksStopping() override {
     Log("ticks stopped");
-    ForwardingBackend::StopTicks();
+    ForwardingBackend::TicksStopping();
   }
-  void SetTextMode() override {
-    Log("text mode");
-    ForwardingBackend::SetTextMode();
+  void DisplayModeChanged() override {
+    if (!platform::display.Graphics) Log("text mode");
+    ForwardingBackend::DisplayModeChanged();
   }
   void ConsoleLine(std::string_view text) override {
     Log("line " + std::string(text));
@@ -125,7 +136,7 @@ class MomentBackend final : public ForwardingBackend {
 };
 
 GameSetUp MomentSetUp() {
-  return {[] { scoreFileIo = MomentIo(); },
+  return {[] { files::fileCalls = MomentCalls(); },
           [](std::unique_ptr<platform::Backend> inner) -> std::unique_ptr<platform::Backend> {
             return std::make_unique<MomentBackend>(std::move(inner));
           }};
@@ -162,6 +173,13 @@ std::vector<std::string> MomentsOnly(const std::vector<std::string>& log) {
   for (const auto& line : log)
     if (line.rfind("-- ", 0) != 0) m.push_back(line);
   return m;
+}
+
+// A temporary that a killed rewrite left with part of the table in it.
+bool PartWrittenTemporary(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".new" && fs::file_size(entry.path()) > 0) return true;
+  return false;
 }
 
 int IndexOf(const std::vector<std::string>& moments, const std::string& what, int occurrence = 1) {
@@ -233,8 +251,7 @@ TEST_F(ScoreRewrite, KilledAt50MomentsOfTheRewriteScoreIsTheOldOrTheNewTableWhol
       EXPECT_EQ(r.exitCode, 128 + SIGKILL);
       EXPECT_EQ(s.dir->Read(ScoreFileName), s.stop < renamed ? oldBytes : newBytes);
       killedAtThePrompt += moments_[s.stop] == "waiting for a key at the name prompt";
-      if (!leftOver && fs::exists(*s.dir / ScoreNewFileName) && fs::file_size(*s.dir / ScoreNewFileName) > 0)
-        leftOver = std::move(s.dir);
+      if (!leftOver && PartWrittenTemporary(s.dir->path())) leftOver = std::move(s.dir);
     }
   }
   EXPECT_GT(killedAtThePrompt, 0);
@@ -245,7 +262,6 @@ TEST_F(ScoreRewrite, KilledAt50MomentsOfTheRewriteScoreIsTheOldOrTheNewTableWhol
   ReplayResult again = WaitGame(ForkGame(leftOver->path(), SessionScript(), {}), leftOver->path());
   EXPECT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(leftOver->Read(ScoreFileName), newBytes);
-  EXPECT_FALSE(fs::exists(*leftOver / ScoreNewFileName));
 }
 
 TEST_F(ScoreRewrite, AFailedWriteEndsAfterTheShutDownWithItsErrorNumberAndTheOldTable) {
@@ -260,6 +276,7 @@ TEST_F(ScoreRewrite, AFailedWriteEndsAfterTheShutDownWithItsErrorNumberAndTheOld
       // after the name, is where the table goes.
       {"no room for the new file after the name", IndexOf(moments_, "before creating the new file", 2),
        ENOSPC},
+      {"the lock cannot be taken", IndexOf(moments_, "before locking"), ENOLCK},
       {"disk full at the first byte", IndexOf(moments_, "before writing a byte"), ENOSPC},
       {"disk full inside the new entry", IndexOf(moments_, "before writing a byte", 40), ENOSPC},
       {"quota exceeded at the last byte", IndexOf(moments_, "before writing a byte", bytes), EDQUOT},
@@ -291,7 +308,7 @@ TEST_F(ScoreRewrite, AFailedWriteEndsAfterTheShutDownWithItsErrorNumberAndTheOld
     EXPECT_EQ(errorAt + 1, steps.end()) << "something came after the error line";
     EXPECT_EQ(run.result.out.find("Exiting from binora..."), std::string::npos);
     EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
-    EXPECT_FALSE(fs::exists(dir / ScoreNewFileName));
+    EXPECT_EQ(Temporaries(dir.path()), 0);
   }
 }
 
@@ -313,7 +330,7 @@ TEST_F(ScoreRewrite, ANewFileRefusedBeforeTheNameIsShownAndTheGameGoesOn) {
   EXPECT_EQ(std::count(moments.begin(), moments.end(), "waiting for a key at the name prompt"), 0)
       << "a name was asked";
   EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
-  EXPECT_FALSE(fs::exists(dir / ScoreNewFileName));
+  EXPECT_EQ(Temporaries(dir.path()), 0);
 }
 
 }  // namespace

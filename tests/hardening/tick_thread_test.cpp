@@ -1,12 +1,13 @@
 // The desktop's tick thread beside the main line, as the game runs them: the thread counts ticks
 // into the shared counters while the main line watches them, and later saves, stores and restores
 // them as the menu does around its actions. Run under the thread sanitizer with the label threads.
+#include "platform/sdl/tick_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 
-#include "platform/sdl_tick_thread.h"
 #include "services/reset.h"
 #include "services/tick_timer.h"
 

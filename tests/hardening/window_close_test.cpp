@@ -101,7 +101,7 @@ TEST(WindowClose, ClosedAtAnyOf200MomentsTheRunLeavesCleanlyWithAWholeTable) {
     // a close that comes with the Enter is seen first.
     const std::string score = dir.Read(ScoreFileName);
     EXPECT_EQ(score, ms <= SessionEnterMs ? oldBytes : newBytes);
-    EXPECT_FALSE(fs::exists(dir / ScoreNewFileName));
+    EXPECT_EQ(Temporaries(dir.path()), 0);
     newTables += score == newBytes;
   }
   EXPECT_GT(newTables, 0);

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "platform/mouse_driver.h"
-#include "platform/sdl_backend.h"
-#include "platform/sdl_keys.h"
-#include "platform/sdl_text_screen.h"
-#include "platform/sdl_tick_thread.h"
+#include "platform/sdl/backend.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/text_screen.h"
+#include "platform/sdl/tick_thread.h"
 
 // The display libraries SDL loads and unloads again keep allocations that a leak check can no
 // longer name; in a sanitizer build this program does not look for leaks.
@@ -71,10 +71,9 @@ TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
   for (int g = 0; g < 256; ++g) psf += g == 200 ? "\x41\x00\xff\xff"s : "\xff\xff"s;
   platform::desktop::TextScreen text;
   ASSERT_TRUE(text.TakeFont(psf));
-  text.AddLine("A");
   std::vector<std::uint32_t> argb(platform::desktop::TextScreen::Width *
                                   platform::desktop::TextScreen::Height);
-  text.Render(argb.data());
+  text.Render({"A"}, argb.data());
   const int w = platform::desktop::TextScreen::Width;
   EXPECT_EQ(argb[3 * w + 0], 0xFFAAAAAAu);
   EXPECT_EQ(argb[3 * w + 7], 0xFFAAAAAAu);

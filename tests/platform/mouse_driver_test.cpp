@@ -1,4 +1,5 @@
-// The mouse driver's register-block rules and pointer counter, against a scripted fake mouse.
+// The mouse driver's register-block rules and pointer counter over the machine's mouse, and the
+// mouse events a backend feeds in.
 #include "platform/mouse_driver.h"
 
 #include <gtest/gtest.h>
@@ -7,40 +8,32 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/machine.h"
 #include "tests/support/null_backend.h"
 
 namespace {
 
 using platform::MouseRegisters;
 
+// The hardware side is the core's own state, set by the test as a backend's events would leave it.
 class FakeMouse final : public ::binora::testing::NullBackend {
  public:
   bool ResetMouse() override { return present; }
-  platform::MouseSample ReadMouse() override { return sample; }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override { warps.push_back({0, x, y}); }
-  platform::LeftReleases TakeLeftReleases() override {
-    platform::LeftReleases r = releases;
-    releases.count = 0;
-    return r;
-  }
-  void SetPointerVisible(bool v) override { visible = v; }
-  void BeforeMouseCall() override { ++calls; }
+  void PointerWarped() override { warps.push_back({platform::mouseDriver.X, platform::mouseDriver.Y}); }
+  void Poll(platform::InputCall) override { ++calls; }
 
   bool present = true;
-  bool visible = true;  // wrong on purpose until the driver says otherwise
   int calls = 0;
-  platform::MouseSample sample;
-  platform::LeftReleases releases;
-  std::vector<platform::MouseSample> warps;
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> warps;
 };
 
 class MouseDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::mouseDriver.Reset();
     auto m = std::make_unique<FakeMouse>();
     mouse = m.get();
     platform::InstallBackend(std::move(m));
+    platform::mouseDriver.PointerShown = true;  // wrong on purpose until the driver says otherwise
   }
   void TearDown() override { platform::InstallBackend(nullptr); }
 
@@ -49,6 +42,17 @@ class MouseDriverTest : public ::testing::Test {
     return r;
   }
   void Function(std::uint16_t ax) { Call({ax, 0x1111, 0x2222, 0x3333}); }
+  static void Hardware(std::uint16_t buttons, std::uint16_t x, std::uint16_t y) {
+    platform::mouseDriver.Buttons = buttons;
+    platform::mouseDriver.X = x;
+    platform::mouseDriver.Y = y;
+  }
+  static void Releases(std::uint16_t count, std::uint16_t x, std::uint16_t y) {
+    platform::mouseDriver.ReleaseCount = count;
+    platform::mouseDriver.ReleaseX = x;
+    platform::mouseDriver.ReleaseY = y;
+  }
+  static bool Visible() { return platform::mouseDriver.PointerShown; }
 
   FakeMouse* mouse = nullptr;
 };
@@ -62,13 +66,19 @@ void ExpectBlock(const MouseRegisters& r, std::uint16_t ax, std::uint16_t bx, st
 }
 
 TEST_F(MouseDriverTest, ResetAnswersPresenceAndLeavesThePointerHidden) {
+  Hardware(1, 10, 20);
+  Releases(3, 10, 20);
   ExpectBlock(Call({0, 7, 8, 9}), 0xFFFF, 2, 8, 9);
-  EXPECT_FALSE(mouse->visible);
+  EXPECT_FALSE(Visible());
   EXPECT_EQ(platform::mouseDriver.PointerCounter, -1);
+  // The pointer in the centre, no release counted; the buttons stay as they are held.
+  ExpectBlock(Call({3, 0, 0, 0}), 3, 1, 320, 100);
+  ExpectBlock(Call({6, 0, 0, 0}), 1, 0, 0, 0);
+  EXPECT_TRUE(mouse->warps.empty()) << "a reset is no move of function 4";
 
   mouse->present = false;
   ExpectBlock(Call({0, 7, 8, 9}), 0, 7, 8, 9);
-  EXPECT_FALSE(mouse->visible);
+  EXPECT_FALSE(Visible());
 }
 
 TEST_F(MouseDriverTest, PointerIsDrawnExactlyWhileTheCounterIsZero) {
@@ -90,7 +100,7 @@ TEST_F(MouseDriverTest, PointerIsDrawnExactlyWhileTheCounterIsZero) {
     std::string seen;
     for (const char* s = c.steps; *s; ++s) {
       Function(*s == 'R' ? 0 : *s == 'S' ? 1 : 2);
-      seen += mouse->visible ? '1' : '0';
+      seen += Visible() ? '1' : '0';
     }
     EXPECT_EQ(seen, c.drawn) << c.steps;
   }
@@ -102,46 +112,44 @@ TEST_F(MouseDriverTest, ShowAndHideReturnNothing) {
 }
 
 TEST_F(MouseDriverTest, PollReturnsButtonsAndPositionAndKeepsAx) {
-  mouse->sample = {3, 639, 199};
+  Hardware(3, 639, 199);
   ExpectBlock(Call({3, 0, 0, 0}), 3, 3, 639, 199);
-  mouse->sample = {0, 0, 0};
+  Hardware(0, 0, 0);
   ExpectBlock(Call({3, 9, 9, 9}), 3, 0, 0, 0);
 }
 
 TEST_F(MouseDriverTest, WarpClampsToTheDriverRangeAndReturnsNothing) {
   ExpectBlock(Call({4, 1, 498, 150}), 4, 1, 498, 150);
   ExpectBlock(Call({4, 1, 700, 0xFFFF}), 4, 1, 700, 0xFFFF);
-  ASSERT_EQ(mouse->warps.size(), 2u);
-  EXPECT_EQ(mouse->warps[0].x, 498);
-  EXPECT_EQ(mouse->warps[0].y, 150);
-  EXPECT_EQ(mouse->warps[1].x, 639);
-  EXPECT_EQ(mouse->warps[1].y, 199);
+  using Warps = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+  EXPECT_EQ(mouse->warps, (Warps{{498, 150}, {639, 199}}));
+  ExpectBlock(Call({3, 0, 0, 0}), 3, 0, 639, 199);
 }
 
 TEST_F(MouseDriverTest, ReleaseCountIsSinceThePreviousQueryAndKeepsTheLastPosition) {
-  mouse->sample = {1, 10, 10};  // held down now
-  mouse->releases = {2, 100, 50};
+  Hardware(1, 10, 10);  // held down now
+  Releases(2, 100, 50);
   ExpectBlock(Call({6, 0, 0, 0}), 1, 2, 100, 50);
-  mouse->sample = {0, 300, 120};
-  mouse->releases = {0, 999, 999};  // a backend's position means nothing without a release
+  Hardware(0, 300, 120);
+  Releases(0, 999, 999);  // a position means nothing without a release
   // Nothing released since: the count is 0, the position the last release's.
   ExpectBlock(Call({6, 0, 7, 7}), 0, 0, 100, 50);
-  mouse->releases = {1, 4, 5};
+  Releases(1, 4, 5);
   ExpectBlock(Call({6, 0, 0, 0}), 0, 1, 4, 5);
   // Another button's releases are never asked for; the block stays as it came.
-  mouse->releases = {1, 8, 9};
+  Releases(1, 8, 9);
   ExpectBlock(Call({6, 1, 2, 3}), 6, 1, 2, 3);
-  EXPECT_EQ(mouse->releases.count, 1);
+  EXPECT_EQ(platform::mouseDriver.ReleaseCount, 1);
 }
 
 TEST_F(MouseDriverTest, UnknownFunctionsChangeNothing) {
-  mouse->sample = {1, 2, 3};
-  mouse->releases = {1, 2, 3};
+  Hardware(1, 2, 3);
+  Releases(1, 2, 3);
   for (std::uint16_t f : {5, 7, 8, 0x21, 0xFFFF}) {
     ExpectBlock(Call({f, 11, 12, 13}), f, 11, 12, 13);
   }
   EXPECT_TRUE(mouse->warps.empty());
-  EXPECT_EQ(mouse->releases.count, 1);
+  EXPECT_EQ(platform::mouseDriver.ReleaseCount, 1);
   EXPECT_EQ(platform::mouseDriver.PointerCounter, -1);
 }
 

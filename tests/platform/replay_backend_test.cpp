@@ -1,7 +1,5 @@
 // The replay backend: its virtual clock and ticks, scripted input, breaks, closes, the time limit
 // and the shots.
-#include "platform/replay_backend.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,15 +11,16 @@
 #include <variant>
 
 #include "platform/mouse_driver.h"
+#include "platform/replay/backend.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-using platform::replay::NsPerMs;
+using platform::NsPerMs;
+using platform::TickDueNs;
 using platform::replay::ReplayBackend;
-using platform::replay::TickDueNs;
 
 constexpr std::uint64_t kNsPerSecond = 1'000'000'000;
 
@@ -66,7 +65,7 @@ TEST(ReplayClock, TickMomentsAreExactAtAnyDistance) {
 
 TEST_F(ReplayBackendTest, TicksCountOverVirtualTimeWithoutDrift) {
   ReplayBackend& b = Start("0 limit 1000000");
-  b.DelayMs(3);  // the source starts at whatever moment it is installed
+  b.Delay(3);  // the source starts at whatever moment it is installed
   platform::StartTicks(CountTick);
   const std::uint64_t start = b.NowNs();
   // Mixed waits: polls of 50 us and plain delays; 100.007 ticks a second.

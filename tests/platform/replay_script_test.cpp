@@ -1,11 +1,10 @@
 // The replay script parser: what each line becomes, and which line a malformed script names.
-#include "platform/replay_script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
+#include "platform/replay/script.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
@@ -95,7 +94,7 @@ TEST(ReplayScript, EachCommandBecomesItsEvents) {
       {"9 break", {Plain(9, EventKind::Break)}},
       {"9 close", {Plain(9, EventKind::Close)}},
       {"14800 shot deal.raw", {Shot(14800, "deal.raw", ShotFormat::Raw)}},
-      {"14800 shot shots/title.ppm", {Shot(14800, "shots/title.ppm", ShotFormat::Ppm)}},
+      {"14800 shot title.ppm", {Shot(14800, "title.ppm", ShotFormat::Ppm)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.line).events, c.events) << c.line;

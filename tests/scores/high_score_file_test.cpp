@@ -1,11 +1,14 @@
 // The score file: its bytes, the loader's end rules, the points text, the place rule, and the
 // rewrite that leaves the old table whole whatever fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/scores/scores_fixture.h"
 
@@ -207,7 +210,9 @@ class ScoreFileTest : public ScoresTest {};
 
 TEST_F(ScoreFileTest, TheOldTableStaysUntilTheNewOneIsWhole) {
   const HighScoreTable before = Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
-  const HighScoreTable after = Named({11, 10, 9, 8, 7, 6, 5, 4, 3, 2});
+  // A new result at place 1, the old tenth entry dropped: the table the game writes.
+  HighScoreTable after = Named({10, 9, 8, 7, 6, 5, 4, 3, 2});
+  after.insert(after.begin(), {"K", 11});
   WriteScore(EncodeTable(before));
   EXPECT_EQ(LoadHighScores(), before);
 
@@ -220,7 +225,7 @@ TEST_F(ScoreFileTest, TheOldTableStaysUntilTheNewOneIsWhole) {
   CloseHighScores();
 
   EXPECT_EQ(ReadScore(), EncodeTable(after));
-  EXPECT_FALSE(Exists(ScoreNewFileName));
+  EXPECT_TRUE(NoTemporaries());
   EXPECT_EQ(LoadHighScores(), after);
 }
 
@@ -231,19 +236,73 @@ TEST_F(ScoreFileTest, AnAbandonedRewriteLeavesNothingBehind) {
   WriteHighScoreEntry({"new", 4});
   AbandonHighScoreWrite();
   EXPECT_EQ(ReadScore(), old);
-  EXPECT_FALSE(Exists(ScoreNewFileName));
-  // A left-over from a killed run is simply written over.
-  dir_.Write(ScoreNewFileName, "stale bytes");
+  EXPECT_TRUE(NoTemporaries());
+  // A link planted at the name of each of the first three temporaries, just before it is made:
+  // the link is passed over, never written through.
+  dir_.Write("victim", "kept");
+  static int planted;
+  planted = 0;
+  platform::files::fileCalls.CreateNew = [](const char* name) {
+    if (planted++ < 3) std::filesystem::create_symlink("victim", name);
+    return platform::files::SystemFileCalls().CreateNew(name);
+  };
   ASSERT_TRUE(OpenHighScoresForWriting());
   WriteHighScoreEntry({"new", 4});
   CloseHighScores();
-  EXPECT_EQ(ReadScore(), EncodeHighScoreEntry({"new", 4}));
+  EXPECT_GE(planted, 4);
+  EXPECT_EQ(ReadScore(), EncodeTable({{"new", 4}, {"A", 3}, {"B", 2}, {"C", 1}}));
+  EXPECT_EQ(dir_.Read("victim"), "kept");
 }
 
-TEST_F(ScoreFileTest, ANewFileThatCannotBeCreatedIsReportedNotFatal) {
+TEST_F(ScoreFileTest, TheNewResultIsPlacedIntoTheTableAsItIsWhenWritten) {
+  // Another game writes its result while this one's player types a name.
+  const HighScoreEntry six{"6", 6}, three{"3", 3};
+  const struct {
+    const char* what;
+    HighScoreTable before, meanwhile;
+    HighScoreEntry result;
+    HighScoreTable after;
+  } cases[] = {
+      {"both kept",
+       Named({9, 5, 1}),
+       Named({9, 7, 5, 1}),
+       six,
+       {{"A", 9}, {"B", 7}, six, {"C", 5}, {"D", 1}}},
+      {"the other's equal result stays above",
+       Named({9, 5, 1}),
+       Named({9, 6, 5, 1}),
+       six,
+       {{"A", 9}, {"B", 6}, six, {"C", 5}, {"D", 1}}},
+      {"the table is full now",
+       Named({10, 9, 8, 7, 6, 5, 4, 3, 2}),
+       Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 2}),
+       three,
+       {{"A", 10}, {"B", 9}, {"C", 8}, {"D", 7}, {"E", 6}, {"F", 5}, {"G", 4}, {"H", 3}, three, {"I", 2}}},
+      {"no longer makes the table", Named({10, 9, 8, 7, 6, 5, 4, 3, 2}),
+       Named({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}), three,
+       Named({20, 19, 18, 17, 16, 15, 14, 13, 12, 11})},
+  };
+  for (const auto& c : cases) {
+    WriteScore(EncodeTable(c.before));
+    const HighScoreTable table = LoadHighScores();
+    const int place = FindHighScorePlace(table, c.result.Points);
+    ASSERT_GT(place, 0) << c.what;
+    ASSERT_TRUE(OpenHighScoresForWriting());
+    for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
+    WriteScore(EncodeTable(c.meanwhile));
+    WriteHighScoreEntry(c.result);
+    for (int p = place; p <= std::min<int>(int(table.size()), HighScoreCount - 1); ++p)
+      WriteHighScoreEntry(table[p - 1]);
+    CloseHighScores();
+    EXPECT_EQ(ReadScore(), EncodeTable(c.after)) << c.what;
+    EXPECT_TRUE(NoTemporaries()) << c.what;
+  }
+}
+
+TEST_F(ScoreFileTest, ALockFileThatCannotBeMadeIsReportedNotFatal) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);
-  std::filesystem::create_directory(dir_ / ScoreNewFileName);
+  std::filesystem::create_directory(dir_ / ScoreLockFileName);
   EXPECT_FALSE(OpenHighScoresForWriting());
   WriteHighScoreEntry({"x", 1});
   CloseHighScores();
@@ -256,23 +315,26 @@ Failing g_failing = Failing::None;
 int g_error = 0;
 int g_writes = 0;  // writes that go through before the failing one
 
-ScoreFileIo FailingIo() {
-  ScoreFileIo io = SystemScoreFileIo();
+platform::files::FileCalls FailingCalls() {
+  using platform::files::SystemFileCalls;
+  platform::files::FileCalls io = SystemFileCalls();
   io.Read = [](int h, void* b, std::size_t n) -> std::ptrdiff_t {
-    return g_failing == Failing::Read ? -g_error : SystemScoreFileIo().Read(h, b, n);
+    return g_failing == Failing::Read ? -g_error : SystemFileCalls().Read(h, b, n);
   };
   // Short writes, so that a failure can come with part of the table on the disk.
   io.Write = [](int h, const void* b, std::size_t n) -> std::ptrdiff_t {
     if (g_failing == Failing::Write && g_writes-- <= 0) return -g_error;
-    return SystemScoreFileIo().Write(h, b, std::min<std::size_t>(n, 5));
+    return SystemFileCalls().Write(h, b, std::min<std::size_t>(n, 5));
   };
-  io.Flush = [](int h) { return g_failing == Failing::Flush ? -g_error : SystemScoreFileIo().Flush(h); };
+  io.Flush = [](int h) { return g_failing == Failing::Flush ? -g_error : SystemFileCalls().Flush(h); };
+  // Only the temporary's close fails: it is the one file of the rewrite that was written.
   io.Close = [](int h) {
-    int r = SystemScoreFileIo().Close(h);
-    return g_failing == Failing::Close ? -g_error : r;
+    const bool written = fcntl(h, F_GETFL) >= 0 && (fcntl(h, F_GETFL) & O_ACCMODE) == O_WRONLY;
+    int r = SystemFileCalls().Close(h);
+    return g_failing == Failing::Close && written ? -g_error : r;
   };
   io.Replace = [](const char* a, const char* b) {
-    return g_failing == Failing::Replace ? -g_error : SystemScoreFileIo().Replace(a, b);
+    return g_failing == Failing::Replace ? -g_error : SystemFileCalls().Replace(a, b);
   };
   return io;
 }
@@ -299,13 +361,14 @@ TEST_F(ScoreFileTest, AFailedWriteEndsTheProgramWithItsErrorNumberAndTheOldTable
     g_failing = c.op;
     g_error = c.error;
     g_writes = c.writesFirst;
-    scoreFileIo = FailingIo();
-    EXPECT_EXIT(WAY_OUT(RewriteTable(Named({11, 10, 9, 8, 7, 6, 5, 4, 3, 2}))),
-                ::testing::ExitedWithCode(c.error),
+    platform::files::fileCalls = FailingCalls();
+    HighScoreTable after = Named({10, 9, 8, 7, 6, 5, 4, 3, 2});
+    after.insert(after.begin(), {"K", 11});
+    EXPECT_EXIT(WAY_OUT(RewriteTable(after)), ::testing::ExitedWithCode(c.error),
                 "^binora: cannot write the score file: " + std::string(std::strerror(c.error)) + "\n$")
         << int(c.op) << " after " << c.writesFirst;
     EXPECT_EQ(ReadScore(), old);
-    EXPECT_FALSE(Exists(ScoreNewFileName));
+    EXPECT_TRUE(NoTemporaries());
   }
 }
 
@@ -313,7 +376,7 @@ TEST_F(ScoreFileTest, AReadErrorEndsTheProgramWithItsErrorNumber) {
   WriteScore(EncodeTable(Named({3, 2, 1})));
   g_failing = Failing::Read;
   g_error = EIO;
-  scoreFileIo = FailingIo();
+  platform::files::fileCalls = FailingCalls();
   EXPECT_EXIT(WAY_OUT(LoadHighScores()), ::testing::ExitedWithCode(EIO),
               "^binora: cannot read the score file: ");
 }

@@ -153,7 +153,7 @@ TEST_F(EnterHighScoreTest, TheResultTakesItsPlaceWithTheTypedName) {
     expected.insert(expected.begin() + (c.place - 1), HighScoreEntry{"Nik", c.score});
     expected.resize(c.entries);
     EXPECT_EQ(ReadScore(), EncodeTable(expected)) << c.what;
-    EXPECT_FALSE(Exists(ScoreNewFileName)) << c.what;
+    EXPECT_TRUE(NoTemporaries()) << c.what;
     // The table page then shows the new table with its marker.
     EXPECT_TRUE(TextAt(120, 16 * c.place, 0, "Nik", Band)) << c.what;
     EXPECT_EQ(At(272, 16 * c.place), 255) << c.what;
@@ -166,7 +166,7 @@ TEST_F(EnterHighScoreTest, AResultOutsideTheTableTouchesNothingAndAsksNoName) {
   Script("0 type Nik\n0 key enter\n");
   EnterHighScore(1);
   EXPECT_EQ(ReadScore(), old);
-  EXPECT_FALSE(Exists(ScoreNewFileName));
+  EXPECT_TRUE(NoTemporaries());
   EXPECT_TRUE(TextAt(80, 1, 202, "ΤΑ 10 ΜΕΓΑΛΥΤΕΡΑ ΣΚΟΡ:"_cp, Band));
   EXPECT_EQ(At(272, 160), 255) << "the tenth entry equals the result";
   EXPECT_EQ(platform::ReadKey(), 'N') << "the page ended on the first key and left it queued";
@@ -175,7 +175,7 @@ TEST_F(EnterHighScoreTest, AResultOutsideTheTableTouchesNothingAndAsksNoName) {
 TEST_F(EnterHighScoreTest, ANewFileThatCannotBeCreatedShowsTheWriteErrorOnly) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);
-  std::filesystem::create_directory(dir_ / ScoreNewFileName);
+  std::filesystem::create_directory(dir_ / ScoreLockFileName);
   std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
   Script("0 type Nik\n0 key enter\n");
   EnterHighScore(50);

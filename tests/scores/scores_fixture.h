@@ -14,9 +14,10 @@
 
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
-#include "platform/replay_backend.h"
+#include "platform/replay/backend.h"
 #include "scores/high_score_file.h"
 #include "scores/reset.h"
 #include "services/images.h"
@@ -75,7 +76,7 @@ class ScoresTest : public ::testing::Test {
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     ResetScores();
-    scoreFileIo = SystemScoreFileIo();
+    platform::files::fileCalls = platform::files::SystemFileCalls();
     input.LastKey = KeySpace;
     platform::mouseDriver.Reset();
     images.SaveArea.assign(SaveAreaBytes, 0);
@@ -87,7 +88,7 @@ class ScoresTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetScores();
-    scoreFileIo = SystemScoreFileIo();
+    platform::files::fileCalls = platform::files::SystemFileCalls();
     platform::InstallBackend(nullptr);
     std::filesystem::current_path(previousDir_);
   }
@@ -103,6 +104,12 @@ class ScoresTest : public ::testing::Test {
   void WriteScore(const std::string& bytes) const { dir_.Write(ScoreFileName, bytes); }
   std::string ReadScore() const { return dir_.Read(ScoreFileName); }
   bool Exists(const char* name) const { return std::filesystem::exists(dir_ / name); }
+  // No temporary of a rewrite ("score.PID.N.new") is left in the folder.
+  bool NoTemporaries() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".new") return false;
+    return true;
+  }
 
   testing::ScratchDir dir_;
 

@@ -78,7 +78,12 @@ class ScoreRun : public ::testing::Test {
  protected:
   void SetUp() override { WriteFixtureData(dir); }
   ReplayResult Run(const std::string& script) { return RunReplay(dir.path(), script); }
-  bool NothingBeside() const { return !fs::exists(dir / ScoreNewFileName); }
+  // No temporary of a rewrite ("score.PID.N.new") is left beside "score".
+  bool NothingBeside() const {
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().extension() == ".new") return false;
+    return true;
+  }
   ScratchDir dir;
 };
 

@@ -19,65 +19,40 @@ class FakeBackend final : public ::binora::testing::NullBackend {
   // test's script of what the player does, and its clock.
   std::function<void(FakeBackend&, int)> onPoll;
 
-  platform::MouseSample mouse;
-  platform::LeftReleases releases;
-  std::deque<std::uint8_t> keys;
+  std::deque<std::uint8_t>& keys = platform::keyBuffer.Bytes;
   std::vector<std::pair<std::uint16_t, std::uint16_t>> warps;
-  void (*tickHandler)() = nullptr;
   int startTicksCalls = 0, stopTicksCalls = 0, flushes = 0;
   int polls = 0;
 
   // Presses or releases buttons as a player would; a left release is counted for function 6.
   void SetButtons(std::uint16_t buttons) {
-    if ((mouse.buttons & 1) != 0 && (buttons & 1) == 0) {
-      ++releases.count;
-      releases.x = mouse.x;
-      releases.y = mouse.y;
-    }
-    mouse.buttons = buttons;
+    const std::uint16_t held = platform::mouseDriver.Buttons;
+    platform::ButtonDown(std::uint16_t(buttons & ~held));
+    platform::ButtonUp(std::uint16_t(held & ~buttons));
   }
+  // The pointer at (x, y) in driver units with the buttons held.
+  void SetMouse(std::uint16_t buttons, std::uint16_t x, std::uint16_t y) {
+    platform::PointerMoved(x, y);
+    SetButtons(buttons);
+  }
+  // One tick of the running source.
+  void Tick() { platform::DeliverNextTick(); }
 
   void ConsoleLine(std::string_view) override {}
   void ErrorLine(std::string_view) override {}
 
-  platform::MouseSample ReadMouse() override { return mouse; }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override {
-    warps.emplace_back(x, y);
-    mouse.x = x;
-    mouse.y = y;
-  }
-  platform::LeftReleases TakeLeftReleases() override { return std::exchange(releases, {}); }
-  void BeforeMouseCall() override { Poll(); }
-
-  bool KeyWaiting() override {
-    Poll();
-    return !keys.empty();
-  }
-  std::uint8_t ReadKey() override {
-    if (keys.empty()) Stuck("a key read with no key typed");
-    std::uint8_t k = keys.front();
-    keys.pop_front();
-    return k;
-  }
-  void FlushKeys() override {
-    ++flushes;
-    keys.clear();
-  }
-
-  void StartTicks(void (*handler)()) override {
-    ++startTicksCalls;
-    tickHandler = handler;
-  }
-  void StopTicks() override {
-    ++stopTicksCalls;
-    tickHandler = nullptr;
-  }
-
- private:
-  void Poll() {
+  void PointerWarped() override { warps.emplace_back(platform::mouseDriver.X, platform::mouseDriver.Y); }
+  void Poll(platform::InputCall) override {
     if (++polls > 1'000'000) Stuck("the loop under test never ended");
     if (onPoll) onPoll(*this, polls);
   }
+  void TakeInput(platform::KeyCall call) override { flushes += call == platform::KeyCall::Flush; }
+  void WaitForInput() override { Stuck("a key read with no key typed"); }
+
+  void TicksStarted() override { ++startTicksCalls; }
+  void TicksStopping() override { ++stopTicksCalls; }
+
+ private:
   [[noreturn]] static void Stuck(const char* what) {
     std::fprintf(stderr, "fake backend: %s\n", what);
     std::abort();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gfx/font.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine.h"
 #include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
@@ -38,7 +38,7 @@ class ShellUnit : public ::testing::Test {
     platform::InstallBackend(nullptr);
   }
   void Ticks(int n) {
-    for (int i = 0; i < n; ++i) fake->tickHandler();
+    for (int i = 0; i < n; ++i) fake->Tick();
   }
   FakeBackend* fake = nullptr;
 };
@@ -53,7 +53,7 @@ TEST_F(TickTimer, InstallStartsTheSourceAndRemoveStopsItOnce) {
   EXPECT_EQ(tick.SubTicks, 0);
   EXPECT_EQ(tick.Ticks, 0);
   ASSERT_EQ(fake->startTicksCalls, 1);
-  ASSERT_NE(fake->tickHandler, nullptr);
+  ASSERT_NE(platform::tickSource.Handler, nullptr);
   // Every way out removes the timer, and a break during a way out may remove it again.
   RemoveTickTimer();
   RemoveTickTimer();
@@ -89,7 +89,7 @@ TEST_F(TickTimer, TheSystemTimerIsPassedTicksAtItsOwnRate) {
   std::vector<int> chainedOn;
   for (int n = 1; n <= 65536; ++n) {
     std::uint32_t before = tick.ChainedCalls;
-    fake->tickHandler();
+    fake->Tick();
     if (tick.ChainedCalls != before && chainedOn.size() < 5) chainedOn.push_back(n);
   }
   EXPECT_EQ(chainedOn, (std::vector<int>{6, 11, 17, 22, 28}));
@@ -146,7 +146,7 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
     InstallTickTimer(TickRate);
     // One tick every 10 polls: the two seconds run out at poll 2000.
     fake->onPoll = [&c](FakeBackend& f, int poll) {
-      if (poll % 10 == 0) f.tickHandler();
+      if (poll % 10 == 0) f.Tick();
       if (poll == 5) f.SetButtons(c.buttons);
       if (poll == 30) f.SetButtons(0);
       if (poll == c.keyAt) f.keys.push_back('k');
@@ -166,12 +166,12 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
 }
 
 TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
-  fake->mouse = {1, 639, 199};
+  fake->SetMouse(1, 639, 199);
   PollMouse();
   EXPECT_EQ(input.MouseX, 319);
   EXPECT_EQ(input.MouseY, 199);
   EXPECT_EQ(input.MouseButtons(), 1);
-  fake->mouse = {2, 100, 50};
+  fake->SetMouse(2, 100, 50);
   PollButtons();
   EXPECT_EQ(input.MouseX, 319);
   EXPECT_EQ(input.MouseY, 199);
@@ -214,7 +214,7 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     AllocateImages();
     input.MouseRegisters.dx = 77;
     fake->onPoll = [&c](FakeBackend& f, int poll) {
-      if (poll == 50) f.mouse = {0, c.driverX, 60};
+      if (poll == 50) f.SetMouse(0, c.driverX, 60);
       if (poll == 200) f.keys.push_back(KeyEsc);
     };
     MainMenu();

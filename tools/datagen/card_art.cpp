@@ -53,21 +53,26 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face) {
   const GamePalette base = DesignGamePalette();
   Image card(kInnerW, kInnerH, EntryColour(base.pal, role::FaceFill));
   if (face.night) {
-    // Deep blue sky, a few faint stars and the picture dimmed in the lower right, out of the way
-    // of the title page's gold and yellow lines, which cross the top of every tile.
+    // A quiet night: a deep blue sky, a few faint stars and the picture in dim moonlight silver.
+    // Every colour stays this dark, so the title page's light texts read on every part of it.
     for (int y = 0; y < kInnerH; ++y)
       for (int x = 0; x < kInnerW; ++x) {
         const float t = float(y) / kInnerH;
-        card.at(x, y) = FromSrgb8(int(10 + 10 * t), int(14 + 6 * t), int(46 + 22 * t));
+        card.at(x, y) = FromSrgb8(int(12 + 6 * t), int(16 + 6 * t), int(40 + 12 * t));
       }
-    const int stars[][2] = {{4, 6},   {13, 2}, {30, 5},  {41, 11}, {8, 17},
-                            {20, 12}, {5, 33}, {15, 26}, {44, 29}};
-    for (const auto& s : stars) card.at(s[0], s[1]) = FromSrgb8(120, 124, 150);
-    const double scale = std::min(22.0 / b.w, 22.0 / b.h);
+    const int stars[][2] = {{4, 6}, {13, 2}, {41, 9}, {7, 30}, {44, 36}, {38, 3}};
+    for (const auto& s : stars) card.at(s[0], s[1]) = FromSrgb8(44, 48, 72);
+    const double scale = std::min(30.0 / b.w, 30.0 / b.h);
     const int w = int(std::lround(b.w * scale)), h = int(std::lround(b.h * scale));
     Image art = Resize(Crop(emoji, b), w, h);
-    for (Colour& c : art.px) c.r *= 0.45f, c.g *= 0.45f, c.b *= 0.45f;
-    Composite(card, art, kInnerW - w - 4, kInnerH - h - 3);
+    for (Colour& c : art.px) {
+      if (c.a <= 0) continue;
+      // The picture's own lightness, from a shadowed grey-blue up to a soft silver.
+      const float l = std::clamp((0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) / c.a, 0.0f, 1.0f);
+      const Colour silver = FromSrgb8(int(58 + 38 * l), int(62 + 38 * l), int(82 + 30 * l));
+      c = {silver.r * c.a, silver.g * c.a, silver.b * c.a, c.a};
+    }
+    Composite(card, art, (kInnerW - w) / 2, (kInnerH - h + 1) / 2);
     return card;
   }
   const double scale = std::min(double(kArtW) / b.w, double(kArtH) / b.h);
@@ -76,7 +81,7 @@ Image FacePicture(const TypeRenderer& type, const FaceChoice& face) {
   return card;
 }
 
-Indexed CardFace(const Image& picture, const GamePalette& gp) {
+Indexed CardFace(const Image& picture, const GamePalette& gp, bool night) {
   Require(picture.w == kInnerW && picture.h == kInnerH, "a card picture has the wrong size");
   std::array<bool, 256> allowed{};
   allowed.fill(true);
@@ -85,9 +90,11 @@ Indexed CardFace(const Image& picture, const GamePalette& gp) {
   Indexed card(kCellW, kCellH, role::FaceFill);
   for (int y = 0; y < kInnerH; ++y)
     for (int x = 0; x < kInnerW; ++x) card.at(kInnerX + x, kInnerY + y) = inner.at(x, y);
-  // The same lit edge and shadow as the card back, so a turned card keeps its outline.
-  for (int x = 0; x < 49; ++x) card.at(x, 0) = role::CardEdge, card.at(x, 44) = role::Black;
-  for (int y = 1; y < 44; ++y) card.at(0, y) = role::CardEdge;
+  // The same lit edge and shadow as the card back, so a turned card keeps its outline; a night
+  // card's edge is lit by moonlight only, a dim blue, so no bright line crosses the title page.
+  const std::uint8_t edge = night ? NearestEntry(gp.pal, allowed, FromSrgb8(60, 68, 104)) : role::CardEdge;
+  for (int x = 0; x < 49; ++x) card.at(x, 0) = edge, card.at(x, 44) = role::Black;
+  for (int y = 1; y < 44; ++y) card.at(0, y) = edge;
   for (int y = 0; y < 45; ++y) card.at(49, y) = role::CardShadow;
   return card;
 }

@@ -16,7 +16,7 @@ constexpr int kFaceCount = 50, kCellW = 50, kCellH = 45;
 struct FaceChoice {
   int number = 0;
   char32_t codePoint = 0;
-  bool night = false;  // a dark sky card with the picture dimmed low on it, calm under text
+  bool night = false;  // a dark sky card with the picture in dim silver, calm under text
   std::string name;
 };
 
@@ -26,8 +26,9 @@ std::vector<FaceChoice> LoadFaceList(const std::string& path);
 // The picture of a face inside the card, in full colour, before it meets the palette.
 Image FacePicture(const TypeRenderer& type, const FaceChoice& face);
 
-// A whole card: edges in the card back's style, the picture mapped through the palette.
-Indexed CardFace(const Image& picture, const GamePalette& gp);
+// A whole card: edges in the card back's style (dimmed on a night card), the picture mapped
+// through the palette.
+Indexed CardFace(const Image& picture, const GamePalette& gp, bool night);
 
 Indexed BorderTile();                                                   // 50 x 45, the panel paper
 Indexed BounceSprite(const TypeRenderer& type, const GamePalette& gp);  // 50 x 38, 0 transparent

@@ -173,6 +173,11 @@ GamePalette DesignGamePalette() {
   set(DialogLight, 63, 63, 63);
   // Instructions and high scores: sky blue lightening downwards, for dark text.
   for (int k = 0; k <= 24; ++k) set(PageBands + k, 18 + k * 32 / 24, 30 + k * 26 / 24, 54 + k * 9 / 24);
+  // The first two bands are the instructions page's night-blue header, for its orange title.
+  set(PageBands, 8, 14, 36);
+  set(PageBands + 1, 10, 16, 38);
+  // The table page's yellow title reaches into band 181: a shade less green keeps it clear there.
+  set(PageBands + 5, 24, 34, 55);
   set(HighlightFill, 63, 58, 30);
   set(Heading, 63, 62, 10);
   set(BarFull, 14, 52, 16);
@@ -183,7 +188,8 @@ GamePalette DesignGamePalette() {
   set(InfoText, 63, 63, 54);
   set(FaceFill, 61, 60, 56);
   set(CardEdge, 63, 63, 63);
-  set(ErrorFill, 38, 0, 4);
+  // Dark enough for the table's places on its lightest bands and for the error box's yellow.
+  set(ErrorFill, 35, 0, 4);
   return gp;
 }
 

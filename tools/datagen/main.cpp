@@ -86,9 +86,13 @@ int main(int argc, char** argv) {
   for (const FaceChoice& f : choices) pictures.push_back(FacePicture(type, f));
 
   GamePalette game = DesignGamePalette();
-  ShareOutFreeEntries(game, pictures);
+  // A night card takes the colours the others bring, so that retouching it moves no other card.
+  std::vector<Image> dayPictures;
+  for (int i = 0; i < kFaceCount; ++i)
+    if (!choices[i].night) dayPictures.push_back(pictures[i]);
+  ShareOutFreeEntries(game, dayPictures);
   std::vector<Indexed> faces;
-  for (const Image& p : pictures) faces.push_back(CardFace(p, game));
+  for (int i = 0; i < kFaceCount; ++i) faces.push_back(CardFace(pictures[i], game, choices[i].night));
   for (int i = 0; i < kFaceCount; ++i)
     for (int j = 0; j < i; ++j)
       Require(!Same(faces[i], faces[j]),

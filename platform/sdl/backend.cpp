@@ -1,26 +1,27 @@
-// The desktop backend: window, picture through the palette, pointer, mouse, keys, ticks, breaks.
-#include "platform/sdl_backend.h"
+// The desktop backend: the machine in an SDL window. It feeds the window's mouse, keys, close and
+// break into the core, delivers the ticks from a thread of its own, and shows the core's picture
+// through its palette with the pointer over it, or the text screen.
+#include "platform/sdl/backend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_keys.h"
-#include "platform/sdl_pointer.h"
-#include "platform/sdl_text_screen.h"
-#include "platform/sdl_tick_thread.h"
+#include "platform/platform.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/pointer.h"
+#include "platform/sdl/text_screen.h"
+#include "platform/sdl/tick_thread.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {
@@ -30,9 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 320, kHeight = 200;
-constexpr std::size_t kVisible = 64000;
-// The game was drawn for a 4:3 screen, on which its pixels are 1.2 times taller than wide.
+constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
+constexpr std::size_t kVisible = VisibleBytes;
+// The picture is shown at 4:3: each pixel is drawn 1.2 times taller than wide.
 constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
 // The text screen's font: an 8 x 16 VGA-style console font (the first one found).
@@ -53,10 +54,7 @@ constexpr auto kIdleSleepWithoutTicks = 10ms;
 // (a closed window among them).
 constexpr auto kMaxPressHold = 400ms;
 
-std::atomic<bool> g_breakRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnInterruptSignal(int) { g_breakRequested.store(true); }
+extern "C" void OnInterruptSignal(int) { BreakRequested(); }
 
 // Opens a video driver that shows a window. Without SDL_VIDEODRIVER, the drivers that draw nowhere
 // (offscreen, dummy) are not taken: without a display the game must find no mouse, not run
@@ -85,52 +83,34 @@ class SdlBackend final : public Backend {
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
-  void AttachFrameBuffer(const std::uint8_t* frameBuffer) override { frame_ = frameBuffer; }
-  void SetGraphicsMode() override;
-  void SetTextMode() override;
-  void SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+  std::uint64_t NowNs() override { return std::uint64_t((Clock::now() - start_).count()); }
+  std::uint32_t TimeOfDayHundredths() override;
+  void Delay(std::uint16_t ms) override;
+  void TicksStarted() override { ticks_.Start(tickSource.Handler); }
+  void TicksStopping() override { ticks_.Stop(); }
 
-  void ClearConsole() override { text_.Clear(); }
-  void ConsoleLine(std::string_view line) override {
-    Backend::ConsoleLine(line);
-    text_.AddLine(line);
-  }
+  void Poll(InputCall) override;
+  void TakeInput(KeyCall) override { Service(true); }
+  void WaitForInput() override;
 
   bool ResetMouse() override;
-  MouseSample ReadMouse() override {
-    pressUnseen_ = false;
-    return mouse_;
-  }
-  void WarpMouse(std::uint16_t x, std::uint16_t y) override;
-  LeftReleases TakeLeftReleases() override;
-  void SetPointerVisible(bool visible) override { pointerVisible_ = visible; }
-  void BeforeMouseCall() override { Poll(); }
-
-  bool KeyWaiting() override;
-  std::uint8_t ReadKey() override;
-  void FlushKeys() override;
-
-  void DelayMs(std::uint16_t ms) override;
-  void StartTicks(void (*handler)()) override { ticks_.Start(handler); }
-  void StopTicks() override { ticks_.Stop(); }
-  std::uint32_t TimeOfDayHundredths() override;
+  void PointerWarped() override { WarpHostPointer(); }
 
   void Shutdown() override;
 
  private:
   bool Open();
   void Release();
-  // The common part of every poll: pacing, events, presentation, and a pending break.
-  void Poll();
   // Looks at the window's events (at most every kPumpInterval unless forced) and presents the
   // picture when it changed, at most once a display frame.
   void Service(bool force = false);
   void HandleEvent(const SDL_Event& e);
-  void HonourBreak();
   // Sleeps until the time given or until the window has an event, whichever comes first; true
   // when an event is waiting.
   bool WaitForEvent(Clock::time_point until);
   void UpdateLayout();
+  // Moves the host pointer to where the driver's is.
+  void WarpHostPointer();
   void MoveTo(int windowX, int windowY);
   void Present();
   bool PictureChanged() const;
@@ -150,11 +130,8 @@ class SdlBackend final : public Backend {
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
-  std::string failure_;        // why the display could not be opened
-  bool mouseRefused_ = false;  // ResetMouse answered no because of it
-  const std::uint8_t* frame_ = nullptr;
-  bool graphics_ = false;
-  DacPalette palette_;
+  std::string failure_;                         // why the display could not be opened
+  bool mouseRefused_ = false;                   // ResetMouse answered no because of it
   std::array<std::uint8_t, kVisible> shown_{};  // the pixels last presented
   DacPalette shownPalette_{};
   bool shownGraphics_ = false, shownPointer_ = false;
@@ -170,21 +147,18 @@ class SdlBackend final : public Backend {
   std::array<std::uint32_t, kVisible> argb_{};
 
   // Input.
-  MouseSample mouse_{0, 320, 100};
-  LeftReleases releases_;
-  bool pointerVisible_ = false;
-  std::deque<std::uint8_t> keys_;
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
-  // A press not yet seen by a poll holds back the events after it (its release above all), so
-  // that even the shortest click is seen by a loop that polls for the button down.
-  bool pressUnseen_ = false;
+  // A press not yet read by the driver (mouseDriver.PressUnread) holds back the events after it
+  // (its release above all), so that even the shortest click is seen by a loop that polls for
+  // the button down.
   Clock::time_point pressedAt_{};
 
   TickThread ticks_;
+  const Clock::time_point start_ = Clock::now();
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
-    : options_(options), palette_(DefaultVgaPalette()), aspectCorrection_(options.aspect.value_or(true)) {
+    : options_(options), aspectCorrection_(options.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -266,23 +240,6 @@ void SdlBackend::Shutdown() {
 
 // --- Display ---------------------------------------------------------------------------------
 
-void SdlBackend::SetGraphicsMode() {
-  graphics_ = true;
-  palette_ = DefaultVgaPalette();
-}
-
-void SdlBackend::SetTextMode() {
-  graphics_ = false;
-  text_.Clear();
-}
-
-void SdlBackend::SetDacEntry(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::uint8_t* e = &palette_[3 * std::size_t(index)];
-  e[0] = r & 63;
-  e[1] = g & 63;
-  e[2] = b & 63;
-}
-
 void SdlBackend::UpdateLayout() {
   if (!renderer_) return;
   int w = 0, h = 0;
@@ -297,25 +254,25 @@ void SdlBackend::UpdateLayout() {
 }
 
 bool SdlBackend::PictureChanged() const {
-  if (windowDirty_ || graphics_ != shownGraphics_) return true;
-  if (!graphics_) return text_.Version() != shownText_;
-  bool pointer = pointerVisible_;
+  if (windowDirty_ || display.Graphics != shownGraphics_) return true;
+  if (!display.Graphics) return console.Version != shownText_;
+  bool pointer = mouseDriver.PointerShown;
   if (pointer != shownPointer_) return true;
-  if (pointer && (mouse_.x / 2 != shownPointerX_ || mouse_.y != shownPointerY_)) return true;
-  if (palette_ != shownPalette_) return true;
-  return frame_ && std::memcmp(frame_, shown_.data(), kVisible) != 0;
+  if (pointer && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_)) return true;
+  if (display.Dac != shownPalette_) return true;
+  return display.FrameBuffer && std::memcmp(display.FrameBuffer, shown_.data(), kVisible) != 0;
 }
 
 void SdlBackend::Present() {
   bool wasDirty = windowDirty_, wasGraphics = shownGraphics_;
   windowDirty_ = false;
-  shownGraphics_ = graphics_;
-  if (!graphics_) {
+  shownGraphics_ = display.Graphics;
+  if (!display.Graphics) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    shownText_ = text_.Version();
-    text_.Render(textArgb_.data());
+    shownText_ = console.Version;
+    text_.Render(console.Lines, textArgb_.data());
     SDL_UpdateTexture(textTexture_, nullptr, textArgb_.data(), TextScreen::Width * 4);
     SDL_RenderCopy(renderer_, textTexture_, nullptr, &picture_);
     SDL_RenderPresent(renderer_);
@@ -337,7 +294,7 @@ void SdlBackend::Present() {
   // Only the rows that changed are converted and redrawn: the menu lays a card ten times a second,
   // and scaling the whole picture each time would be most of an idle game's work. The software
   // renderer keeps what it drew last; any other renderer gets the whole picture every time.
-  bool full = newTexture || wasDirty || !wasGraphics || palette_ != shownPalette_ || !keepsPicture_;
+  bool full = newTexture || wasDirty || !wasGraphics || display.Dac != shownPalette_ || !keepsPicture_;
   int x0 = 0, x1 = kWidth - 1, y0 = 0, y1 = kHeight - 1;
   const int arrowRows = int(kPointerArrow.size()), arrowCols = int(kPointerArrow[0].size());
   if (!full) {
@@ -351,9 +308,10 @@ void SdlBackend::Present() {
       y0 = std::min(y0, std::max(ay, 0));
       y1 = std::max(y1, std::min(by, kHeight - 1));
     };
-    if (frame_)
+    const std::uint8_t* frame = display.FrameBuffer;
+    if (frame)
       for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t* now = frame_ + y * kWidth;
+        const std::uint8_t* now = frame + y * kWidth;
         const std::uint8_t* was = shown_.data() + y * kWidth;
         if (std::memcmp(now, was, kWidth) == 0) continue;
         int first = 0, last = kWidth - 1;
@@ -363,25 +321,28 @@ void SdlBackend::Present() {
       }
     if (shownPointer_)
       mark(shownPointerX_, shownPointerY_, shownPointerX_ + arrowCols - 1, shownPointerY_ + arrowRows - 1);
-    if (pointerVisible_) mark(mouse_.x / 2, mouse_.y, mouse_.x / 2 + arrowCols - 1, mouse_.y + arrowRows - 1);
+    if (mouseDriver.PointerShown)
+      mark(mouseDriver.X / 2, mouseDriver.Y, mouseDriver.X / 2 + arrowCols - 1,
+           mouseDriver.Y + arrowRows - 1);
   }
+  const DacPalette& palette = display.Dac;
   std::array<std::uint32_t, 256> lut;
   for (std::size_t i = 0; i < 256; ++i)
-    lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette_[3 * i])) << 16 |
-             std::uint32_t(ExpandComponent(palette_[3 * i + 1])) << 8 | ExpandComponent(palette_[3 * i + 2]);
+    lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette[3 * i])) << 16 |
+             std::uint32_t(ExpandComponent(palette[3 * i + 1])) << 8 | ExpandComponent(palette[3 * i + 2]);
   if (y1 >= y0) {
     std::size_t from = std::size_t(y0) * kWidth, to = std::size_t(y1 + 1) * kWidth;
-    if (frame_) {
-      std::memcpy(shown_.data() + from, frame_ + from, to - from);
+    if (display.FrameBuffer) {
+      std::memcpy(shown_.data() + from, display.FrameBuffer + from, to - from);
       for (std::size_t i = from; i < to; ++i) argb_[i] = lut[shown_[i]];
     } else {
       std::fill(argb_.begin() + std::ptrdiff_t(from), argb_.begin() + std::ptrdiff_t(to), 0xFF000000u);
     }
   }
-  shownPalette_ = palette_;
-  shownPointer_ = pointerVisible_;
-  shownPointerX_ = mouse_.x / 2;
-  shownPointerY_ = mouse_.y;
+  shownPalette_ = palette;
+  shownPointer_ = mouseDriver.PointerShown;
+  shownPointerX_ = mouseDriver.X / 2;
+  shownPointerY_ = mouseDriver.Y;
   if (shownPointer_) {
     // Over the picture only: the frame buffer never sees the pointer.
     for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
@@ -438,7 +399,7 @@ void SdlBackend::Service(bool force) {
   if (!force && now - lastPump_ < kPumpInterval) return;
   lastPump_ = now;
   SDL_Event e;
-  while (!(pressUnseen_ && now - pressedAt_ < kMaxPressHold) && SDL_PollEvent(&e)) HandleEvent(e);
+  while (!(mouseDriver.PressUnread && now - pressedAt_ < kMaxPressHold) && SDL_PollEvent(&e)) HandleEvent(e);
   // Looked at once a display frame: comparing the picture costs more than a poll.
   if (now - lastPresent_ >= frameInterval_) {
     lastPresent_ = now;
@@ -452,18 +413,17 @@ void SdlBackend::MoveTo(int windowX, int windowY) {
   int y = (windowY - picture_.y) * kHeight / picture_.h;
   if (windowX < picture_.x) x = 0;
   if (windowY < picture_.y) y = 0;
-  mouse_.x = std::uint16_t(std::clamp(x, 0, 639));
-  mouse_.y = std::uint16_t(std::clamp(y, 0, kHeight - 1));
+  PointerMoved(x, y);
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   ++eventsHandled_;
   switch (e.type) {
     case SDL_QUIT:
-      detail::RaiseClose();
+      WindowClosed();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) detail::RaiseClose();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) WindowClosed();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
       break;
@@ -472,22 +432,16 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                          : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                          : e.button.button == SDL_BUTTON_MIDDLE ? 4
+      std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? ButtonLeft
+                          : e.button.button == SDL_BUTTON_RIGHT  ? ButtonRight
+                          : e.button.button == SDL_BUTTON_MIDDLE ? ButtonMiddle
                                                                  : 0;
       MoveTo(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        mouse_.buttons |= bit;
-        pressUnseen_ = bit != 0;
+        ButtonDown(bit);
         pressedAt_ = Clock::now();
       } else {
-        if (bit == 1 && (mouse_.buttons & 1)) {
-          ++releases_.count;
-          releases_.x = mouse_.x;
-          releases_.y = mouse_.y;
-        }
-        mouse_.buttons &= std::uint16_t(~bit);
+        ButtonUp(bit);
       }
       break;
     }
@@ -509,10 +463,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         break;
       }
       if ((mods & KMOD_CTRL) && (key == SDLK_PAUSE || key == SDLK_SCROLLLOCK || key == SDLK_CANCEL)) {
-        g_breakRequested.store(true);  // Ctrl-Break
+        BreakRequested();  // Ctrl-Break
         break;
       }
-      for (char c : KeyDownCharacters(key, mods)) keys_.push_back(static_cast<std::uint8_t>(c));
+      KeyPressed(KeyDownCharacters(key, mods));
       break;
     }
     case SDL_TEXTINPUT:
@@ -520,15 +474,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         dropText_ = false;
         break;
       }
-      for (char c : TextCharacters(e.text.text)) keys_.push_back(static_cast<std::uint8_t>(c));
+      KeyPressed(TextCharacters(e.text.text));
       break;
     default:
       break;
   }
-}
-
-void SdlBackend::HonourBreak() {
-  if (g_breakRequested.exchange(false)) detail::RaiseBreak();
 }
 
 bool SdlBackend::WaitForEvent(Clock::time_point until) {
@@ -543,7 +493,7 @@ bool SdlBackend::WaitForEvent(Clock::time_point until) {
   return SDL_WaitEventTimeout(nullptr, int(std::min<decltype(ms)>(ms, 1000))) != 0;
 }
 
-void SdlBackend::Poll() {
+void SdlBackend::Poll(InputCall) {
   Service();
   HonourBreak();
   std::uint32_t ticks = ticks_.Count();
@@ -571,55 +521,30 @@ bool SdlBackend::ResetMouse() {
     mouseRefused_ = true;
     return false;
   }
-  releases_ = {};
-  WarpMouse(320, 100);
+  mouseDriver.X = MouseCentreX;
+  mouseDriver.Y = MouseCentreY;
+  WarpHostPointer();
   return true;
 }
 
-void SdlBackend::WarpMouse(std::uint16_t x, std::uint16_t y) {
-  mouse_.x = x;
-  mouse_.y = y;
+void SdlBackend::WarpHostPointer() {
   // The host pointer follows only while it is over the window: a pointer that left the window
   // is not pulled back.
   if (window_ && SDL_GetMouseFocus() == window_ && picture_.w > 0) {
-    int wx = picture_.x + (x * picture_.w + picture_.w / 2) / 640;
-    int wy = picture_.y + (y * picture_.h + picture_.h / 2) / kHeight;
+    int wx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / 640;
+    int wy = picture_.y + (mouseDriver.Y * picture_.h + picture_.h / 2) / kHeight;
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
 }
 
-LeftReleases SdlBackend::TakeLeftReleases() {
-  LeftReleases r = releases_;
-  releases_.count = 0;
-  return r;
-}
-
 // --- Keyboard and time -----------------------------------------------------------------------
 
-bool SdlBackend::KeyWaiting() {
-  Poll();
-  return !keys_.empty();
+void SdlBackend::WaitForInput() {
+  WaitForEvent(Clock::now() + (PictureChanged() ? kPumpInterval : kIdleSleepWithoutTicks));
+  Service(true);
 }
 
-std::uint8_t SdlBackend::ReadKey() {
-  for (;;) {
-    HonourBreak();
-    Service(true);
-    if (!keys_.empty()) break;
-    WaitForEvent(Clock::now() + (PictureChanged() ? kPumpInterval : kIdleSleepWithoutTicks));
-  }
-  std::uint8_t k = keys_.front();
-  keys_.pop_front();
-  return k;
-}
-
-void SdlBackend::FlushKeys() {
-  HonourBreak();
-  Service(true);  // keys already typed but not yet looked at go too
-  keys_.clear();
-}
-
-void SdlBackend::DelayMs(std::uint16_t ms) {
+void SdlBackend::Delay(std::uint16_t ms) {
   auto end = Clock::now() + std::chrono::milliseconds(ms);
   // Input is not looked at, but the picture is still shown and a closed window still ends it.
   for (;;) {

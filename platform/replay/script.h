@@ -7,19 +7,18 @@
 #include <variant>
 #include <vector>
 
+#include "platform/mouse_driver.h"
+
 namespace platform::replay {
 
 enum class EventKind { Move, Down, Up, Key, Break, Close, Shot };
 enum class ShotFormat { Ppm, Raw };
 
-// Mouse buttons as the driver reports them.
-constexpr std::uint16_t ButtonLeft = 1, ButtonRight = 2, ButtonMiddle = 4;
-
 struct ScriptEvent {
   std::uint64_t timeMs = 0;
   EventKind kind = EventKind::Move;
   std::uint16_t x = 0, y = 0;  // Move: screen pixels
-  std::uint16_t button = 0;    // Down, Up
+  std::uint16_t button = 0;    // Down, Up: ButtonLeft, ButtonRight or ButtonMiddle
   std::string keys;            // Key: the characters put into the type-ahead buffer, in order
   std::string file;            // Shot
   ShotFormat format = ShotFormat::Raw;

@@ -1,11 +1,11 @@
 // The replay script parser: one event per line, TIME_MS COMMAND ARGS.
-#include "platform/replay_script.h"
+#include "platform/replay/script.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "gfx/cp737.h"
+#include "platform/cp737.h"
 
 namespace platform::replay {
 
@@ -63,15 +63,62 @@ constexpr std::array<KeyName, 25> kKeyNames = {{
     {"f6", 0, 64},  {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},    {"f10", 0, 68},
 }};
 
+// The bytes of a sequence in hex, "C0 AF", for a message about them.
+std::string HexBytes(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    if (!hex.empty()) hex.push_back(' ');
+    hex.push_back(digits[b >> 4]);
+    hex.push_back(digits[b & 15]);
+  }
+  return hex;
+}
+
+// One UTF-8 character at text[i] in its shortest form: the code point, or nothing for a stray
+// continuation byte, a cut-off sequence, an overlong form (C0 AF for "/"), a surrogate (ED A0 80)
+// or a value past U+10FFFF. Either way i ends past the bytes looked at: the lead byte and the
+// continuation bytes that follow it, up to the length the lead byte announces.
+std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(text[i++]);
+  if (lead < 0x80) return lead;
+  const std::size_t length = lead >= 0xC0 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF7 ? 4
+                                                            : 1;
+  // The range of the second byte: only it can tell an overlong form, a surrogate or a value past
+  // U+10FFFF from a sound one.
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  const bool leadSound =
+      (lead >= 0xC2 && lead <= 0xDF) || (lead >= 0xE0 && lead <= 0xEF) || (lead >= 0xF0 && lead <= 0xF4);
+  bool sound = leadSound;
+  char32_t cp = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i >= text.size()) return std::nullopt;
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) return std::nullopt;
+    ++i;
+    if (k == 1 && (c < low || c > high)) sound = false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (!sound) return std::nullopt;
+  return cp;
+}
+
 // UTF-8 text as code page 737 characters, or the reason it cannot be typed.
 std::variant<std::string, std::string> Characters(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t start = i;
-    char32_t cp = binora::cp737::NextCodePoint(text, i);
-    if (cp == 0xFFFFFFFFu)
-      return std::variant<std::string, std::string>(std::in_place_index<1>, "text is not UTF-8");
-    int b = binora::cp737::FromUnicode(cp);
+    const std::size_t start = i;
+    const std::optional<char32_t> cp = NextCharacter(text, i);
+    if (!cp)
+      return std::variant<std::string, std::string>(
+          std::in_place_index<1>, "text is not UTF-8: " + HexBytes(text.substr(start, i - start)));
+    const int b = cp737::FromUnicode(*cp);
     if (b < 0)
       return std::variant<std::string, std::string>(
           std::in_place_index<1>,
@@ -79,6 +126,13 @@ std::variant<std::string, std::string> Characters(std::string_view text) {
     out.push_back(static_cast<char>(b));
   }
   return std::variant<std::string, std::string>(std::in_place_index<0>, out);
+}
+
+// A shot goes into the shot folder under a plain file name: no folder of its own, so that a
+// shared script cannot write anywhere else.
+bool PlainFileName(std::string_view name) {
+  return name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 class Parser {
@@ -223,6 +277,9 @@ class Parser {
     } else if (command == "shot") {
       std::string_view file = line.Word();
       if (!line.AtEnd()) return fail("expected one file name after 'shot'");
+      if (!PlainFileName(file))
+        return fail("a shot's FILE is a plain file name, without '/' or '..', found '" + std::string(file) +
+                    "'");
       auto endsWith = [file](std::string_view ext) {
         return file.size() > ext.size() && file.substr(file.size() - ext.size()) == ext;
       };

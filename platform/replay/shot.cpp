@@ -1,23 +1,23 @@
 // Shots of the replay: binary PPM (colours expanded to 8 bits) or raw indices plus the palette.
-#include "platform/replay_shot.h"
+#include "platform/replay/shot.h"
 
 namespace platform::replay {
 
 std::string EncodeShot(ShotFormat format, const std::uint8_t* pixels, const DacPalette& palette) {
   std::string out;
   if (format == ShotFormat::Raw) {
-    out.reserve(ShotPixels + palette.size());
+    out.reserve(VisibleBytes + palette.size());
     if (pixels) {
-      out.append(reinterpret_cast<const char*>(pixels), ShotPixels);
+      out.append(reinterpret_cast<const char*>(pixels), VisibleBytes);
     } else {
-      out.append(ShotPixels, '\0');
+      out.append(VisibleBytes, '\0');
     }
     for (std::uint8_t c : palette) out.push_back(static_cast<char>(c & 63));
     return out;
   }
-  out = "P6\n320 200\n255\n";
-  out.reserve(out.size() + 3 * ShotPixels);
-  for (std::size_t i = 0; i < ShotPixels; ++i) {
+  out = "P6\n" + std::to_string(ScreenWidth) + " " + std::to_string(ScreenHeight) + "\n255\n";
+  out.reserve(out.size() + 3 * VisibleBytes);
+  for (std::size_t i = 0; i < VisibleBytes; ++i) {
     if (!pixels) {
       out.append(3, '\0');  // the text screen is black whatever the palette says
       continue;

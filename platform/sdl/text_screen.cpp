@@ -1,5 +1,5 @@
 // The desktop's 80 x 25 text screen, drawn with a PSF console font.
-#include "platform/sdl_text_screen.h"
+#include "platform/sdl/text_screen.h"
 
 #include <zlib.h>
 
@@ -97,27 +97,15 @@ bool TextScreen::TakeFont(std::string_view psf) {
       }
     }
   }
-  ++version_;
   return true;
 }
 
-void TextScreen::Clear() {
-  lines_.clear();
-  ++version_;
-}
-
-void TextScreen::AddLine(std::string_view ascii) {
-  lines_.emplace_back(ascii.substr(0, std::min<std::size_t>(ascii.size(), Columns)));
-  if (lines_.size() > std::size_t(Rows)) lines_.erase(lines_.begin());
-  ++version_;
-}
-
-void TextScreen::Render(std::uint32_t* argb) const {
+void TextScreen::Render(const std::vector<std::string>& lines, std::uint32_t* argb) const {
   std::fill(argb, argb + Width * Height, kBlack);
   if (glyphs_.empty()) return;
-  for (std::size_t row = 0; row < lines_.size(); ++row) {
-    const std::string& line = lines_[row];
-    for (std::size_t col = 0; col < line.size(); ++col) {
+  for (std::size_t row = 0; row < lines.size() && row < std::size_t(Rows); ++row) {
+    const std::string& line = lines[row];
+    for (std::size_t col = 0; col < line.size() && col < std::size_t(Columns); ++col) {
       unsigned char c = static_cast<unsigned char>(line[col]);
       int g = c < 128 ? glyphOf_[c] : -1;
       if (g < 0) g = glyphOf_['?'];

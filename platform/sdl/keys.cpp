@@ -1,7 +1,7 @@
 // Desktop keys as the game reads them: code page 737 characters, or 0 and a PC scan code.
-#include "platform/sdl_keys.h"
+#include "platform/sdl/keys.h"
 
-#include "gfx/cp737.h"
+#include "platform/cp737.h"
 
 namespace platform::desktop {
 
@@ -50,7 +50,7 @@ std::string KeyDownCharacters(SDL_Keycode key, Uint16 mods) {
 std::string TextCharacters(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    int b = binora::cp737::FromUnicode(binora::cp737::NextCodePoint(utf8, i));
+    int b = cp737::FromUnicode(cp737::NextCodePoint(utf8, i));
     if (b >= 32) out.push_back(static_cast<char>(b));
   }
   return out;

@@ -1,0 +1,244 @@
+// Whole-file reads with a bound, whole-file writes through a new temporary, and the lock file.
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+namespace platform::files {
+
+namespace {
+
+int Retried(int (*call)(const char*, int, mode_t), const char* name, int flags, mode_t mode) {
+  int fd;
+  do fd = call(name, flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -errno : fd;
+}
+
+int OpenCall(const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); }
+
+int SystemOpenForReading(const char* name) {
+  return Retried(&OpenCall, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+}
+
+int SystemOpenForReadingAndWriting(const char* name) {
+  return Retried(&OpenCall, name, O_RDWR | O_NONBLOCK | O_CLOEXEC, 0);
+}
+
+std::int64_t SystemRegularFileSize(int handle) {
+  struct stat st {};
+  if (::fstat(handle, &st) < 0) return -errno;
+  if (!S_ISREG(st.st_mode)) return NotARegularFile;
+  return st.st_size;
+}
+
+int SystemCreateNew(const char* name) {
+  return Retried(&OpenCall, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+int SystemOpenLockFile(const char* name) {
+  return Retried(&OpenCall, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+int SystemLock(int handle) {
+  int r;
+  do r = ::flock(handle, LOCK_EX);
+  while (r < 0 && errno == EINTR);
+  return r < 0 ? -errno : 0;
+}
+
+std::ptrdiff_t SystemRead(int handle, void* bytes, std::size_t count) {
+  ssize_t n;
+  do n = ::read(handle, bytes, count);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
+std::ptrdiff_t SystemWrite(int handle, const void* bytes, std::size_t count) {
+  ssize_t n;
+  do n = ::write(handle, bytes, count);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
+int SystemFlush(int handle) { return ::fsync(handle) < 0 ? -errno : 0; }
+
+// The descriptor is released even when close reports an error, so it is never closed again.
+int SystemClose(int handle) { return ::close(handle) < 0 && errno != EINTR ? -errno : 0; }
+
+int SystemReplace(const char* from, const char* to) { return ::rename(from, to) < 0 ? -errno : 0; }
+
+int SystemFlushFolder(const char* folder) {
+  const int fd = Retried(&OpenCall, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return fd;
+  const int r = ::fsync(fd) < 0 ? -errno : 0;
+  ::close(fd);
+  return r;
+}
+
+int SystemRemove(const char* name) { return ::unlink(name) < 0 && errno != ENOENT ? -errno : 0; }
+
+void* SystemAllocate(std::size_t bytes) { return ::operator new(bytes); }
+
+std::string FolderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(name.substr(0, slash));
+}
+
+int WriteAll(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::ptrdiff_t n = fileCalls.Write(handle, bytes.data(), bytes.size());
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) return -EIO;  // nothing taken and no reason given: do not spin on it
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// The temporaries this process has made, for unique names.
+unsigned temporaries = 0;
+
+}  // namespace
+
+FileCalls SystemFileCalls() {
+  return {&SystemOpenForReading,
+          &SystemOpenForReadingAndWriting,
+          &SystemRegularFileSize,
+          &SystemCreateNew,
+          &SystemOpenLockFile,
+          &SystemLock,
+          &SystemRead,
+          &SystemWrite,
+          &SystemFlush,
+          &SystemClose,
+          &SystemReplace,
+          &SystemFlushFolder,
+          &SystemRemove,
+          &SystemAllocate};
+}
+
+FileCalls fileCalls = SystemFileCalls();
+
+namespace {
+
+// Reads a regular file from its start: up to `limit` bytes, and when `whole`, one more to tell a
+// file over its bound, which is then refused.
+FileBytes ReadRegularFile(std::string_view name, std::size_t limit, bool whole) {
+  FileBytes file;
+  const std::string path(name);
+  const int handle = fileCalls.OpenForReading(path.c_str());
+  if (handle < 0) {
+    file.problem = ReadProblem::CannotOpen;
+    file.error = -handle;
+    return file;
+  }
+  auto fail = [&](ReadProblem problem, int error) {
+    fileCalls.Close(handle);
+    file.data.reset();
+    file.size = 0;
+    file.problem = problem;
+    file.error = error;
+    return std::move(file);
+  };
+  const std::int64_t size = fileCalls.RegularFileSize(handle);
+  if (size == NotARegularFile) return fail(ReadProblem::NotARegularFile, 0);
+  if (size < 0) return fail(ReadProblem::ReadFailed, static_cast<int>(-size));
+  if (whole && static_cast<std::uint64_t>(size) > limit) return fail(ReadProblem::TooLarge, 0);
+  const std::size_t most = whole ? limit + 1 : limit;
+  // The size the file has now, and one byte more, so that a file that grew is seen.
+  std::size_t capacity = std::min<std::size_t>(static_cast<std::size_t>(size) + 1, most);
+  file.data.reset(static_cast<std::uint8_t*>(fileCalls.Allocate(std::max<std::size_t>(capacity, 1))));
+  for (;;) {
+    if (file.size == capacity) {
+      if (capacity == most) break;
+      // The file grew while it was read: more room, up to the most that is read.
+      const std::size_t larger = std::min(most, std::max<std::size_t>(2 * capacity, 4096));
+      std::unique_ptr<std::uint8_t, FileBytes::Free> more(
+          static_cast<std::uint8_t*>(fileCalls.Allocate(larger)));
+      std::copy(file.data.get(), file.data.get() + file.size, more.get());
+      file.data = std::move(more);
+      capacity = larger;
+    }
+    const std::ptrdiff_t n = fileCalls.Read(handle, file.data.get() + file.size, capacity - file.size);
+    if (n < 0) return fail(ReadProblem::ReadFailed, static_cast<int>(-n));
+    if (n == 0) break;
+    file.size += static_cast<std::size_t>(n);
+  }
+  if (file.size > limit) return fail(ReadProblem::TooLarge, 0);
+  fileCalls.Close(handle);
+  return file;
+}
+
+}  // namespace
+
+FileBytes ReadWholeFile(std::string_view name, std::size_t limit) {
+  return ReadRegularFile(name, limit, true);
+}
+
+FileBytes ReadFileStart(std::string_view name, std::size_t count) {
+  return ReadRegularFile(name, count, false);
+}
+
+bool IsReadableAndWritableFile(std::string_view name) {
+  if (name.empty()) return false;
+  const int handle = fileCalls.OpenForReadingAndWriting(std::string(name).c_str());
+  if (handle < 0) return false;
+  const bool regular = fileCalls.RegularFileSize(handle) >= 0;
+  fileCalls.Close(handle);
+  return regular;
+}
+
+std::string TemporaryName(std::string_view name, std::string_view suffix) {
+  return std::string(name) + "." + std::to_string(::getpid()) + "." + std::to_string(temporaries++) + "." +
+         std::string(suffix);
+}
+
+int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) {
+  const std::string target(name);
+  std::string temporary;
+  int handle;
+  // A name left by an earlier program of the same process number is passed over.
+  do {
+    temporary = TemporaryName(name, "new");
+    handle = fileCalls.CreateNew(temporary.c_str());
+  } while (handle == -EEXIST);
+  if (handle < 0) return handle;
+  int r = WriteAll(handle, bytes);
+  if (r == 0 && durable) r = fileCalls.Flush(handle);
+  const int closed = fileCalls.Close(handle);
+  if (r == 0) r = closed;
+  if (r == 0) r = fileCalls.Replace(temporary.c_str(), target.c_str());
+  if (r < 0) {
+    fileCalls.Remove(temporary.c_str());
+    return r;
+  }
+  // The file is whole and in place; a folder that cannot be flushed costs at most the old file
+  // after a power loss, so it is no failure of the write.
+  if (durable) (void)fileCalls.FlushFolder(FolderOf(target).c_str());
+  return 0;
+}
+
+int TakeLock(std::string_view lockFileName) {
+  const int handle = fileCalls.OpenLockFile(std::string(lockFileName).c_str());
+  if (handle < 0) return handle;
+  const int r = fileCalls.Lock(handle);
+  if (r < 0) {
+    fileCalls.Close(handle);
+    return r;
+  }
+  return handle;
+}
+
+void ReleaseLock(int handle) {
+  if (handle >= 0) fileCalls.Close(handle);
+}
+
+}  // namespace platform::files

@@ -1,0 +1,96 @@
+// Every file the game reads or writes goes through here: whole files read with a bound and only
+// when they are regular files; files written whole under a new temporary name and renamed into
+// place; the advisory lock of the high-score table. The system calls beneath are one table, so
+// that a test can make any of them fail, or stop the program at any of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::files {
+
+// The most each kind of file may hold. A file over its bound is refused unread.
+// The font's table takes the 202 glyphs of codes 32 to 233 (12,928 bytes); a font may carry the
+// glyphs of every code up to 255, 224 of 64 bytes, which are left out.
+constexpr std::size_t FontFileLimit = 224 * 64;
+// A palette is its first 768 bytes, red, green and blue of 256 entries; nothing further is read.
+constexpr std::size_t PaletteFileBytesRead = 768;
+constexpr std::size_t PictureFileLimit = 1024 * 1024;  // a 320 x 200 picture is far smaller
+// Ten entries of two fields of at most 255 characters are 5,120 bytes; what follows the
+// end-of-file byte is not read, and is allowed up to this size.
+constexpr std::size_t ScoreFileLimit = 64 * 1024;
+constexpr std::size_t ScriptFileLimit = 16 * 1024 * 1024;
+
+// The calls beneath. Each returns a negative error number (-errno) on failure.
+struct FileCalls {
+  // Opens without waiting (a FIFO without a writer does not block); read only, or read and write.
+  int (*OpenForReading)(const char* name);
+  int (*OpenForReadingAndWriting)(const char* name);
+  // The size of an open regular file, or NotARegularFile for anything else.
+  std::int64_t (*RegularFileSize)(int handle);
+  // A new file, never one that exists and never through a link: O_EXCL and O_NOFOLLOW, mode 0644
+  // under the umask. -EEXIST when the name is taken.
+  int (*CreateNew)(const char* name);
+  // The lock file, created when missing (mode 0644), never through a link.
+  int (*OpenLockFile)(const char* name);
+  int (*Lock)(int handle);  // an exclusive advisory lock; waits for it
+  std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
+  std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
+  int (*Flush)(int handle);                          // down to the disk
+  int (*Close)(int handle);                          // the handle is released even when an error is reported
+  int (*Replace)(const char* from, const char* to);  // an atomic rename
+  int (*FlushFolder)(const char* folder);            // the folder's entries down to the disk
+  int (*Remove)(const char* name);                   // a name that is not there is no error
+  // The buffer of a whole-file read, as operator new gets memory: on failure the new handler
+  // runs, and only without one is std::bad_alloc thrown. Freed with operator delete.
+  void* (*Allocate)(std::size_t bytes);
+};
+constexpr std::int64_t NotARegularFile = -1;
+FileCalls SystemFileCalls();
+extern FileCalls fileCalls;
+
+enum class ReadProblem {
+  None,
+  CannotOpen,       // error holds the error number
+  NotARegularFile,  // a directory, a FIFO, a device
+  TooLarge,         // more than the bound
+  ReadFailed,       // error holds the error number
+};
+
+struct FileBytes {
+  struct Free {
+    void operator()(std::uint8_t* p) const { ::operator delete(p); }
+  };
+  std::unique_ptr<std::uint8_t, Free> data;
+  std::size_t size = 0;
+  ReadProblem problem = ReadProblem::None;
+  int error = 0;  // the error number of CannotOpen and ReadFailed
+  std::string_view View() const { return {reinterpret_cast<const char*>(data.get()), size}; }
+};
+
+// The whole file when it is a regular file of at most `limit` bytes.
+FileBytes ReadWholeFile(std::string_view name, std::size_t limit);
+// The first `count` bytes of a regular file (fewer when it is shorter); the rest is never read.
+FileBytes ReadFileStart(std::string_view name, std::size_t count);
+
+// True when the file is a regular file that opens for reading and writing.
+bool IsReadableAndWritableFile(std::string_view name);
+
+// Writes the bytes as the file `name`, whole or not at all: a new temporary of a unique name
+// beside it, the bytes, then a rename over `name`. Durable writes flush the temporary to the disk
+// before the rename and the folder after it. Returns 0 or a negative error number; on failure
+// the temporary is gone and `name` is as it was.
+int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable);
+
+// Opens (creating it when missing) and locks the lock file; waits while another program holds it.
+// A handle >= 0, or a negative error number. The lock ends with ReleaseLock or the process.
+int TakeLock(std::string_view lockFileName);
+void ReleaseLock(int handle);
+
+// A name for a temporary beside `name` that no file of this process has had: name.PID.N.suffix.
+std::string TemporaryName(std::string_view name, std::string_view suffix);
+
+}  // namespace platform::files

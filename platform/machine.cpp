@@ -1,0 +1,226 @@
+// The machine core: the state every backend shares, the platform functions the game calls on
+// it, the events backends feed into it, and the process exit.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+DisplayState display;
+ConsoleState console;
+KeyBuffer keyBuffer;
+TickSource tickSource;
+
+namespace {
+
+std::unique_ptr<Backend> g_backend;
+InterruptHandlers g_handlers;
+// Set from a signal handler or another thread, taken on the main thread.
+std::atomic<bool> g_breakPending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+Backend& B() {
+  if (!g_backend) {
+    std::fputs("binora: no platform backend installed\n", stderr);
+    std::abort();
+  }
+  return *g_backend;
+}
+
+void WriteLine(std::FILE* to, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), to);
+  std::fputc('\n', to);
+  std::fflush(to);
+}
+
+}  // namespace
+
+void Backend::ConsoleLine(std::string_view text) { WriteLine(stdout, text); }
+void Backend::ErrorLine(std::string_view text) { WriteLine(stderr, text); }
+
+void ConsoleState::Clear() {
+  Lines.clear();
+  ++Version;
+}
+
+void ConsoleState::AddLine(std::string_view text) {
+  Lines.emplace_back(text.substr(0, std::min<std::size_t>(text.size(), TextColumns)));
+  if (Lines.size() > std::size_t(TextRows)) Lines.erase(Lines.begin());
+  ++Version;
+}
+
+void ResetMachine() {
+  // The frame buffer is the game's memory, attached once for the whole run: it stays.
+  const std::uint8_t* frameBuffer = display.FrameBuffer;
+  display.Reset();
+  display.FrameBuffer = frameBuffer;
+  console.Reset();
+  keyBuffer.Reset();
+  mouseDriver.Reset();
+  tickSource.Reset();
+  g_breakPending.store(false);
+}
+
+void InstallBackend(std::unique_ptr<Backend> backend) {
+  g_backend = std::move(backend);
+  ResetMachine();
+}
+Backend* CurrentBackend() { return g_backend.get(); }
+
+// --- Display and console -------------------------------------------------------------------------
+
+void AttachFrameBuffer(const std::uint8_t* frameBuffer) { display.FrameBuffer = frameBuffer; }
+
+void SetGraphicsMode() {
+  display.Graphics = true;
+  display.Dac = DefaultVgaPalette();
+  ++display.DacVersion;
+  B().DisplayModeChanged();
+}
+
+void SetTextMode() {
+  display.Graphics = false;
+  console.Clear();
+  B().DisplayModeChanged();
+}
+
+void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  std::uint8_t* e = &display.Dac[3 * std::size_t(index)];
+  e[0] = red & 63;
+  e[1] = green & 63;
+  e[2] = blue & 63;
+  ++display.DacVersion;
+  B().DacEntryWritten(index, red, green, blue);
+}
+
+void ClearConsole() { console.Clear(); }
+
+void ConsoleLine(std::string_view text) {
+  B().ConsoleLine(text);
+  console.AddLine(text);
+}
+
+void ErrorLine(std::string_view text) { B().ErrorLine(text); }
+
+// --- Keyboard ------------------------------------------------------------------------------------
+
+bool KeyWaiting() {
+  B().Poll(InputCall::KeyTest);
+  HonourBreak();
+  return !keyBuffer.Bytes.empty();
+}
+
+std::uint8_t ReadKey() {
+  HonourBreak();
+  B().TakeInput(KeyCall::Read);
+  while (keyBuffer.Bytes.empty()) {
+    B().WaitForInput();
+    HonourBreak();
+  }
+  const std::uint8_t k = keyBuffer.Bytes.front();
+  keyBuffer.Bytes.pop_front();
+  return k;
+}
+
+void FlushKeys() {
+  HonourBreak();
+  B().TakeInput(KeyCall::Flush);  // keys already typed but not yet taken in go too
+  keyBuffer.Bytes.clear();
+}
+
+// --- Time ----------------------------------------------------------------------------------------
+
+void DelayMs(std::uint16_t ms) { B().Delay(ms); }
+
+void StartTicks(void (*handler)()) {
+  if (tickSource.Handler) StopTicks();
+  tickSource.Handler = handler;
+  tickSource.Schedule.Start(B().NowNs());
+  B().TicksStarted();
+}
+
+void StopTicks() {
+  if (!tickSource.Handler) return;
+  B().TicksStopping();
+  tickSource.Handler = nullptr;
+}
+
+std::uint32_t TimeOfDayHundredths() { return B().TimeOfDayHundredths(); }
+
+std::uint64_t NextTickDueNs() { return tickSource.Handler ? tickSource.Schedule.NextDueNs() : NeverNs; }
+
+void DeliverNextTick() {
+  if (!tickSource.Handler) return;
+  ++tickSource.Schedule.Delivered;
+  tickSource.Handler();
+}
+
+std::uint64_t DeliverTicksDue(std::uint64_t nowNs) {
+  if (!tickSource.Handler) return 0;
+  const std::uint64_t n = tickSource.Schedule.TakeDue(nowNs);
+  for (std::uint64_t i = 0; i < n && tickSource.Handler; ++i) tickSource.Handler();
+  return n;
+}
+
+// --- Events --------------------------------------------------------------------------------------
+
+void KeyPressed(std::string_view bytes) {
+  for (char c : bytes) keyBuffer.Bytes.push_back(static_cast<std::uint8_t>(c));
+}
+
+void PointerMoved(int x, int y) {
+  mouseDriver.X = std::uint16_t(std::clamp(x, 0, int(MouseMaxX)));
+  mouseDriver.Y = std::uint16_t(std::clamp(y, 0, int(MouseMaxY)));
+}
+
+void ButtonDown(std::uint16_t button) {
+  mouseDriver.Buttons |= button;
+  if (button) mouseDriver.PressUnread = true;
+}
+
+void ButtonUp(std::uint16_t button) {
+  if ((button & ButtonLeft) && (mouseDriver.Buttons & ButtonLeft)) {
+    ++mouseDriver.ReleaseCount;
+    mouseDriver.ReleaseX = mouseDriver.X;
+    mouseDriver.ReleaseY = mouseDriver.Y;
+  }
+  mouseDriver.Buttons &= std::uint16_t(~button);
+}
+
+void BreakRequested() { g_breakPending.store(true); }
+
+// --- Process -------------------------------------------------------------------------------------
+
+void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
+
+[[noreturn]] void ExitProcess(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (g_backend) g_backend->Shutdown();
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+[[noreturn]] void WindowClosed() {
+  if (g_handlers.onClose) g_handlers.onClose();
+  ExitProcess(0);
+}
+
+void HonourBreak() {
+  if (!g_breakPending.exchange(false)) return;
+  if (g_handlers.onBreak) g_handlers.onBreak();
+  ExitProcess(255);
+}
+
+void RunShutDown() {
+  if (g_handlers.shutDown) g_handlers.shutDown();
+}
+
+}  // namespace platform

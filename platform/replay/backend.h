@@ -1,0 +1,46 @@
+// The replay backend: the game without a window, on a virtual clock, driven by a script.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/replay/script.h"
+
+namespace platform::replay {
+
+// Virtual time that every mouse-driver call and key test costs: small enough that a polling
+// loop makes about 200 passes per tick, large enough that an idle loop reaches the next event.
+constexpr std::uint64_t PollStepNs = 50'000;
+
+class ReplayBackend final : public Backend {
+ public:
+  explicit ReplayBackend(ReplayScript script);
+
+  std::uint64_t NowNs() override { return now_; }
+  std::uint32_t TimeOfDayHundredths() override;
+  void Delay(std::uint16_t ms) override { AdvanceTo(now_ + ms * NsPerMs); }
+
+  void Poll(InputCall) override { AdvanceTo(now_ + PollStepNs); }
+  void WaitForInput() override;
+  bool ResetMouse() override { return !script_.noMouse; }
+
+  // Moves the clock on to t, firing on the way, in time order, the ticks, the script's events and
+  // the time limit that fall due; never moves it back.
+  void AdvanceTo(std::uint64_t t);
+
+ private:
+  void Fire(const ScriptEvent& e);
+  [[noreturn]] void TimeLimit();
+  void WriteShot(const ScriptEvent& e);
+  std::uint64_t NextEventNs() const;
+
+  ReplayScript script_;
+  std::size_t nextEvent_ = 0;
+  std::uint64_t now_ = 0;
+  std::uint64_t limitNs_;
+};
+
+std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script);
+
+}  // namespace platform::replay
