@@ -1,19 +1,28 @@
-// Unit tests of the tick rules, the input waits and the menu's pointer fence, on a fake backend.
+// Unit tests of the tick rules, the input waits, the menu's pointer fence and the one reset, on a
+// fake backend.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/board.h"
+#include "game/game_state.h"
+#include "game/level_loop.h"
 #include "gfx/font.h"
+#include "gfx/screen.h"
 #include "platform/machine.h"
+#include "scores/high_score_file.h"
 #include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/tick_timer.h"
+#include "services/way_out.h"
 #include "shell/main_menu.h"
 #include "shell/reset.h"
 #include "tests/shell/fake_backend.h"
@@ -222,6 +231,57 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     if (c.fenced) expected.push_back({498, 60});
     EXPECT_EQ(fake->warps, expected);
   }
+}
+
+using Reset = ShellUnit;
+
+// Start-up and every fixture rely on the one reset: whatever a run left behind, each library's
+// state is that of a fresh start, and the next way out shuts down again, dropping a score write.
+TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
+  screen.bytes.fill(9);
+  screen.attached = true;
+  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+  AllocateImages();
+  tick.Ticks = 5;
+  tick.SecondsLeft = 3;
+  tick.TickDivisor = 11931;
+  input.LastKey = 'x';
+  input.MouseX = 100;
+  input.MouseRegisters.bx = 1;
+  wayOut.shutDownDone = true;
+  wayOut.DropUnfinishedWrite = nullptr;
+  game.Score = 7;
+  game.ExtraLifeThreshold = 99900;
+  board.PairOf[3] = 2;
+  board.FaceOffset = 10;
+  level.PairsFound = 4;
+  menu.MosaicStep = 5;
+  menu.MosaicFace = 9;
+  menu.HiddenClicks = 2;
+
+  ResetProgram();
+
+  EXPECT_TRUE(std::all_of(screen.bytes.begin(), screen.bytes.end(), [](auto b) { return b == 0; }));
+  EXPECT_FALSE(screen.attached) << "the next graphics mode gives the backend the buffer again";
+  EXPECT_FALSE(font.table);
+  EXPECT_FALSE(images.allocated);
+  EXPECT_TRUE(images.CardBack.empty() && images.CardFace[50].empty() && images.SaveArea.empty());
+  EXPECT_EQ(tick.Ticks, 0);
+  EXPECT_EQ(tick.SecondsLeft, 0);
+  EXPECT_EQ(tick.TickDivisor, 0u);
+  EXPECT_EQ(input.LastKey, 0);
+  EXPECT_EQ(input.MouseX, 0);
+  EXPECT_EQ(input.MouseButtons(), 0);
+  EXPECT_FALSE(wayOut.shutDownDone);
+  EXPECT_EQ(wayOut.DropUnfinishedWrite, &AbandonHighScoreWrite);
+  EXPECT_EQ(game.Score, 0);
+  EXPECT_EQ(game.ExtraLifeThreshold, 0) << "start-up sets it after the reset";
+  EXPECT_EQ(board.PairOf[3], 0);
+  EXPECT_EQ(board.FaceOffset, 0);
+  EXPECT_EQ(level.PairsFound, 0);
+  EXPECT_EQ(menu.MosaicStep, 0);
+  EXPECT_EQ(menu.MosaicFace, 3);
+  EXPECT_EQ(menu.HiddenClicks, 0);
 }
 
 }  // namespace
