@@ -1,7 +1,9 @@
 // The desktop backend: the machine in an SDL window. It feeds the window's mouse, keys, close and
 // break into the core, delivers the ticks from the monotonic clock wherever the game polls or
 // waits, and shows the core's picture through its palette with the pointer over it, or the text
-// screen, sending the window only the rectangle that changed.
+// screen, sending the window only the rectangle that changed. While the player is away (the window
+// minimised or without the focus) the whole machine stands still: its clock stops, and only the
+// window's own events are looked at until the player comes back.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -95,7 +97,8 @@ class SdlBackend final : public Backend {
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
-  std::uint64_t NowNs() override { return std::uint64_t((Clock::now() - start_).count()); }
+  // The machine's clock: the host's, less the time the player was away.
+  std::uint64_t NowNs() override { return (away_ ? awaySinceNs_ : HostNs()) - awayTotalNs_; }
   std::uint32_t TimeOfDayHundredths() override;
   void Delay(std::uint16_t ms) override;
 
@@ -111,6 +114,14 @@ class SdlBackend final : public Backend {
  private:
   bool Open();
   void Release();
+  std::uint64_t HostNs() const { return std::uint64_t((Clock::now() - start_).count()); }
+  // Whether the player is away now, by the window's state and the setting.
+  bool PlayerAway() const { return options_.pauseWhenAway && (minimised_ || !focused_); }
+  // Stops or restarts the machine's clock when the player leaves or comes back.
+  void UpdateAway();
+  // While the player is away: sleeps on the window's events, showing the picture again when the
+  // window is exposed, until the player is back (or the window is closed, or a break asked for).
+  void StandStill();
   // Delivers the ticks that fell due on the clock.
   void DeliverTicks() { DeliverTicksDue(NowNs()); }
   // Looks at the window's events (at most every kPumpIntervalNs unless forced) and presents the
@@ -138,8 +149,7 @@ class SdlBackend final : public Backend {
   void PresentPicture(SDL_Surface* surface, const FrameDamage& d, bool whole);
   void DrawPointer(const SDL_PixelFormat* format);
 
-  // What the command line asked. Pausing when away and the recording are accepted and kept here,
-  // not acted on yet.
+  // What the command line asked. The recording is accepted and kept here, not acted on yet.
   DesktopOptions options_;
   ScalingFilter filter_ = ScalingFilter::Sharp;
 
@@ -170,6 +180,12 @@ class SdlBackend final : public Backend {
   std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0;
   std::uint64_t ticksSeen_ = 0;
   int idlePolls_ = 0;
+
+  // Away from the window: the window's state, and the clock stopped at awaySinceNs_ (host time)
+  // while away_, after awayTotalNs_ spent away before.
+  bool minimised_ = false, focused_ = true;
+  bool away_ = false;
+  std::uint64_t awaySinceNs_ = 0, awayTotalNs_ = 0;
 
   // Input.
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
@@ -431,6 +447,7 @@ void SdlBackend::Service(bool force) {
   while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
          SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     HandleEvent(e);
+  if (away_) StandStill();
   // Shown once a display frame at most.
   if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
     lastPresentNs_ = now;
@@ -450,6 +467,9 @@ void SdlBackend::MoveTo(int windowX, int windowY) {
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   ++eventsHandled_;
+  // Nothing the player does while away reaches the game, not even the keys that stand for the
+  // window (Alt+Enter): the machine stands still.
+  if (away_ && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
   switch (e.type) {
     case SDL_QUIT:
       WindowClosed();
@@ -458,6 +478,27 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) WindowClosed();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimised_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          minimised_ = false;  // a window with the focus is in front of the player
+          break;
+        default:
+          break;
+      }
+      UpdateAway();
       break;
     case SDL_MOUSEMOTION:
       MoveTo(e.motion.x, e.motion.y);
@@ -511,6 +552,40 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlBackend::UpdateAway() {
+  const bool away = PlayerAway();
+  if (away == away_) return;
+  const std::uint64_t host = HostNs();
+  if (away) {
+    awaySinceNs_ = host;
+  } else {
+    awayTotalNs_ += host - awaySinceNs_;
+  }
+  away_ = away;
+}
+
+void SdlBackend::StandStill() {
+  while (away_ && window_) {
+    if (PictureChanged()) Present();
+    if (x11_) {
+      if (XEventsQueued(x11_, QueuedAlready) == 0) {
+        // A break's signal wakes it too; the half second only bounds a signal that came just
+        // before the sleep.
+        pollfd p{x11Fd_, POLLIN, 0};
+        const timespec ts{0, 500'000'000};
+        ppoll(&p, 1, &ts, nullptr);
+      }
+    } else {
+      SDL_WaitEventTimeout(nullptr, 500);
+    }
+    HonourBreak();  // Ctrl-C still ends the game
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+  }
+  lastPumpNs_ = NowNs();
 }
 
 bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {
