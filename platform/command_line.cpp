@@ -25,6 +25,7 @@ enum : int {
   kFilter,
   kNoPauseWhenAway,
   kRecord,
+  kShots,
   kVersion,
   kHelp,  // -h is the same, but a mistake about it names it as written
 };
@@ -53,8 +54,9 @@ constexpr const char* kReplayHelp =
     "Plays Binora 2 from start to exit without a window, on a virtual clock, driven by the\n"
     "timed input of SCRIPT; its shots are written into the current directory.\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "      --shots DIR  write the shots into DIR instead\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
     "\n"
     "Exit status: the game's own; 64 for a bad command line or a malformed script, 66 for a\n"
     "script that cannot be read, 124 when the script's time limit is reached.\n";
@@ -187,14 +189,20 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
 
 std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, const char* const* argv) {
   static const option options[] = {
+      {"shots", required_argument, nullptr, kShots},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
   constexpr const char* program = "binora-replay";
   Arguments args(argc, argv);
+  ReplayOptions result;
   for (int c; (c = getopt_long(args.count(), args.argv(), ":h", options, nullptr)) != -1;) {
     switch (c) {
+      case kShots:
+        if (!*optarg) return Mistake(program, "--shots needs a folder");
+        result.shotFolder = optarg;
+        break;
       case 'h':
       case kHelp:
         return CommandLineExit{0, kReplayHelp, ""};
@@ -207,7 +215,8 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
   const int left = args.count() - optind;
   if (left == 0) return Mistake(program, "no SCRIPT given");
   if (left > 1) return Mistake(program, "one SCRIPT only, not " + std::to_string(left) + " arguments");
-  return ReplayOptions{args.text[std::size_t(optind)]};
+  result.script = args.text[std::size_t(optind)];
+  return result;
 }
 
 int Finish(const CommandLineExit& exit) {

@@ -28,7 +28,8 @@ struct DesktopOptions {
 inline constexpr int kMaxScale = 10;
 
 struct ReplayOptions {
-  std::string script;  // the replay script to play
+  std::string script;      // the replay script to play
+  std::string shotFolder;  // --shots DIR: where the shots go; "" for the current directory
 };
 
 // A command line that ends the program before the game starts: --help or --version (status 0,

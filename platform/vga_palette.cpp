@@ -1,4 +1,4 @@
-// The VGA adapter's default 256-colour palette.
+// The display adapter's default 256-colour palette.
 #include "platform/vga_palette.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-// The VGA adapter's default 256-colour palette, as a mode switch to graphics leaves it.
+// The display adapter's default 256-colour palette, as a switch to graphics mode leaves it.
 #pragma once
 
 #include <array>

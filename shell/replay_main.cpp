@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s:%d: %s\n", script, error->line, error->message.c_str());
     return platform::kExitUsage;
   }
-  platform::InstallBackend(
-      platform::replay::MakeReplayBackend(std::move(std::get<platform::replay::ReplayScript>(parsed))));
+  auto& replay = std::get<platform::replay::ReplayScript>(parsed);
+  replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
+  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay)));
   binora::RunBinora();
 }

@@ -90,7 +90,8 @@ void ReplayBackend::WriteShot(const ScriptEvent& e) {
   std::string bytes = EncodeShot(e.format, pixels, display.Dac);
   // Written beside under a new name and renamed into place, so that no shot is ever seen
   // half-written and nothing is written through a link planted at the temporary's name.
-  if (platform::files::WriteWholeFile(e.file, bytes, false) < 0)
+  const std::string path = script_.shotFolder.empty() ? e.file : script_.shotFolder + "/" + e.file;
+  if (platform::files::WriteWholeFile(path, bytes, false) < 0)
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
 }
 

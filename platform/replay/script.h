@@ -38,6 +38,8 @@ struct ReplayScript {
   std::uint64_t limitMs = DefaultLimitMs;
   // In time order; a click is already its move, down and the up 50 ms later.
   std::vector<ScriptEvent> events;
+  // Where the shots go, from the command line, not the script: "" for the current directory.
+  std::string shotFolder;
 };
 
 struct ScriptError {

@@ -1,6 +1,7 @@
 // binora-replay refuses every malformed script line with exit code 64 and the line's number, before
 // the game starts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -112,6 +113,91 @@ TEST(BadScript, ACommandLineWithoutOneReadableScriptIsRefused) {
     EXPECT_EQ(r[i].exitCode, cases[i].exitCode) << r[i].err;
     EXPECT_EQ(r[i].out, "");
     EXPECT_EQ(std::count(r[i].err.begin(), r[i].err.end(), '\n'), 1) << r[i].err;
+  }
+}
+
+// Text that is not UTF-8 in its one shortest form, and shot names that would leave the folder:
+// each refused with its own message, and nothing written anywhere.
+TEST(BadScript, TextThatIsNotUtf8AndShotsOutsideTheFolderAreRefusedWithWhatIsWrong) {
+  const struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"100 key \xC0\xAF", "text is not UTF-8: C0 AF"},  // an overlong "/"
+      {"100 type a\xE0\x80\xA0"
+       "b",
+       "text is not UTF-8: E0 80 A0"},                                  // an overlong space
+      {"100 key \xF0\x80\x81\x81", "text is not UTF-8: F0 80 81 81"},   // an overlong "A"
+      {"100 key \xED\xA0\x80", "text is not UTF-8: ED A0 80"},          // a surrogate
+      {"100 type \xF4\x90\x80\x80", "text is not UTF-8: F4 90 80 80"},  // past U+10FFFF
+      {"100 type ok\xC3", "text is not UTF-8: C3"},                     // cut short
+      {"100 key \x80", "text is not UTF-8: 80"},                        // a stray continuation
+      {"50 shot ../outside.raw",
+       "a shot's FILE is a plain file name, without '/' or '..', found '../outside.raw'"},
+      {"50 shot /tmp/outside.raw",
+       "a shot's FILE is a plain file name, without '/' or '..', found '/tmp/outside.raw'"},
+      {"50 shot inside/deeper.ppm",
+       "a shot's FILE is a plain file name, without '/' or '..', found 'inside/deeper.ppm'"},
+  };
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  std::vector<Job> jobs;
+  for (const auto& c : cases) {
+    dirs.push_back(std::make_unique<ScratchDir>());
+    fs::create_directory(*dirs.back() / "run");
+    fs::create_directory(*dirs.back() / "inside");
+    jobs.push_back(ReplayJob(dirs.back()->path() / "run", kFront + c.line + "\n100 close\n"));
+  }
+  const std::vector<ReplayResult> results = RunJobs(jobs);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    EXPECT_EQ(results[i].exitCode, ExitUsage);
+    EXPECT_EQ(results[i].out, "");
+    EXPECT_EQ(results[i].err, "script.txt:3: " + cases[i].message + "\n");
+    EXPECT_FALSE(fs::exists(*dirs[i] / "outside.raw"));
+    EXPECT_TRUE(fs::is_empty(*dirs[i] / "inside"));
+  }
+}
+
+TEST(BadScript, ShotsGoIntoTheFolderGivenOnTheCommandLine) {
+  ScratchDir dir;
+  dir.CopyGameData();
+  fs::create_directory(dir / "shots");
+  dir.Write("script.txt", "0 limit 20000\n14800 shot deal.raw\n15000 close\n");
+  const ReplayResult r =
+      testing::RunCommand(dir.path(), {testing::ReplayProgram().string(), "--shots", "shots", "script.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(fs::file_size(dir / "shots" / "deal.raw"), 64768u);
+  EXPECT_FALSE(fs::exists(dir / "deal.raw"));
+}
+
+// A script that is not a regular file, or is over the 16 MiB a script may have, is refused unread:
+// never a hang on a FIFO, never memory for a file that does not end.
+TEST(BadScript, AScriptThatNeverEndsOrIsTooLargeIsRefusedUnread) {
+  const struct {
+    std::string script, err;
+  } cases[] = {
+      {"fifo", "binora-replay: cannot read fifo\n"},
+      {"zero", "binora-replay: cannot read zero\n"},
+      {"/dev/zero", "binora-replay: cannot read /dev/zero\n"},
+      {"huge", "binora-replay: huge is larger than 16777216 bytes\n"},
+  };
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  std::vector<Job> jobs;
+  for (const auto& c : cases) {
+    dirs.push_back(std::make_unique<ScratchDir>());
+    const ScratchDir& dir = *dirs.back();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    // Sparse: the size counts, not the disk it takes.
+    dir.Write("huge", "\n");
+    fs::resize_file(dir / "huge", 16 * 1024 * 1024 + 1);
+    jobs.push_back({dir.path(), {testing::ReplayProgram().string(), c.script}});
+  }
+  const std::vector<ReplayResult> r = RunJobs(jobs);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].script);
+    EXPECT_EQ(r[i].exitCode, ExitNoInput);
+    EXPECT_EQ(r[i].err, cases[i].err);
   }
 }
 

@@ -3,6 +3,7 @@
 // replay's time limit: the normal Esc, the missing-file line, or one error line naming the file
 // with a non-zero exit code; never a crash, a hang or a sanitizer report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +32,8 @@ struct Case {
   std::string bytes;  // the damaged file, unless it is replaced
   bool directory = false;
   bool unreadable = false;
+  enum class Endless { No, DevZero, Fifo } endless = Endless::No;
+  std::uintmax_t sparseSize = 0;  // the file made this long with a hole after its bytes
 };
 
 std::string DataFile(const std::string& name) {
@@ -48,8 +51,18 @@ bool WholeScoreFile(const std::string& bytes) {
   return bytes.back() == '\x01' && std::count(bytes.begin(), bytes.end(), '\x01') % 2 == 0;
 }
 
+// The bound each file is read with; a palette is only ever read for its first 768 bytes.
+std::uintmax_t Bound(const std::string& f) {
+  if (f == "gr.fnt") return 224 * 64;
+  if (IsPalette(f)) return 0;
+  if (f == "score") return 64 * 1024;
+  return 1024 * 1024;
+}
+
 WayOut Expected(const Case& c) {
-  if (c.directory || c.unreadable) return c.file == "gr.fnt" ? WayOut::MissingFont : WayOut::LoadError;
+  if (c.directory || c.unreadable || c.endless != Case::Endless::No)
+    return c.file == "gr.fnt" ? WayOut::MissingFont : WayOut::LoadError;
+  if (c.sparseSize > 0) return Bound(c.file) == 0 ? WayOut::Esc : WayOut::RunTimeFailure;
   if (c.file == "gr.fnt") return c.bytes.size() % 64 == 0 ? WayOut::Esc : WayOut::RunTimeFailure;
   if (IsPalette(c.file)) return c.bytes.size() >= 768 ? WayOut::Esc : WayOut::RunTimeFailure;
   if (c.file == "score") return WholeScoreFile(c.bytes) ? WayOut::Esc : WayOut::LoadError;
@@ -137,6 +150,14 @@ void RunCases(const std::vector<Case>& cases, bool asNobody) {
     if (c.directory) {
       fs::remove(dir / c.file);
       fs::create_directory(dir / c.file);
+    } else if (c.endless == Case::Endless::DevZero) {
+      fs::remove(dir / c.file);
+      fs::create_symlink("/dev/zero", dir / c.file);
+    } else if (c.endless == Case::Endless::Fifo) {
+      fs::remove(dir / c.file);
+      if (::mkfifo((dir / c.file).c_str(), 0666) != 0) ADD_FAILURE() << "mkfifo " << c.file;
+    } else if (c.sparseSize > 0) {
+      fs::resize_file(dir / c.file, c.sparseSize);
     } else if (!c.unreadable) {
       dir.Write(c.file, c.bytes);
     }
@@ -159,6 +180,25 @@ TEST(DamagedData, EmptyCutOrRandomFilesEndThroughAWayOutOfTheGame) {
 TEST(DamagedData, ADirectoryInTheFilesPlaceCountsAsMissing) {
   std::vector<Case> cases;
   for (const char* f : kFiles) cases.push_back({f, "a directory", "", true, false});
+  RunCases(cases, false);
+}
+
+// A file that never ends (linked to /dev/zero, or a FIFO that no program writes) is no regular
+// file and counts as missing, without a read that blocks or fills the memory. A file over its
+// bound (made long with a hole, 600 MiB for the palette) is refused unread; a palette is only
+// ever read for its first 768 bytes and loads.
+TEST(DamagedData, AFileThatNeverEndsCountsAsMissingAndOneOverItsBoundIsRefused) {
+  std::vector<Case> cases;
+  for (const char* f : kFiles) {
+    Case zero{f, "linked to /dev/zero", ""};
+    zero.endless = Case::Endless::DevZero;
+    Case fifo{f, "a FIFO", ""};
+    fifo.endless = Case::Endless::Fifo;
+    // Whole glyphs and whole entries up to the hole, so that only the size can refuse them.
+    Case over{f, "one byte over its bound", ""};
+    over.sparseSize = Bound(f) == 0 ? 600u * 1024 * 1024 : Bound(f) + (f == std::string("gr.fnt") ? 64 : 1);
+    cases.insert(cases.end(), {zero, fifo, over});
+  }
   RunCases(cases, false);
 }
 

@@ -1,0 +1,199 @@
+// Two games ending with a name entry in one folder at once, links planted where the game writes
+// its temporaries, and an allocation that fails: nothing lost, nothing written through a link,
+// and the out-of-memory way out through the shut-down.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "services/way_out.h"
+#include "tests/hardening/hardening_support.h"
+
+namespace binora::hardening {
+namespace {
+
+using testing::ScratchDir;
+namespace files = platform::files;
+
+constexpr int Pairs = 20;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::runtime_error("no " + from);
+  return text.replace(at, from.size(), to);
+}
+
+// Both games score 0, which enters the old table at place 4: the two names take places 4 and 5,
+// in the order the games wrote them, and the old ninth and tenth entries drop out.
+TEST(TwoGamesAtOnce, BothResultsAreKeptAndBothEndWell) {
+  const std::string secondScript = Replaced(SessionScript(), "158000 type ΟΣ!", "158000 type ΑΣ!");
+  const GameText first(GameText("ΝΙΚΟΣ!"_cp)), second(GameText("ΝΙΚΑΣ!"_cp));
+  std::vector<std::unique_ptr<ScratchDir>> dirs;
+  std::vector<Job> jobs;
+  for (int i = 0; i < Pairs; ++i) {
+    dirs.push_back(std::make_unique<ScratchDir>());
+    PrepareGameDir(*dirs.back());
+    dirs.back()->Write("first.txt", SessionScript());
+    dirs.back()->Write("second.txt", secondScript);
+    // Next to each other in the list, so that the two start together.
+    jobs.push_back({dirs.back()->path(), {testing::ReplayProgram().string(), "first.txt"}});
+    jobs.push_back({dirs.back()->path(), {testing::ReplayProgram().string(), "second.txt"}});
+  }
+  const std::vector<ReplayResult> results = RunJobs(jobs);
+  HighScoreTable firstAbove = OldTable(), secondAbove = OldTable();
+  firstAbove.resize(8);
+  firstAbove.insert(firstAbove.begin() + 3, {{first, 0}, {second, 0}});
+  secondAbove.resize(8);
+  secondAbove.insert(secondAbove.begin() + 3, {{second, 0}, {first, 0}});
+  for (int i = 0; i < Pairs; ++i) {
+    SCOPED_TRACE("pair " + std::to_string(i));
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(results[2 * i + k].exitCode, 0) << results[2 * i + k].err;
+    const std::string bytes = dirs[i]->Read(ScoreFileName);
+    EXPECT_TRUE(bytes == TableBytes(firstAbove) || bytes == TableBytes(secondAbove)) << "a result was lost";
+    EXPECT_EQ(Temporaries(dirs[i]->path()), 0);
+  }
+}
+
+// A link planted at the very name of a temporary, just before the game creates it, for the first
+// attempts: the game passes over it and never writes through it.
+int g_planted = 0;
+int PlantingCreateNew(const char* name) {
+  if (g_planted++ < 2) fs::create_symlink("victim", name);
+  return files::SystemFileCalls().CreateNew(name);
+}
+
+TEST(Temporaries, ALinkAtATemporarysNameIsPassedOverAndAWrittenFileHasMode0644UnderTheUmask) {
+  const struct {
+    bool durable;
+    mode_t umask;
+    fs::perms mode;
+  } cases[] = {
+      {true, 022, fs::perms(0644)},
+      {false, 022, fs::perms(0644)},
+      {true, 077, fs::perms(0600)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.durable) + " under umask " + std::to_string(c.umask));
+    ScratchDir dir;
+    dir.Write("victim", "kept");
+    dir.Write("table", "old");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    g_planted = 0;
+    files::fileCalls.CreateNew = &PlantingCreateNew;
+    const mode_t old = ::umask(c.umask);
+    const int r = files::WriteWholeFile("table", "new bytes", c.durable);
+    ::umask(old);
+    files::fileCalls = files::SystemFileCalls();
+    fs::current_path(before);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(g_planted, 3) << "two links passed over, then a new name";
+    EXPECT_EQ(dir.Read("victim"), "kept");
+    EXPECT_EQ(dir.Read("table"), "new bytes");
+    EXPECT_FALSE(fs::is_symlink(dir / "table"));
+    EXPECT_EQ(fs::status(dir / "table").permissions() & fs::perms::all, c.mode);
+  }
+}
+
+// The replay's shot is written the same way: a link at "FILE.part", where shots once went, is
+// left alone.
+TEST(Temporaries, AShotNeverWritesThroughALinkBesideIt) {
+  ScratchDir dir;
+  dir.CopyGameData();
+  dir.Write("victim", "kept");
+  fs::create_symlink("victim", dir / "deal.raw.part");
+  const ReplayResult r = testing::RunReplay(dir.path(), "0 limit 20000\n14800 shot deal.raw\n15000 close\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.Read("victim"), "kept");
+  EXPECT_EQ(fs::file_size(dir / "deal.raw"), 64768u);
+}
+
+// --- An allocation that fails --------------------------------------------------------------
+
+// The file module's buffers are allocated through its calls; this one fails the chosen
+// allocation as operator new fails when no memory can be had: it runs the new handler, and only
+// without one throws std::bad_alloc (the child would then end with 97, not the game's code).
+int g_allocations = 0, g_failingAllocation = 0, g_logFd = -1;
+void* FailingAllocate(std::size_t bytes) {
+  if (++g_allocations == g_failingAllocation)
+    for (;;) {
+      const std::new_handler handler = std::get_new_handler();
+      if (!handler) throw std::bad_alloc();
+      handler();
+    }
+  return ::operator new(bytes);
+}
+
+// The shut-down's steps and the lines of the way out, in the order they happen.
+class StepLog final : public ForwardingBackend {
+ public:
+  using ForwardingBackend::ForwardingBackend;
+  void TicksStopping() override {
+    Log("ticks stopped");
+    ForwardingBackend::TicksStopping();
+  }
+  void DisplayModeChanged() override {
+    if (!platform::display.Graphics) Log("text mode");
+    ForwardingBackend::DisplayModeChanged();
+  }
+  void ErrorLine(std::string_view text) override {
+    Log("error " + std::string(text));
+    ForwardingBackend::ErrorLine(text);
+  }
+
+ private:
+  static void Log(const std::string& what) { dprintf(g_logFd, "%s\n", what.c_str()); }
+};
+
+TEST(OutOfMemory, AFailedAllocationEndsThroughTheShutDownWithExitCode3AndOneLine) {
+  // The menu, the table page and Esc; the file reads in order: the font, the pictures qx, qx2
+  // and qx3n, the palette intro.pal, the picture intro, the palette qx.pal, then "score".
+  const std::string script = "0 limit 60000\n12500 click 298 59\n13500 key space\n14000 key esc\n";
+  const std::vector<std::string> withTicks = {"ticks stopped", "text mode", "error binora: out of memory"};
+  const struct {
+    const char* what;
+    int allocation;
+    std::vector<std::string> steps;
+  } cases[] = {
+      // The tick source is not started yet.
+      {"the font, before anything else is set up", 1, {"text mode", "error binora: out of memory"}},
+      {"the first picture", 2, withTicks},
+      {"the score file at the table page", 8, withTicks},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    PrepareGameDir(dir);
+    const fs::path log = dir / "steps.log";
+    g_logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    g_allocations = 0;
+    g_failingAllocation = c.allocation;
+    GameSetUp setUp{[] { files::fileCalls.Allocate = &FailingAllocate; },
+                    [](std::unique_ptr<platform::Backend> inner) -> std::unique_ptr<platform::Backend> {
+                      return std::make_unique<StepLog>(std::move(inner));
+                    }};
+    const ReplayResult r = WaitGame(ForkGame(dir.path(), script, setUp), dir.path());
+    ::close(g_logFd);
+    EXPECT_EQ(r.exitCode, ExitOutOfMemory) << r.err;
+    EXPECT_EQ(r.err, "binora: out of memory\n");
+    EXPECT_EQ(r.out.find("Exiting from binora..."), std::string::npos) << r.out;
+    std::vector<std::string> steps;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) steps.push_back(line);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
+  }
+}
+
+}  // namespace
+}  // namespace binora::hardening
