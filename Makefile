@@ -3,7 +3,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all setup build play test quick-test update-goldens fuzz-long clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's Emscripten finds the node modules it ships only through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
+
+.PHONY: all setup build play test quick-test update-goldens fuzz-long clean web serve-web
 
 all: build
 
@@ -24,6 +29,16 @@ test: build
 quick-test: build
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
 
+# The browser build: a static folder, $(WEB_BUILD)/site, with the data files of the native build.
+web: build
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBINORA_DESKTOP=OFF \
+	  -DBINORA_WEB_DATA=$(CURDIR)/$(BUILD)/data >/dev/null
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the browser build on this machine only: http://127.0.0.1:$(WEB_PORT)/
+serve-web: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
 # Records the golden replays of tests/golden/ again from this build (see tests/golden/README.md).
 update-goldens: build
 	BINORA_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD) -L golden
@@ -35,4 +50,4 @@ fuzz-long: setup
 	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/screen_size.h"
+
 namespace binora {
 
-constexpr std::size_t PaletteFileBytes = 768;
+// A palette file is the 256 entries as the adapter takes them, with no header.
+constexpr std::size_t PaletteFileBytes = platform::PaletteBytes;
 
 // A regular file that opens for reading and writing; "" is false.
 bool FileExists(std::string_view name);

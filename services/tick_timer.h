@@ -4,10 +4,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/ticks.h"
+
 namespace binora {
 
 constexpr int TickRate = 100;
-constexpr std::uint32_t TimerInputClock = 1193181;  // the interval timer's input clock, Hz
+// The interval timer's input clock, Hz, as the platform's tick timetable counts it.
+constexpr std::uint32_t TimerInputClock = platform::TimerClockHz;
 
 struct TickState {
   // Shared with the screens; each is one 16-bit word read and written in a single access.

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/pointer.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/tick_thread.h"
 #include "platform/vga_palette.h"

@@ -1,10 +1,11 @@
-// The mouse pointer the desktop draws over the picture: an arrow, hot spot at its tip.
+// The mouse pointer the backends draw over the picture (never into the frame buffer): an arrow,
+// hot spot at its tip.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-namespace platform::desktop {
+namespace platform {
 
 // 'B' black outline, 'W' white, '.' see-through; one character per screen pixel, the hot spot
 // at the top-left corner.
@@ -15,4 +16,4 @@ inline constexpr std::array<std::string_view, 19> kPointerArrow = {
     "BB...BWWB...", "B.....BWWB..", "......BWWB..", ".......BB...",
 };
 
-}  // namespace platform::desktop
+}  // namespace platform

@@ -1,0 +1,276 @@
+// The browser backend: the page's input fed into the machine core, ticks timed on the page's
+// clock, the core's picture and text screen shown in the page, and waits that give the browser
+// its turn (the game's blocking loops are suspended with Asyncify and resumed from a timer,
+// never spun).
+#include "platform/web/backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/pointer.h"
+#include "platform/web/clock.h"
+#include "platform/web/keys.h"
+#include "platform/web/page.h"
+
+namespace platform::web {
+
+namespace {
+
+// The events of the page's queue (web/page.js).
+enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5, kShown = 6 };
+
+// A loop that has polled this often with nothing new since the last tick or event sleeps until
+// the next tick: every tick still gets its passes of the loop, and an idle page wakes about a
+// hundred times a second instead of holding the browser's thread.
+constexpr int kIdlePollsPerTick = 4;
+// The longest sleep while no tick is due (start-up, or the tick source stopped).
+constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
+// Pictures go to the canvas at most this often (page milliseconds).
+constexpr double kFrameIntervalMs = 1000.0 / 60.0;
+// The longest a press waits for the driver to report it before the events behind it go on.
+constexpr double kMaxPressHoldMs = 400;
+// On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
+// and take input.
+constexpr double kVirtualSliceMs = 15;
+constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
+
+class WebBackend final : public Backend {
+ public:
+  WebBackend();
+
+  std::uint64_t NowNs() override { return virtualClock_ ? virtualNs_ : clock_.NowNs(binora_page_now_ms()); }
+  std::uint32_t TimeOfDayHundredths() override;
+  void Delay(std::uint16_t ms) override;
+
+  void Poll(InputCall) override;
+  void TakeInput(KeyCall) override { Service(); }
+  void WaitForInput() override;
+
+  void DisplayModeChanged() override { binora_page_text_mode(!display.Graphics); }
+  void Shutdown() override;
+
+ private:
+  // Ticks due, the page's events, the picture and the text screen when they changed.
+  void Service();
+  void HandleEvent(int kind, const double* v, const char* text);
+  // Gives the browser its turn until game time t (or less, on the virtual clock's limit).
+  void SleepUntil(std::uint64_t t);
+  bool PictureChanged() const;
+  void Present();
+
+  PausableClock clock_;
+  bool virtualClock_;
+  std::uint64_t virtualNs_ = 0;
+  std::uint32_t virtualStartOfDay_ = 0;
+  double sliceStart_ = 0;
+
+  std::array<std::uint8_t, VisibleBytes> shown_{};
+  DacPalette shownPalette_{};
+  bool shownGraphics_ = false, shownPointer_ = false, presentedOnce_ = false;
+  int shownPointerX_ = -1, shownPointerY_ = -1;
+  std::uint32_t shownText_ = ~0u;
+  double lastPresent_ = -1e9;
+  std::array<std::uint8_t, VisibleBytes * 4> rgba_{};
+
+  double pressedAt_ = 0;
+  std::uint64_t eventsHandled_ = 0, eventsSeen_ = 0, ticksSeen_ = 0;
+  int idlePolls_ = 0;
+};
+
+WebBackend::WebBackend() : clock_(binora_page_now_ms()), virtualClock_(binora_page_virtual_limit_ms() >= 0) {
+  if (virtualClock_)
+    virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start()) % kHundredthsPerDay;
+  sliceStart_ = binora_page_now_ms();
+}
+
+// --- Time ------------------------------------------------------------------------------------
+
+std::uint32_t WebBackend::TimeOfDayHundredths() {
+  if (!virtualClock_) return std::uint32_t(binora_page_time_of_day());
+  return std::uint32_t((virtualStartOfDay_ + virtualNs_ / (10 * NsPerMs)) % kHundredthsPerDay);
+}
+
+void WebBackend::SleepUntil(std::uint64_t t) {
+  if (!virtualClock_) {
+    const std::uint64_t now = NowNs();
+    binora_page_report(double(now) / double(NsPerMs), double(tickSource.Schedule.Delivered), 0,
+                       clock_.Hidden());
+    // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
+    const auto ms = t > now ? (t - now + NsPerMs - 1) / NsPerMs : 0;
+    emscripten_sleep(unsigned(std::min<std::uint64_t>(ms, 1000)));
+    return;
+  }
+  // The virtual clock runs on at once up to the moment the page allows, with a turn for the page
+  // every slice; beyond it the game waits, and says so, until the page moves it on.
+  const auto limit = std::uint64_t(binora_page_virtual_limit_ms() * double(NsPerMs));
+  if (t <= limit) {
+    virtualNs_ = std::max(virtualNs_, t);
+    if (binora_page_now_ms() - sliceStart_ >= kVirtualSliceMs) {
+      emscripten_sleep(0);
+      sliceStart_ = binora_page_now_ms();
+    }
+    return;
+  }
+  virtualNs_ = std::max(virtualNs_, limit);
+  DeliverTicksDue(virtualNs_);
+  if (PictureChanged()) Present();
+  binora_page_report(double(virtualNs_) / double(NsPerMs), double(tickSource.Schedule.Delivered), 1, 0);
+  emscripten_sleep(10);
+  sliceStart_ = binora_page_now_ms();
+}
+
+void WebBackend::Delay(std::uint16_t ms) {
+  // Input is taken in meanwhile but not looked at by the game; ticks and pictures go on.
+  const std::uint64_t end = NowNs() + ms * NsPerMs;
+  for (;;) {
+    Service();
+    if (NowNs() >= end) break;
+    SleepUntil(std::min(end, NextTickDueNs()));
+  }
+}
+
+// --- Input -----------------------------------------------------------------------------------
+
+void WebBackend::Service() {
+  DeliverTicksDue(NowNs());
+  std::array<double, 4> v{};
+  std::array<char, 64> text{};
+  while (!(mouseDriver.PressUnread && binora_page_now_ms() - pressedAt_ < kMaxPressHoldMs)) {
+    const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
+    if (kind == kNone) break;
+    HandleEvent(kind, v.data(), text.data());
+  }
+  if (binora_page_now_ms() - lastPresent_ >= kFrameIntervalMs && PictureChanged()) Present();
+}
+
+void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
+  ++eventsHandled_;
+  switch (kind) {
+    case kMove:
+      PointerMoved(int(v[0]), int(v[1]));
+      break;
+    case kDown:
+      PointerMoved(int(v[1]), int(v[2]));
+      ButtonDown(std::uint16_t(v[0]));
+      pressedAt_ = binora_page_now_ms();
+      break;
+    case kUp:
+      PointerMoved(int(v[1]), int(v[2]));
+      ButtonUp(std::uint16_t(v[0]));
+      break;
+    case kKey:
+      if (IsBreakKey(text, v[0] != 0))
+        BreakRequested();
+      else
+        KeyPressed(KeyPressCharacters(text, v[0] != 0, v[1] != 0));
+      break;
+    case kHidden:
+      clock_.Hide(v[0]);
+      break;
+    case kShown:
+      clock_.Show(v[0]);
+      break;
+    default:
+      break;
+  }
+}
+
+void WebBackend::Poll(InputCall) {
+  Service();
+  HonourBreak();
+  const std::uint64_t ticks = tickSource.Schedule.Delivered;
+  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
+    ticksSeen_ = ticks;
+    eventsSeen_ = eventsHandled_;
+    idlePolls_ = 0;
+    return;
+  }
+  if (++idlePolls_ < kIdlePollsPerTick) return;
+  idlePolls_ = 0;
+  const std::uint64_t now = NowNs();
+  std::uint64_t until = std::min(NextTickDueNs(), now + kIdleSleepNs);
+  // A picture drawn since the last presentation is shown at the next display frame, not later.
+  if (!virtualClock_ && PictureChanged()) {
+    const double waitMs = std::max(0.0, kFrameIntervalMs - (binora_page_now_ms() - lastPresent_));
+    until = std::min(until, now + std::uint64_t(waitMs * double(NsPerMs)));
+  }
+  SleepUntil(until);
+  Service();
+}
+
+void WebBackend::WaitForInput() {
+  SleepUntil(std::min(NextTickDueNs(), NowNs() + kIdleSleepNs));
+  Service();
+}
+
+// --- Output ----------------------------------------------------------------------------------
+
+bool WebBackend::PictureChanged() const {
+  if (!presentedOnce_ || display.Graphics != shownGraphics_) return true;
+  if (!display.Graphics) return console.Version != shownText_;
+  if (mouseDriver.PointerShown != shownPointer_) return true;
+  if (mouseDriver.PointerShown && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_))
+    return true;
+  if (display.Dac != shownPalette_) return true;
+  return display.FrameBuffer && std::memcmp(display.FrameBuffer, shown_.data(), VisibleBytes) != 0;
+}
+
+void WebBackend::Present() {
+  presentedOnce_ = true;
+  lastPresent_ = binora_page_now_ms();
+  shownGraphics_ = display.Graphics;
+  shownPalette_ = display.Dac;
+  shownPointer_ = display.Graphics && mouseDriver.PointerShown;
+  shownPointerX_ = mouseDriver.X / 2;
+  shownPointerY_ = mouseDriver.Y;
+  if (console.Version != shownText_) {
+    shownText_ = console.Version;
+    std::string lines;
+    for (const std::string& line : console.Lines) lines += line + "\n";
+    binora_page_text(lines.c_str());
+  }
+  // In text mode the canvas is black; the page shows the text screen's lines over it.
+  if (display.Graphics && display.FrameBuffer)
+    std::memcpy(shown_.data(), display.FrameBuffer, VisibleBytes);
+  else
+    shown_.fill(0);
+  std::array<std::uint32_t, 256> lut;
+  for (std::size_t i = 0; i < 256; ++i) {
+    const bool lit = display.Graphics;
+    const std::uint32_t r = lit ? ExpandComponent(display.Dac[3 * i]) : 0;
+    const std::uint32_t g = lit ? ExpandComponent(display.Dac[3 * i + 1]) : 0;
+    const std::uint32_t b = lit ? ExpandComponent(display.Dac[3 * i + 2]) : 0;
+    lut[i] = 0xFF000000u | b << 16 | g << 8 | r;  // bytes in memory: red, green, blue, alpha
+  }
+  auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
+  for (std::size_t i = 0; i < VisibleBytes; ++i) out[i] = lut[shown_[i]];
+  if (shownPointer_) {
+    // Over the picture only: the frame buffer never sees the pointer.
+    for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
+      const int y = shownPointerY_ + int(row);
+      if (y >= ScreenHeight) break;
+      for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
+        const int x = shownPointerX_ + int(col);
+        const char c = kPointerArrow[row][col];
+        if (x >= ScreenWidth || c == '.') continue;
+        out[std::size_t(y) * ScreenWidth + std::size_t(x)] = c == 'W' ? 0xFFFFFFFFu : 0xFF000000u;
+      }
+    }
+  }
+  binora_page_present(rgba_.data(), shownPointer_, shownPointerX_, shownPointerY_);
+}
+
+void WebBackend::Shutdown() {
+  Present();
+  binora_page_ended();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+
+}  // namespace platform::web

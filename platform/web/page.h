@@ -1,0 +1,29 @@
+// What the backend asks of the page (web/library.js): the page's side of the browser backend.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// The next queued input event, or 0 when there is none. Its numbers go to values[0..3] and the
+// text of a key press to text (UTF-8, at most textSize bytes with the final 0).
+int binora_page_next_event(double* values, char* text, int textSize);
+// Shows a 320 x 200 picture of red, green, blue, alpha bytes, with the pointer drawn in it at
+// (x, y) when pointer is not 0.
+void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y);
+// The text screen: shown in text mode; its lines, each ended by a line feed.
+void binora_page_text_mode(int on);
+void binora_page_text(const char* lines);
+// The program has ended: the page offers to play again.
+void binora_page_ended();
+// The page's clock, performance.now().
+double binora_page_now_ms();
+// Hundredths of a second since local midnight.
+int binora_page_time_of_day();
+// The test mode's virtual clock: the moment (ms) up to which the game may run, or -1 when the
+// page runs on its own clock; and the time of day it starts at (hundredths).
+double binora_page_virtual_limit_ms();
+int binora_page_virtual_clock_start();
+// The page learns how far the game has come at each of its waits: its clock, its ticks, whether
+// it now waits for the virtual clock to move on, and whether its clock stands (a hidden tab).
+void binora_page_report(double nowMs, double ticks, int waiting, int paused);
+}

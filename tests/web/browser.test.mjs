@@ -1,0 +1,263 @@
+// The game in Chromium: the page on its virtual clock shows the same pixels as the native replay of
+// the same script at the same moments, with the input sent as the browser's own mouse, touch and
+// key events; the scores outlive a reload and a second tab; every way out shows its lines.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  advance, canvasRgb, difference, launchBrowser, openGame, pagePoint, playInPage, replayShots, serveSite,
+  state, withPage, withPointer,
+} from './harness.mjs';
+
+let browser, served;
+before(async () => {
+  served = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  served?.server.close();
+});
+
+// Clicks end the intro and the title page; the menu runs from 2.05 s.
+const toMenu = [[0, 'clock 09:30:00'], [1500, 'click 160 100'], [2000, 'click 160 100']];
+// A game on easy: the start page ends on a key at 5.5 s, the faces show for 1.5 s.
+const toLevel = [...toMenu, [3000, 'click 298 28'], [4500, 'click 130 82'], [5500, 'key z']];
+// No pair found: three time-outs (about 77, 147 and 217 s), each life-lost page ended by a key,
+// the last by a click; the game-over page is up from about 218.6 s and takes the name.
+const toGameOver = [...toLevel, [79000, 'key z'], [149000, 'key z'], [218500, 'click 160 100']];
+
+// An empty high-score table: any result of a game enters it, and the game asks for a name.
+const emptyTable = Buffer.alloc(0);
+
+// Plays the script natively and in a page of the context; every shot of the page must equal the
+// replay's, with the game's pointer drawn over it where the page says the pointer is.
+async function sameAsReplay(context, name, script, { score = null, check = () => {} } = {}) {
+  const replay = replayShots(script, score);
+  const seen = {};
+  await withPage(context, name, async (page) => {
+    await openGame(page, served.url, { score });
+    await playInPage(page, script, (shot, rgb, s) => {
+      const expected = s.pointer ? withPointer(replay.shots[shot], ...s.pointer) : replay.shots[shot];
+      assert.equal(difference(rgb, expected), null, `${shot} at the same moment as the replay's`);
+      seen[shot] = rgb;
+    });
+    await check(page, seen);
+  });
+  return seen;
+}
+
+describe('the page against the replay', () => {
+  test('the intro, the title page and the menu appear as in the replay', async () => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const shots = await sameAsReplay(context, 'intro and title', [
+      [0, 'clock 09:30:00'], [3000, 'shot intro.ppm'], [6000, 'shot title.ppm'], [12000, 'shot menu.ppm'],
+    ]);
+    assert.notEqual(difference(shots['intro.ppm'], shots['title.ppm']), null, 'the title page follows the intro');
+    await context.close();
+  });
+
+  test('a click starts a game and a card turns', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const shots = await sameAsReplay(context, 'a card turns', [
+      ...toLevel, [7500, 'shot face-down.ppm'], [8000, 'click 30 30'], [8500, 'shot turned.ppm'],
+    ]);
+    assert.notEqual(difference(shots['turned.ppm'], shots['face-down.ppm']), null, 'the card turned');
+    await context.close();
+  });
+
+  test('a key closes a page, and the right button pauses', async () => {
+    const context = await browser.newContext({ viewport: { width: 700, height: 700 } });
+    const shots = await sameAsReplay(context, 'page and pause', [
+      ...toMenu, [3000, 'click 298 44'], [4000, 'shot instructions.ppm'], [4500, 'key z'], [5500, 'shot menu.ppm'],
+      [6000, 'click 298 28'], [7500, 'click 130 82'], [8500, 'key z'], [11000, 'rclick 160 100'],
+      [11500, 'shot pause.ppm'], [12000, 'rclick 160 100'], [12500, 'shot playing.ppm'],
+    ]);
+    assert.notEqual(difference(shots['instructions.ppm'], shots['menu.ppm']), null, 'the page was closed');
+    assert.notEqual(difference(shots['pause.ppm'], shots['playing.ppm']), null, 'the pause was shown and ended');
+    await context.close();
+  });
+});
+
+describe('input of the page', () => {
+  test('the pointer follows the mouse in whole screen pixels, at any size of the window', async () => {
+    for (const viewport of [{ width: 1300, height: 700 }, { width: 333, height: 500 }]) {
+      const context = await browser.newContext({ viewport });
+      await withPage(context, `pointer ${viewport.width}`, async (page) => {
+        await openGame(page, served.url);
+        await playInPage(page, [...toLevel, [7000, 'move 101 57']], () => {});
+        await advance(page, 7100);
+        assert.deepEqual((await state(page)).pointer, [101, 57]);
+        const box = await page.locator('#screen').boundingBox();
+        assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3, not ${box.width} x ${box.height}`);
+        const cursor = await page.locator('#screen').evaluate((c) => getComputedStyle(c).cursor);
+        assert.equal(cursor, 'none');
+        // The page's own actions do not happen over the game: no context menu, no going back on
+        // Backspace, no scrolling on the space bar; the browser's shortcuts stay.
+        const prevented = await page.locator('#screen').evaluate((c) => {
+          const fire = (target, e) => (target.dispatchEvent(e), e.defaultPrevented);
+          return {
+            contextMenu: fire(c, new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
+            backspace: fire(document, new KeyboardEvent('keydown', { key: 'Backspace', cancelable: true })),
+            space: fire(document, new KeyboardEvent('keydown', { key: ' ', cancelable: true })),
+            reload: fire(document, new KeyboardEvent('keydown', { key: 'r', ctrlKey: true, cancelable: true })),
+          };
+        });
+        assert.deepEqual(prevented, { contextMenu: true, backspace: true, space: true, reload: false });
+      });
+      await context.close();
+    }
+  });
+
+  test('the keys give the desktop\'s characters, Greek letters included', async () => {
+    // The name at the game-over page is typed as the page's keys; the table then shows it as the
+    // replay's typed name shows.
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    await sameAsReplay(context, 'greek name', [
+      ...toGameOver, [219000, 'type Λένα'], [219050, 'key backspace'], [219100, 'type α9'], [219150, 'shot prompt.ppm'],
+      [219200, 'key enter'], [219500, 'shot table.ppm'],
+    ], { score: emptyTable });
+    await context.close();
+  });
+
+  test('touch taps play a level; a long press and a two-finger tap pause and go on', async () => {
+    const context = await browser.newContext({ viewport: { width: 640, height: 480 }, hasTouch: true });
+    const replay = replayShots([
+      ...toLevel, [7500, 'click 30 30'], [8000, 'shot turned.ppm'], [9000, 'rclick 160 100'], [9500, 'shot pause.ppm'],
+      [10000, 'rclick 160 100'], [10500, 'shot playing.ppm'],
+    ]);
+    await withPage(context, 'touch', async (page) => {
+      await openGame(page, served.url);
+      const session = await context.newCDPSession(page);
+      const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+      const compare = async (shot) => {
+        const s = await state(page);
+        const expected = s.pointer ? withPointer(replay.shots[shot], ...s.pointer) : replay.shots[shot];
+        assert.equal(difference(await canvasRgb(page), expected), null, shot);
+      };
+      for (const [t, x, y] of [[1500, 160, 100], [2000, 160, 100], [3000, 298, 28], [4500, 130, 82]]) {
+        await advance(page, t);
+        await page.touchscreen.tap(...(await pagePoint(page, x, y)));
+      }
+      await advance(page, 5500);
+      await page.keyboard.press('z');
+      await advance(page, 7500);
+      await page.touchscreen.tap(...(await pagePoint(page, 30, 30)));
+      await advance(page, 8000);
+      await compare('turned.ppm');
+      // A long press: the finger stays down, the virtual clock standing still, until the page
+      // takes it for the right button.
+      await advance(page, 9000);
+      const [x, y] = await pagePoint(page, 160, 100);
+      await touch('touchStart', [{ x, y }]);
+      await page.waitForFunction(() => binoraTest.state.longPresses === 1);
+      await touch('touchEnd', []);
+      await advance(page, 9500);
+      await compare('pause.ppm');
+      await advance(page, 10000);
+      await touch('touchStart', [{ x, y }, { x: x + 40, y }]);
+      await touch('touchEnd', []);
+      await advance(page, 10500);
+      await compare('playing.ppm');
+    });
+    await context.close();
+  });
+});
+
+describe('the page\'s own clock', () => {
+  test('a hidden tab stops the game\'s clock, and a shown one goes on without the hidden time', async () => {
+    const context = await browser.newContext();
+    await withPage(context, 'hidden tab', async (page) => {
+      await page.goto(served.url);
+      await page.waitForFunction(() => window.binoraTest && binoraTest.state.ticks > 50);
+      const setVisibility = (value) => page.evaluate((v) => {
+        Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, value);
+      await setVisibility('hidden');
+      await page.waitForFunction(() => binoraTest.state.paused);
+      const hidden = await state(page);
+      // However long the tab stays hidden, no tick comes.
+      await page.waitForTimeout(1500);
+      assert.equal((await state(page)).ticks, hidden.ticks, 'no tick while hidden');
+      await setVisibility('visible');
+      await page.waitForFunction((k) => binoraTest.state.ticks > k + 10, hidden.ticks);
+      const shown = await state(page);
+      // The game's clock has gone on by no more than the page's since it was shown again.
+      const visibleMs = shown.pageMs - shown.visibilityChangedMs;
+      assert.ok(shown.now - hidden.now <= visibleMs + 20,
+                `${(shown.now - hidden.now).toFixed(0)} ms of game time in ${visibleMs.toFixed(0)} ms shown`);
+    });
+    await context.close();
+  });
+});
+
+describe('ways out and the scores kept', () => {
+  test('Esc in the menu shows the exit lines and a button to play again', async () => {
+    const context = await browser.newContext();
+    await withPage(context, 'exit lines', async (page) => {
+      await openGame(page, served.url);
+      await playInPage(page, [...toMenu, [3000, 'key esc']], () => {});
+      await page.waitForFunction(() => binoraTest.state.ended);
+      const lines = await page.locator('#text-lines').innerText();
+      assert.match(lines, /Exiting from binora\.\.\.\nHave a nice computing\.\.\.$/);
+      await page.locator('#play-again').click();
+      await page.waitForFunction(() => binoraTest.state.frames > 0 && !binoraTest.state.ended);
+      assert.equal(await page.locator('#text-screen').isHidden(), true);
+    });
+    await context.close();
+  });
+
+  test('a name entered at game over is in the table after a reload', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    // The replay's game leaves its table in the score file; a second replay shows it from the menu.
+    const afterGame = [[219000, 'type Nikos'], [219100, 'key enter'], [219500, 'key z']];
+    const game = replayShots([...toGameOver, ...afterGame], emptyTable);
+    const tablePage = [...toMenu, [3000, 'click 298 60'], [4000, 'shot table.ppm']];
+    await sameAsReplay(context, 'name kept', [...toGameOver, ...afterGame], {
+      score: emptyTable,
+      check: async (page) => {
+        await page.evaluate(() => binoraTest.settled());
+        const kept = await page.evaluate(() => Array.from(FS.readFile('/saved/score')));
+        assert.deepEqual(Buffer.from(kept), game.score, 'the table kept is the one the game wrote');
+        await page.reload();
+        await page.waitForFunction(() => window.binoraTest !== undefined);
+        const replay = replayShots(tablePage, game.score);
+        await playInPage(page, tablePage, (shot, rgb, s) => {
+          const expected = s.pointer ? withPointer(replay.shots[shot], ...s.pointer) : replay.shots[shot];
+          assert.equal(difference(rgb, expected), null, 'the table after the reload');
+        });
+      },
+    });
+    await context.close();
+  });
+
+  test('two tabs at once: each one\'s result is kept', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    // Both tabs read the starting table and reach the name prompt; one enters its name and keeps
+    // its table, then the other: the table kept holds both names.
+    const tabs = [];
+    for (const name of ['first tab', 'second tab']) {
+      tabs.push(await withPage(context, name, async (page) => {
+        await openGame(page, served.url, { score: emptyTable });
+        await playInPage(page, toGameOver, () => {});
+      }, { keepOpen: true }));
+    }
+    for (const [page, name] of [[tabs[0], 'Alfa'], [tabs[1], 'Beta']]) {
+      await playInPage(page, [[219000, `type ${name}`], [219100, 'key enter'], [219500, 'key z']], () => {});
+      await page.evaluate(() => binoraTest.settled());
+    }
+    // The stored file, read as its format says: each character 0x10 above its code, a 1 after
+    // the name and after the points.
+    const stored = await tabs[1].evaluate(() => Array.from(FS.readFile('/saved/score')));
+    const names = Buffer.from(stored).toString('latin1').split('\x01').slice(0, -1).filter((_, i) => i % 2 === 0)
+      .map((n) => [...n].map((c) => String.fromCharCode(c.charCodeAt(0) - 0x10)).join(''));
+    assert.ok(names.includes('Alfa') && names.includes('Beta'), `both names kept: ${names.join(', ')}`);
+    assert.equal(names.length, 2);
+    // The first tab plays on with the table the second one kept.
+    const firstSees = await tabs[0].evaluate(() => binoraTest.settled().then(() => Array.from(FS.readFile('/data/score'))));
+    assert.deepEqual(firstSees, stored);
+    for (const t of tabs) await t.close();
+    await context.close();
+  });
+});

@@ -1,0 +1,74 @@
+// Two tabs' high-score tables: the table kept holds the results of both, placed by the game's rule.
+#include "web/score_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scores/high_score_file.h"
+
+namespace {
+
+using binora::HighScoreEntry;
+using binora::HighScoreTable;
+
+std::string File(const HighScoreTable& table) {
+  std::string bytes;
+  for (const auto& e : table) bytes += binora::EncodeHighScoreEntry(e);
+  return bytes;
+}
+
+HighScoreTable Table(const std::string& bytes) {
+  HighScoreTable t;
+  EXPECT_EQ(binora::DecodeHighScores(bytes, t), binora::ScoreFileDamage::None);
+  return t;
+}
+
+// Nine entries of 900, 800, ... 100 points.
+HighScoreTable Nine() {
+  HighScoreTable t;
+  for (int k = 9; k >= 1; --k) t.push_back({"old" + std::to_string(k), 100 * k});
+  return t;
+}
+
+// The table after one more game's result, as the game writes it.
+HighScoreTable With(HighScoreTable t, const HighScoreEntry& e) {
+  const int place = binora::FindHighScorePlace(t, e.Points);
+  if (place == 0) return t;
+  t.insert(t.begin() + (place - 1), e);
+  if (t.size() > 10) t.resize(10);
+  return t;
+}
+
+TEST(ScoreMerge, EachTabsNewResultIsKept) {
+  const HighScoreEntry a{"Alfa", 450}, b{"Beta", 50};
+  struct Case {
+    const char* what;
+    HighScoreTable ours, stored, kept;
+  };
+  const std::vector<Case> cases = {
+      {"the other tab wrote in between", With(Nine(), b), With(Nine(), a), With(With(Nine(), a), b)},
+      {"nobody else wrote", With(Nine(), b), Nine(), With(Nine(), b)},
+      {"this tab had seen the other's result", With(With(Nine(), a), b), With(Nine(), a),
+       With(With(Nine(), a), b)},
+      // A full table: the first new result pushes the lowest old one out, the second enters no more.
+      {"a full table", With(With(Nine(), {"Gama", 10}), b), With(With(Nine(), {"Gama", 10}), a),
+       With(With(With(Nine(), {"Gama", 10}), a), b)},
+      // The same name and points twice is two results.
+      {"a result twice", With(With(Nine(), b), b), With(Nine(), b), With(With(Nine(), b), b)},
+  };
+  for (const Case& c : cases) {
+    auto merged = binora::web::MergeScoreFiles(File(c.ours), File(c.stored));
+    ASSERT_TRUE(merged) << c.what;
+    EXPECT_EQ(Table(*merged), c.kept) << c.what;
+  }
+}
+
+TEST(ScoreMerge, ADamagedTableIsNotMerged) {
+  const std::string good = File(Nine());
+  EXPECT_FALSE(binora::web::MergeScoreFiles(good.substr(0, good.size() - 3), good));
+  EXPECT_FALSE(binora::web::MergeScoreFiles(good, good.substr(0, 4)));
+}
+
+}  // namespace

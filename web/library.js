@@ -1,0 +1,39 @@
+// The page's side of the browser backend (platform/web/page.h): each function hands over to
+// the page object that web/page.js sets up as Module.page.
+mergeInto(LibraryManager.library, {
+  binora_page_next_event: function (values, text, textSize) {
+    var e = Module.page.takeEvent();
+    if (!e) return 0;
+    for (var i = 0; i < 4; ++i) HEAPF64[(values >> 3) + i] = e.v[i] || 0;
+    stringToUTF8(e.text || '', text, textSize);
+    return e.kind;
+  },
+  binora_page_present: function (rgba, pointer, x, y) {
+    Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), pointer !== 0 ? [x, y] : null);
+  },
+  binora_page_text_mode: function (on) {
+    Module.page.textMode(on !== 0);
+  },
+  binora_page_text: function (lines) {
+    Module.page.text(UTF8ToString(lines));
+  },
+  binora_page_ended: function () {
+    Module.page.ended();
+  },
+  binora_page_now_ms: function () {
+    return performance.now();
+  },
+  binora_page_time_of_day: function () {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 100 + Math.floor(d.getMilliseconds() / 10);
+  },
+  binora_page_virtual_limit_ms: function () {
+    return Module.page.virtualLimitMs();
+  },
+  binora_page_virtual_clock_start: function () {
+    return Module.page.virtualClockStart();
+  },
+  binora_page_report: function (nowMs, ticks, waiting, paused) {
+    Module.page.report(nowMs, ticks, waiting !== 0, paused !== 0);
+  },
+});

@@ -1,0 +1,31 @@
+// The merge of two tabs' high-score tables.
+#include "web/score_merge.h"
+
+#include <algorithm>
+
+#include "scores/high_score_file.h"
+
+namespace binora::web {
+
+std::optional<std::string> MergeScoreFiles(std::string_view ours, std::string_view stored) {
+  HighScoreTable mine, table;
+  if (DecodeHighScores(ours, mine) != ScoreFileDamage::None) return std::nullopt;
+  if (DecodeHighScores(stored, table) != ScoreFileDamage::None) return std::nullopt;
+  HighScoreTable unmatched = table;  // the stored entries not yet paired with one of ours
+  for (const HighScoreEntry& e : mine) {
+    auto same = std::find(unmatched.begin(), unmatched.end(), e);
+    if (same != unmatched.end()) {
+      unmatched.erase(same);
+      continue;
+    }
+    const int place = FindHighScorePlace(table, e.Points);
+    if (place == 0) continue;
+    table.insert(table.begin() + (place - 1), e);
+    if (table.size() > std::size_t(HighScoreCount)) table.resize(HighScoreCount);
+  }
+  std::string bytes;
+  for (const HighScoreEntry& e : table) bytes += EncodeHighScoreEntry(e);
+  return bytes;
+}
+
+}  // namespace binora::web

@@ -1,0 +1,36 @@
+# The browser build (make web): the game's libraries, the browser backend and the page, built with
+# Emscripten into one static folder, site/. The data files come from a native build's data tool.
+set(BINORA_WEB_DATA "" CACHE PATH "The data folder of a native build, packed with the page")
+if(NOT BINORA_WEB_DATA)
+  message(FATAL_ERROR "BINORA_WEB_DATA: the data folder of a native build (make web sets it)")
+endif()
+
+add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp platform/web/keys.cpp)
+target_link_libraries(platform_web PUBLIC platform)
+
+set(BINORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(web_data_files gr.fnt qx qx2 qx3n intro qx.pal intro.pal score)
+set(web_page_files index.html page.js)
+add_executable(binora-web web/web_main.cpp web/score_merge.cpp)
+set_target_properties(binora-web PROPERTIES OUTPUT_NAME binora SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BINORA_SITE_DIR})
+target_link_libraries(binora-web PRIVATE binora_core platform_web)
+# The game's waits are suspended and resumed (Asyncify); the scores live in IndexedDB.
+target_link_options(binora-web PRIVATE
+  -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_binora_merge_score_files']"
+  --js-library ${CMAKE_SOURCE_DIR}/web/library.js)
+set(web_link_depends ${CMAKE_SOURCE_DIR}/web/library.js)
+foreach(f ${web_data_files})
+  target_link_options(binora-web PRIVATE "SHELL:--preload-file ${BINORA_WEB_DATA}/${f}@/data/${f}")
+  list(APPEND web_link_depends ${BINORA_WEB_DATA}/${f})
+endforeach()
+set_property(TARGET binora-web PROPERTY LINK_DEPENDS ${web_link_depends})
+
+list(TRANSFORM web_page_files PREPEND ${CMAKE_SOURCE_DIR}/web/ OUTPUT_VARIABLE web_page_sources)
+list(TRANSFORM web_page_files PREPEND ${BINORA_SITE_DIR}/ OUTPUT_VARIABLE web_page_outputs)
+add_custom_command(OUTPUT ${web_page_outputs}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_page_sources} ${BINORA_SITE_DIR}
+  DEPENDS ${web_page_sources}
+  COMMENT "Copying the page"
+  VERBATIM)
+add_custom_target(web-page ALL DEPENDS ${web_page_outputs})
