@@ -18,8 +18,8 @@ namespace platform {
 // palette indices whose first 64,000 bytes are visible. The game owns it; set once at start-up.
 void AttachFrameBuffer(const std::uint8_t* frameBuffer);
 
-// Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the backend
-// resets its palette to the adapter's default one, in which colour 0 is black.
+// Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the palette
+// goes back to the adapter's default one, in which colour 0 is black.
 void SetGraphicsMode();
 
 // Switches to the empty 80 x 25 text screen.
@@ -30,7 +30,7 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 
 // --- Console ---------------------------------------------------------------------------------
 
-// Clears the text console shown by the backend (the terminal itself is never cleared).
+// Clears the text screen (the terminal itself is never cleared).
 void ClearConsole();
 // Prints one line of ASCII text on standard output (and on the text screen).
 void ConsoleLine(std::string_view text);
@@ -70,7 +70,7 @@ void FlushKeys();
 
 // --- Time ------------------------------------------------------------------------------------
 
-// A plain delay, independent of the tick source; input is not looked at meanwhile.
+// A plain delay; the ticks go on meanwhile, input is not looked at.
 void DelayMs(std::uint16_t ms);
 
 // Starts the periodic source: handler is called 1193181 / 11931 times a second (about 100.007 Hz)

@@ -36,7 +36,7 @@ constexpr std::size_t kVisible = VisibleBytes;
 // The picture is shown at 4:3: each pixel is drawn 1.2 times taller than wide.
 constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
-// The text screen's font: an 8 x 16 VGA-style console font (the first one found).
+// The text screen's font: an 8 x 16 console font (the first one found).
 constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
@@ -409,7 +409,7 @@ void SdlBackend::Service(bool force) {
 
 void SdlBackend::MoveTo(int windowX, int windowY) {
   if (picture_.w <= 0 || picture_.h <= 0) return;
-  int x = (windowX - picture_.x) * 640 / picture_.w;
+  int x = (windowX - picture_.x) * (MouseMaxX + 1) / picture_.w;
   int y = (windowY - picture_.y) * kHeight / picture_.h;
   if (windowX < picture_.x) x = 0;
   if (windowY < picture_.y) y = 0;
@@ -531,7 +531,7 @@ void SdlBackend::WarpHostPointer() {
   // The host pointer follows only while it is over the window: a pointer that left the window
   // is not pulled back.
   if (window_ && SDL_GetMouseFocus() == window_ && picture_.w > 0) {
-    int wx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / 640;
+    int wx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / (MouseMaxX + 1);
     int wy = picture_.y + (mouseDriver.Y * picture_.h + picture_.h / 2) / kHeight;
     SDL_WarpMouseInWindow(window_, wx, wy);
   }
