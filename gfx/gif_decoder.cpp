@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 namespace binora {
 
@@ -342,8 +343,11 @@ void GifDecoder::PutRow(const std::uint8_t* pixels) {
   const std::uint16_t base = ScreenOffset(0, static_cast<std::int16_t>(rowNumber_));
   const int first = std::min(count, static_cast<int>(ScreenBufferBytes) - base);
   std::memcpy(screen.bytes.data() + base, pixels, static_cast<std::size_t>(first));
-  if (count > first)
+  platform::FrameWritten(base, static_cast<std::size_t>(first));
+  if (count > first) {
     std::memcpy(screen.bytes.data(), pixels + first, static_cast<std::size_t>(count - first));
+    platform::FrameWritten(0, static_cast<std::size_t>(count - first));
+  }
 
   ++rowNumber_;
   if (!interlaced_) return;
