@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
 constexpr int kMinDefaultScale = 3;
-// The text screen's font: an 8 x 16 VGA-style console font (the first one found).
+// The text screen's font: an 8 x 16 console font (the first one found).
 constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
