@@ -129,7 +129,7 @@
     clockStart = ((hh * 60 + mm) * 60 + ss) * 100;
     virtualLimit = 0;
   }
-  const state = { now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null, longPresses: 0, firstPictureMs: null, ended: false, lines: [] };
+  const state = { now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null, longPresses: 0, readyMs: null, firstFrameMs: null, firstPictureMs: null, ended: false, lines: [] };
 
   const page = {
     takeEvent: () => queue.shift(),
@@ -138,6 +138,7 @@
       state.pointer = pointer;
       context.putImageData(picture, 0, 0);
       ++state.frames;
+      if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
       if (state.firstPictureMs === null) {
         for (let i = 0; i < rgba.length; i += 4)
           if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
@@ -271,6 +272,7 @@
       syncFs(true).then(() => removeRunDependency('binora-scores'));
     }],
     onRuntimeInitialized() {
+      state.readyMs = performance.now();
       // The data files are in place now: a table kept from an earlier visit replaces the
       // starting one.
       if (exists(SAVED)) {
