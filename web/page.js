@@ -207,10 +207,15 @@
   function same(a, b) {
     return a && b && a.length === b.length && a.every((x, i) => x === b[i]);
   }
+  // One tab at a time reads and writes the stored table (where the browser has Web Locks), so that
+  // two tabs keeping their tables at the same moment do not overwrite each other's.
+  function exclusively(work) {
+    return navigator.locks ? navigator.locks.request('binora-scores', work) : work();
+  }
   // After the game rewrote its table: the table stored meanwhile by another tab takes this tab's
   // new results in, and the result is kept, played from and announced to the other tabs.
   function saveScores() {
-    saving = saving.then(async () => {
+    saving = saving.then(() => exclusively(async () => {
       const ours = FS.readFile(PLAYED);
       if (same(ours, lastSaved)) return;
       await syncFs(true);
@@ -224,16 +229,16 @@
       FS.writeFile(PLAYED, lastSaved);
       await syncFs(false);
       if (channel) channel.postMessage('score');
-    });
+    })).catch((e) => console.warn('binora: the score table could not be kept', e));
   }
   // Another tab kept a new table: this tab plays on with it.
   function loadScores() {
-    saving = saving.then(async () => {
+    saving = saving.then(() => exclusively(async () => {
       await syncFs(true);
       if (!exists(SAVED)) return;
       lastSaved = FS.readFile(SAVED);
       FS.writeFile(PLAYED, lastSaved);
-    });
+    })).catch((e) => console.warn('binora: the score table could not be loaded', e));
   }
   if (channel) channel.onmessage = loadScores;
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
@@ -43,11 +44,6 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
 
 // Events are looked at no more often than this: polling loops call the driver millions of times.
 constexpr auto kPumpInterval = 1ms;
-// A loop that has polled this often since the last tick or window event with nothing new to see
-// sleeps until the next tick or event: the game's loops only need to see every tick (a pass is
-// two driver calls, so each tick still gets two passes), and an idle game then wakes about a
-// hundred times a second instead of spinning a whole core.
-constexpr int kIdlePollsPerTick = 4;
 // The longest idle sleep before the tick source runs (start-up) or while it is stopped.
 constexpr auto kIdleSleepWithoutTicks = 10ms;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
@@ -142,8 +138,8 @@ class SdlBackend final : public Backend {
   Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / 60);
   Clock::time_point lastPresent_{}, lastPump_{};
   // Pacing of idle polls: what the last poll had seen, and how many polls saw nothing new since.
-  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0, ticksSeen_ = 0;
-  int idlePolls_ = 0;
+  std::uint32_t eventsHandled_ = 0;
+  IdlePacing pacing_;
   std::array<std::uint32_t, kVisible> argb_{};
 
   // Input.
@@ -496,15 +492,7 @@ bool SdlBackend::WaitForEvent(Clock::time_point until) {
 void SdlBackend::Poll(InputCall) {
   Service();
   HonourBreak();
-  std::uint32_t ticks = ticks_.Count();
-  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
-    ticksSeen_ = ticks;
-    eventsSeen_ = eventsHandled_;
-    idlePolls_ = 0;
-    return;
-  }
-  if (++idlePolls_ < kIdlePollsPerTick) return;
-  idlePolls_ = 0;
+  if (!pacing_.MaySleep(ticks_.Count(), eventsHandled_)) return;
   auto now = Clock::now();
   auto until = std::min(ticks_.NextDue(), now + kIdleSleepWithoutTicks);
   // A picture drawn since the last presentation is shown at the next display frame, not later.
