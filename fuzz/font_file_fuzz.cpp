@@ -16,6 +16,7 @@
 #include "gfx/screen.h"
 #include "platform/file_io.h"
 #include "services/data_files.h"
+#include "services/reset.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WayOutBackend& backend = fuzz::InstallWayOutBackend();
   backend.Clear();
+  ResetServices();
   std::uint8_t header[HeaderBytes] = {};
   std::copy(data, data + std::min(size, HeaderBytes), header);
   const auto x = static_cast<std::int16_t>(header[0] | header[1] << 8);

@@ -7,6 +7,7 @@
 
 #include "fuzz/way_out_backend.h"
 #include "services/data_files.h"
+#include "services/reset.h"
 
 namespace {
 using namespace binora;
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WayOutBackend& backend = fuzz::InstallWayOutBackend();
   backend.Clear();
+  ResetServices();
   fuzz::WriteFile("qx.pal", data, size);
   bool ended = false;
   try {

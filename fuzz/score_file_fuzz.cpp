@@ -19,6 +19,7 @@
 #include "fuzz/way_out_backend.h"
 #include "platform/file_io.h"
 #include "scores/high_score_file.h"
+#include "scores/reset.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WayOutBackend& backend = fuzz::InstallWayOutBackend();
   backend.Clear();
-  AbandonHighScoreWrite();
+  ResetScores();
   const std::uint8_t mode = size > 0 ? data[0] : 0;
   const std::uint8_t second = size > 1 ? data[1] : 0;
   disk = Disk{};

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "tests/support/null_backend.h"
+#include "tests/support/scripted_input.h"
 
 namespace binora::fuzz {
 
 // Thrown where the process would have ended; the exit code is what the way out printed before.
 struct WayOut {};
 
-class WayOutBackend final : public ::binora::testing::NullBackend {
+class WayOutBackend final : public ::binora::testing::ScriptedInput {
  public:
+  WayOutBackend() { keyWhenNoneTyped = 27; }
   std::vector<std::string> consoleLines, errorLines;
   int dacWrites = 0;
   int dacWritesOf[256] = {};
@@ -44,7 +45,6 @@ class WayOutBackend final : public ::binora::testing::NullBackend {
   }
   void ConsoleLine(std::string_view text) override { consoleLines.emplace_back(text); }
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
-  void WaitForInput() override { platform::KeyPressed("\x1b"); }
   // ExitProcess calls this just before the process would end.
   void Shutdown() override { throw WayOut{}; }
 };

@@ -1,5 +1,7 @@
 // binora-replay SCRIPT: the whole game without a window, on a virtual clock, driven by a script.
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <variant>
@@ -9,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
 #include "platform/replay/script.h"
+#include "services/way_out.h"
 #include "shell/startup.h"
 
 namespace {
@@ -30,9 +33,17 @@ std::optional<std::string> ReadScript(const char* name) {
   }
   return std::string(file.View());
 }
+
+// Memory that runs short before the game starts (a large script's events) ends here with the
+// out-of-memory exit code; the game then installs its own way out, through the shut-down.
+void OnOutOfMemoryBeforeTheGame() {
+  std::fputs("binora-replay: out of memory\n", stderr);
+  std::_Exit(binora::ExitOutOfMemory);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
   auto options = platform::ParseReplayCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
   const char* script = std::get<platform::ReplayOptions>(options).script.c_str();

@@ -1,25 +1,42 @@
 #!/bin/sh
-# Makes the README's screenshots with binora-replay: the title page and a level's first look at
-# its cards. Usage: tools/screenshots.sh [BUILD_DIR]  (needs ImageMagick's convert)
+# Pictures of the game's screens, made by replaying the golden scripts of tests/golden/ with the
+# build's binora-replay, so that they always show the game as it is:
+#   docs/screenshots/title.png, level.png   the README's (the title page, a level's first look)
+#   BUILD_DIR/data-preview/screens/          every shot of every golden script, NAME-SHOT.png
+# Usage: tools/screenshots.sh [BUILD_DIR]   (the build must hold binora-replay, the data files
+# and golden_runner, which draws a shot as a PNG)
 set -e
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
-out=$(cd "$(dirname "$0")/../docs/screenshots" && pwd)
+for tool in binora-replay golden_runner; do
+  [ -x "$build/$tool" ] || { echo "screenshots: $build/$tool is not built" >&2; exit 1; }
+done
+previews="$build/data-preview/screens"
+rm -rf "$previews" && mkdir -p "$previews"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$build"/data/* "$work"/
-cat > "$work/shots.txt" <<'SCRIPT'
-0 clock 09:30:00
-5000 shot title.ppm
-12000 key space
-12600 click 298 27
-14000 click 130 82
-15000 key space
-15700 shot level.ppm
-17000 key esc
-17500 key n
-SCRIPT
-(cd "$work" && "$build/binora-replay" shots.txt > /dev/null)
-for name in title level; do
-  convert "$work/$name.ppm" -filter point -resize 300% "$out/$name.png"
+
+# Replays the golden script NAME in a fresh copy of the data files; its shots stay in $work/NAME.
+replay() {
+  mkdir "$work/$1"
+  cp "$build"/data/* "$work/$1"/
+  if [ -f "$root/tests/golden/$1/absent.txt" ]; then
+    (cd "$work/$1" && xargs rm -f < "$root/tests/golden/$1/absent.txt")
+  fi
+  cp "$root/tests/golden/$1/script.txt" "$work/$1/script.txt"
+  (cd "$work/$1" && "$build/binora-replay" script.txt > /dev/null 2>&1) || true
+}
+
+for dir in "$root"/tests/golden/*/; do
+  name=$(basename "$dir")
+  [ -f "$dir/script.txt" ] || continue
+  replay "$name"
+  for shot in "$work/$name"/*.raw; do
+    [ -f "$shot" ] || continue
+    "$build/golden_runner" --png "$shot" "$previews/$name-$(basename "$shot" .raw).png" 2
+  done
 done
-echo "wrote $out/title.png $out/level.png"
+
+"$build/golden_runner" --png "$work/startup/title.raw" "$root/docs/screenshots/title.png" 3
+"$build/golden_runner" --png "$work/play/first-look.raw" "$root/docs/screenshots/level.png" 3
+echo "wrote docs/screenshots/title.png, docs/screenshots/level.png and $(ls "$previews" | wc -l) previews in $previews"

@@ -1,7 +1,7 @@
 // Keeps the library stack one-way: every include between the game's libraries and every link in
 // their CMake lists follows the allowed-edge table below, and the machine stays behind the
 // platform layer (no SDL, Emscripten, standard clock or thread headers, random numbers or time
-// of day anywhere else).
+// of day anywhere else). And since CMake names every source, no source or folder is left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +235,74 @@ TEST(LibraryStack, CMakeLinksFollowTheAllowedEdges) {
     }
   }
   EXPECT_TRUE(found.empty()) << Describe(found);
+}
+
+// The CMake list of dir with the .cmake files it include()s by a path relative to dir, or "".
+std::string ListText(const fs::path& dir) {
+  std::ifstream in(dir / "CMakeLists.txt");
+  if (!in) return "";
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string command = "include(";
+  for (std::size_t at = text.find(command); at != std::string::npos; at = text.find(command, at + 1)) {
+    const std::size_t end = text.find(')', at);
+    const std::string name = text.substr(at + command.size(), end - at - command.size());
+    if (!name.ends_with(".cmake")) continue;
+    std::ifstream part(dir / name);
+    text += std::string((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// Whether the CMake list in dir names path (relative to dir) as a whole word.
+bool ListNames(const fs::path& dir, const std::string& path) {
+  const std::string text = ListText(dir);
+  for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + 1)) {
+    const char before = at == 0 ? ' ' : text[at - 1];
+    const std::size_t end = at + path.size();
+    const char after = end == text.size() ? ' ' : text[end];
+    if ((std::isspace(static_cast<unsigned char>(before)) || before == '(' || before == '/') &&
+        (std::isspace(static_cast<unsigned char>(after)) || after == ')'))
+      return true;
+  }
+  return false;
+}
+
+// Whether the list of the folder or of one of its parents names the path.
+bool Listed(const fs::path& root, const fs::path& path, fs::path dir) {
+  for (;; dir = dir.parent_path()) {
+    if (ListNames(dir, fs::relative(path, dir).generic_string())) return true;
+    if (dir == root) return false;
+  }
+}
+
+// With the sources named one by one, a file or a suite left out of its CMake list would never
+// be compiled or run, and nothing else would say so.
+TEST(BuildLists, EverySourceAndEveryFolderListIsReached) {
+  const fs::path root(BINORA_SOURCE_DIR);
+  std::vector<std::string> missing;
+  for (const char* folder :
+       {"platform", "gfx", "services", "scores", "game", "shell", "tools", "tests", "bench", "fuzz"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (path.extension() == ".cpp" && !Listed(root, path, path.parent_path()))
+        missing.push_back(fs::relative(path, root).generic_string() + " is in no CMake list");
+      if (path.filename() != "CMakeLists.txt") continue;
+      // The folder is reached by an add_subdirectory of a list above it.
+      const fs::path dir = path.parent_path();
+      bool reached = false;
+      for (fs::path up = dir.parent_path(); !reached; up = up.parent_path()) {
+        reached = ListNames(up, "add_subdirectory(" + fs::relative(dir, up).generic_string());
+        if (up == root) break;
+      }
+      if (!reached)
+        missing.push_back(fs::relative(dir, root).generic_string() + " is reached by no add_subdirectory");
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << [&] {
+    std::string all;
+    for (const auto& m : missing) all += m + "\n";
+    return all;
+  }();
 }
 
 TEST(PlatformBoundary, OnlyThePlatformReachesTheMachine) {

@@ -177,11 +177,11 @@ TEST_F(DialogsTest, MenuQuestionAnswers) {
     SCOPED_TRACE(c.what);
     PaintPattern();
     input.LastKey = c.keyBefore;
-    machine->keys.assign(c.keys.begin(), c.keys.end());
-    machine->samples.clear();
+    machine->Restart();
+    machine->Type(c.keys);
     for (const auto& k : c.clicks) machine->Click(k[0], k[1], std::uint16_t(k[2]));
     EXPECT_EQ(ConfirmReturnToMenu(), c.answer);
-    EXPECT_TRUE(machine->samples.empty() && machine->keys.empty()) << "every input was looked at";
+    EXPECT_TRUE(machine->samples.empty() && machine->Keys().empty()) << "every input was looked at";
     if (c.closed) {
       EXPECT_EQ(input.LastKey, KeySpace);
       for (int y = 60; y <= 120; ++y)

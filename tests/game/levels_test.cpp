@@ -41,17 +41,17 @@ TEST_F(LevelsTest, DifficultyButtonsAnswerOnlyInsideTheirSensitiveRows) {
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(::testing::Message() << p.x << "," << p.y << " buttons " << p.buttons);
-    machine->samples.clear();
+    machine->Restart();
     machine->samples.push_back({p.buttons, std::uint16_t(2 * p.x), std::uint16_t(p.y)});
     // Keys are not read at all, Esc included.
-    machine->keys = {27, 'n'};
+    machine->Type({27, 'n'});
     // A click that must end the dialog if the probe did not: a different button from the probe's.
     const Setting* fallback = p.chosen == &Hard ? &Easy : &Hard;
     machine->samples.push_back({1, std::uint16_t(2 * 130), std::uint16_t(fallback == &Hard ? 110 : 80)});
     ChooseDifficulty();
     EXPECT_TRUE(Is(p.chosen ? *p.chosen : *fallback));
     EXPECT_EQ(machine->samples.size(), p.chosen ? 1u : 0u);
-    EXPECT_EQ(machine->keys.size(), 2u);
+    EXPECT_EQ(machine->Keys().size(), 2u);
   }
 }
 
@@ -105,7 +105,7 @@ TEST_F(LevelsTest, EveryLevelOfEverySettingHasTheSecondsAndPointsOfTheTable) {
       game.Level = std::int16_t(lvl);
       const Row& row = Table[std::min(lvl, 20) - 1];
       // The level-50 page waits for a key, and only that page reads the keyboard.
-      if (lvl == 50) machine->keys = {' '};
+      if (lvl == 50) machine->Type(" ");
       const int checksBefore = machine->keyChecks;
       PrepareLevel();
       EXPECT_EQ(machine->keyChecks > checksBefore, lvl == 50) << "level " << lvl;
@@ -135,16 +135,15 @@ TEST_F(LevelsTest, ANewGameStartsThePicturesAgainFromTheFirstRun) {
 TEST_F(LevelsTest, LevelStartPageShowsTheLevelAndSecondsOverTheFaceDownBoard) {
   Paint(5);
   game.Level = 12;
-  machine->keys = {'b'};
+  machine->Type("b");
   ShowLevelStart(34);
-  EXPECT_EQ(machine->keys.size(), 1u) << "the key that closes the page is left for the level loop";
+  EXPECT_EQ(machine->Keys().size(), 1u) << "the key that closes the page is left for the level loop";
   // The board is face down, the dialog closed again over it, and the panel untouched.
   EXPECT_TRUE(AllAre(0, 0, 249, 179, BackColour));
   EXPECT_TRUE(AllAre(250, 0, 319, 199, 5));
 
   // The texts, seen by opening the page without letting it close.
-  machine->keys.clear();
-  machine->samples.clear();
+  machine->Restart();
   EXPECT_THROW(ShowLevelStart(7), std::runtime_error);
   for (int x : {112, 120, 128, 136, 144}) EXPECT_EQ(At(x, 64), 1) << "Level";
   EXPECT_EQ(At(160, 64), 1);

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "tests/support/null_backend.h"
+#include "tests/support/scripted_input.h"
 
 namespace binora::testing {
 
-class FakeDisplay final : public ::binora::testing::NullBackend {
+class FakeDisplay final : public ::binora::testing::ScriptedInput {
  public:
+  FakeDisplay() { keyWhenNoneTyped = ' '; }
   void DisplayModeChanged() override { ++(platform::display.Graphics ? graphicsModeCalls : textModeCalls); }
   void DacEntryWritten(std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) override {
     // A death test that must end before any entry changes sets this.
@@ -27,8 +28,6 @@ class FakeDisplay final : public ::binora::testing::NullBackend {
     console.emplace_back(text);
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   }
-
-  void WaitForInput() override { platform::KeyPressed(" "); }
 
   void ForgetCalls() {
     dacOrder.clear();

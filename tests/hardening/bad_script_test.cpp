@@ -201,5 +201,25 @@ TEST(BadScript, AScriptThatNeverEndsOrIsTooLargeIsRefusedUnread) {
   }
 }
 
+// Under a real limit on the address space, a script within its bound whose events do not fit in
+// the memory: the out-of-memory exit code and one line, never an abort. The sanitizers reserve
+// more address space than any such limit allows, so their builds skip it.
+TEST(BadScript, AScriptWhoseEventsDoNotFitInTheMemoryEndsWithTheOutOfMemoryCode) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a limit on the address space does not work under a sanitizer";
+#endif
+  if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+  ScratchDir dir;
+  std::string script = "0 limit 1000\n";
+  // 1.9 million key events: 15 MB of script, some 200 MB of events.
+  for (int i = 0; i < 1'900'000; ++i) script += "1 key a\n";
+  dir.Write("script.txt", script);
+  const ReplayResult r = testing::RunCommand(
+      dir.path(), {"/usr/bin/prlimit", "--as=150000000", testing::ReplayProgram().string(), "script.txt"});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_EQ(r.err, "binora-replay: out of memory\n");
+  EXPECT_EQ(r.out, "");
+}
+
 }  // namespace
 }  // namespace binora::hardening

@@ -1,14 +1,10 @@
-// Unit tests of the tick rules, the input waits, the menu's pointer fence and the one reset, on a
-// fake backend.
+// Unit tests of the menu's pointer fence and the one reset, on the scripted player.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board.h"
@@ -18,7 +14,6 @@
 #include "gfx/screen.h"
 #include "platform/machine.h"
 #include "scores/high_score_file.h"
-#include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/tick_timer.h"
@@ -46,166 +41,8 @@ class ShellUnit : public ::testing::Test {
     ResetProgram();
     platform::InstallBackend(nullptr);
   }
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) fake->Tick();
-  }
   FakeBackend* fake = nullptr;
 };
-
-using TickTimer = ShellUnit;
-
-TEST_F(TickTimer, InstallStartsTheSourceAndRemoveStopsItOnce) {
-  tick.SubTicks = 42;
-  tick.Ticks = 7;
-  InstallTickTimer(TickRate);
-  EXPECT_EQ(tick.TickDivisor, 11931u);
-  EXPECT_EQ(tick.SubTicks, 0);
-  EXPECT_EQ(tick.Ticks, 0);
-  ASSERT_EQ(fake->startTicksCalls, 1);
-  ASSERT_NE(platform::tickSource.Handler, nullptr);
-  // Every way out removes the timer, and a break during a way out may remove it again.
-  RemoveTickTimer();
-  RemoveTickTimer();
-  EXPECT_EQ(fake->stopTicksCalls, 1);
-}
-
-TEST_F(TickTimer, HundredTicksMakeASecondAndTheCountdownGoesBelowZero) {
-  InstallTickTimer(TickRate);
-  tick.SecondsLeft = 1;
-  Ticks(99);
-  EXPECT_EQ(tick.SubTicks, 99);
-  EXPECT_EQ(tick.SecondsLeft, 1);
-  Ticks(1);
-  EXPECT_EQ(tick.SubTicks, 0);
-  EXPECT_EQ(tick.SecondsLeft, 0);
-  Ticks(250);
-  EXPECT_EQ(tick.SecondsLeft, -2);
-  EXPECT_EQ(tick.SubTicks, 50);
-  EXPECT_EQ(tick.Ticks, 350);
-}
-
-TEST_F(TickTimer, TicksWrapAtSixteenBits) {
-  InstallTickTimer(TickRate);
-  tick.Ticks = 32767;
-  tick.SecondsLeft = -32768;
-  Ticks(100);
-  EXPECT_EQ(tick.Ticks, -32669);
-  EXPECT_EQ(tick.SecondsLeft, 32767);
-}
-
-TEST_F(TickTimer, TheSystemTimerIsPassedTicksAtItsOwnRate) {
-  InstallTickTimer(TickRate);
-  std::vector<int> chainedOn;
-  for (int n = 1; n <= 65536; ++n) {
-    std::uint32_t before = tick.ChainedCalls;
-    fake->Tick();
-    if (tick.ChainedCalls != before && chainedOn.size() < 5) chainedOn.push_back(n);
-  }
-  EXPECT_EQ(chainedOn, (std::vector<int>{6, 11, 17, 22, 28}));
-  // 11931 calls for every 65536 ticks: 18.2 a second, and nothing left over.
-  EXPECT_EQ(tick.ChainedCalls, 11931u);
-  EXPECT_EQ(tick.ChainAccumulator, 0);
-}
-
-using Input = ShellUnit;
-
-struct ClickOrKeyCase {
-  const char* what;
-  std::uint16_t buttons;  // pressed at poll 5, released at poll 20
-  int keyAt;              // a key typed at this poll, or 0
-  int endsNoEarlierThan;
-  std::uint16_t releasesAfter;  // MouseButtons when the wait has returned
-};
-
-TEST_F(Input, WaitClickOrKeyEndsOnOneButtonAloneOrAKeyAndLeavesTheKey) {
-  const ClickOrKeyCase cases[] = {
-      {"left", 1, 0, 20, 1},
-      {"right", 2, 0, 20, 0},
-      {"both buttons, then a key", 3, 40, 40, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
-      if (poll == 5) f.SetButtons(c.buttons);
-      if (poll == 20) f.SetButtons(0);
-      if (poll == c.keyAt) f.keys.push_back('k');
-    };
-    WaitClickOrKey();
-    EXPECT_GE(fake->polls, c.endsNoEarlierThan);
-    EXPECT_EQ(input.MouseButtons(), c.releasesAfter);
-    EXPECT_EQ(fake->keys.size(), c.keyAt != 0 ? 1u : 0u);
-    EXPECT_EQ(fake->flushes, 0);
-  }
-}
-
-TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
-  struct Case {
-    const char* what;
-    std::uint16_t buttons;  // held from poll 5 to poll 30
-    int keyAt;
-    bool endsByTime;
-  } const cases[] = {
-      {"nothing", 0, 0, true},      {"right button", 2, 0, true}, {"both buttons", 3, 0, true},
-      {"left button", 1, 0, false}, {"a key", 0, 10, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    InstallTickTimer(TickRate);
-    // One tick every 10 polls: the two seconds run out at poll 2000.
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
-      if (poll % 10 == 0) f.Tick();
-      if (poll == 5) f.SetButtons(c.buttons);
-      if (poll == 30) f.SetButtons(0);
-      if (poll == c.keyAt) f.keys.push_back('k');
-    };
-    WaitSecondsOrInput(2);
-    if (c.endsByTime) {
-      EXPECT_EQ(tick.SecondsLeft, 0);
-      EXPECT_LT(fake->polls, 2020);
-    } else {
-      EXPECT_EQ(tick.SecondsLeft, 2);
-    }
-    // The key that ended the wait is thrown away with anything else typed ahead.
-    EXPECT_TRUE(fake->keys.empty());
-    EXPECT_EQ(fake->flushes, 1);
-    RemoveTickTimer();
-  }
-}
-
-TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
-  fake->SetMouse(1, 639, 199);
-  PollMouse();
-  EXPECT_EQ(input.MouseX, 319);
-  EXPECT_EQ(input.MouseY, 199);
-  EXPECT_EQ(input.MouseButtons(), 1);
-  fake->SetMouse(2, 100, 50);
-  PollButtons();
-  EXPECT_EQ(input.MouseX, 319);
-  EXPECT_EQ(input.MouseY, 199);
-  EXPECT_EQ(input.MouseButtons(), 2);
-  EXPECT_EQ(input.MouseRegisters.cx, 100);
-}
-
-// Every data file is tested by opening it for reading and writing; its contents do not count.
-TEST(FileExists, NeedsANameAFileAndNothingElse) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("binora-file-exists-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "a directory");
-  { std::ofstream(dir / "empty"); }
-  { std::ofstream(dir / "picture") << "GIF89a"; }
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(FileExists((dir / "missing").string()));
-  EXPECT_FALSE(FileExists((dir / "a directory").string()));
-  EXPECT_TRUE(FileExists((dir / "empty").string()));
-  EXPECT_TRUE(FileExists((dir / "picture").string()));
-  // The test opens the file without emptying it.
-  std::string bytes;
-  std::getline(std::ifstream(dir / "picture"), bytes);
-  EXPECT_EQ(bytes, "GIF89a");
-  fs::remove_all(dir);
-}
 
 using MenuPointer = ShellUnit;
 
@@ -222,9 +59,9 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
     AllocateImages();
     input.MouseRegisters.dx = 77;
-    fake->onPoll = [&c](FakeBackend& f, int poll) {
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll == 50) f.SetMouse(0, c.driverX, 60);
-      if (poll == 200) f.keys.push_back(KeyEsc);
+      if (poll == 200) f.Type({KeyEsc});
     };
     MainMenu();
     std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {{498, 77}};

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
 
   if (!opt.preview.empty()) {
     std::filesystem::create_directories(opt.preview);
-    WritePreviews(opt.preview, {&choices, &faces, &tile, &sprite, &font, &game, &intro});
+    WritePreviews(opt.preview, {&faces, &font, &game, &intro});
   }
   return 0;
 }

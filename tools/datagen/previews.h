@@ -11,10 +11,7 @@
 namespace datagen {
 
 struct PreviewInput {
-  const std::vector<FaceChoice>* choices;
   const std::vector<Indexed>* faces;
-  const Indexed* tile;
-  const Indexed* sprite;
   const Font* font;
   const GamePalette* game;
   const IntroPage* intro;

@@ -1,0 +1,199 @@
+// Unit tests of the tick rules, the input waits and the file check, on the scripted player.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "services/data_files.h"
+#include "services/input.h"
+#include "services/reset.h"
+#include "services/tick_timer.h"
+#include "tests/shell/fake_backend.h"
+
+namespace binora {
+namespace {
+
+using testing::FakeBackend;
+
+class ServicesUnit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<FakeBackend>();
+    fake = owned.get();
+    platform::InstallBackend(std::move(owned));
+    platform::mouseDriver.Reset();
+    ResetServices();
+  }
+  void TearDown() override {
+    RemoveTickTimer();
+    ResetServices();
+    platform::InstallBackend(nullptr);
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) fake->Tick();
+  }
+  FakeBackend* fake = nullptr;
+};
+
+using TickTimer = ServicesUnit;
+
+TEST_F(TickTimer, InstallStartsTheSourceAndRemoveStopsItOnce) {
+  tick.SubTicks = 42;
+  tick.Ticks = 7;
+  InstallTickTimer(TickRate);
+  EXPECT_EQ(tick.TickDivisor, 11931u);
+  EXPECT_EQ(tick.SubTicks, 0);
+  EXPECT_EQ(tick.Ticks, 0);
+  ASSERT_EQ(fake->startTicksCalls, 1);
+  ASSERT_NE(platform::tickSource.Handler, nullptr);
+  // Every way out removes the timer, and a break during a way out may remove it again.
+  RemoveTickTimer();
+  RemoveTickTimer();
+  EXPECT_EQ(fake->stopTicksCalls, 1);
+}
+
+TEST_F(TickTimer, HundredTicksMakeASecondAndTheCountdownGoesBelowZero) {
+  InstallTickTimer(TickRate);
+  tick.SecondsLeft = 1;
+  Ticks(99);
+  EXPECT_EQ(tick.SubTicks, 99);
+  EXPECT_EQ(tick.SecondsLeft, 1);
+  Ticks(1);
+  EXPECT_EQ(tick.SubTicks, 0);
+  EXPECT_EQ(tick.SecondsLeft, 0);
+  Ticks(250);
+  EXPECT_EQ(tick.SecondsLeft, -2);
+  EXPECT_EQ(tick.SubTicks, 50);
+  EXPECT_EQ(tick.Ticks, 350);
+}
+
+TEST_F(TickTimer, TicksWrapAtSixteenBits) {
+  InstallTickTimer(TickRate);
+  tick.Ticks = 32767;
+  tick.SecondsLeft = -32768;
+  Ticks(100);
+  EXPECT_EQ(tick.Ticks, -32669);
+  EXPECT_EQ(tick.SecondsLeft, 32767);
+}
+
+TEST_F(TickTimer, TheSystemTimerIsPassedTicksAtItsOwnRate) {
+  InstallTickTimer(TickRate);
+  std::vector<int> chainedOn;
+  for (int n = 1; n <= 65536; ++n) {
+    std::uint32_t before = tick.ChainedCalls;
+    fake->Tick();
+    if (tick.ChainedCalls != before && chainedOn.size() < 5) chainedOn.push_back(n);
+  }
+  EXPECT_EQ(chainedOn, (std::vector<int>{6, 11, 17, 22, 28}));
+  // 11931 calls for every 65536 ticks: 18.2 a second, and nothing left over.
+  EXPECT_EQ(tick.ChainedCalls, 11931u);
+  EXPECT_EQ(tick.ChainAccumulator, 0);
+}
+
+using Input = ServicesUnit;
+
+struct ClickOrKeyCase {
+  const char* what;
+  std::uint16_t buttons;  // pressed at poll 5, released at poll 20
+  int keyAt;              // a key typed at this poll, or 0
+  int endsNoEarlierThan;
+  std::uint16_t releasesAfter;  // MouseButtons when the wait has returned
+};
+
+TEST_F(Input, WaitClickOrKeyEndsOnOneButtonAloneOrAKeyAndLeavesTheKey) {
+  const ClickOrKeyCase cases[] = {
+      {"left", 1, 0, 20, 1},
+      {"right", 2, 0, 20, 0},
+      {"both buttons, then a key", 3, 40, 40, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
+      if (poll == 5) f.SetButtons(c.buttons);
+      if (poll == 20) f.SetButtons(0);
+      if (poll == c.keyAt) f.Type("k");
+    };
+    WaitClickOrKey();
+    EXPECT_GE(fake->polls, c.endsNoEarlierThan);
+    EXPECT_EQ(input.MouseButtons(), c.releasesAfter);
+    EXPECT_EQ(fake->Keys().size(), c.keyAt != 0 ? 1u : 0u);
+    EXPECT_EQ(fake->flushes, 0);
+  }
+}
+
+TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
+  struct Case {
+    const char* what;
+    std::uint16_t buttons;  // held from poll 5 to poll 30
+    int keyAt;
+    bool endsByTime;
+  } const cases[] = {
+      {"nothing", 0, 0, true},      {"right button", 2, 0, true}, {"both buttons", 3, 0, true},
+      {"left button", 1, 0, false}, {"a key", 0, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    InstallTickTimer(TickRate);
+    // One tick every 10 polls: the two seconds run out at poll 2000.
+    fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
+      if (poll % 10 == 0) f.Tick();
+      if (poll == 5) f.SetButtons(c.buttons);
+      if (poll == 30) f.SetButtons(0);
+      if (poll == c.keyAt) f.Type("k");
+    };
+    WaitSecondsOrInput(2);
+    if (c.endsByTime) {
+      EXPECT_EQ(tick.SecondsLeft, 0);
+      EXPECT_LT(fake->polls, 2020);
+    } else {
+      EXPECT_EQ(tick.SecondsLeft, 2);
+    }
+    // The key that ended the wait is thrown away with anything else typed ahead.
+    EXPECT_TRUE(fake->Keys().empty());
+    EXPECT_EQ(fake->flushes, 1);
+    RemoveTickTimer();
+  }
+}
+
+TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
+  fake->SetMouse(1, 639, 199);
+  PollMouse();
+  EXPECT_EQ(input.MouseX, 319);
+  EXPECT_EQ(input.MouseY, 199);
+  EXPECT_EQ(input.MouseButtons(), 1);
+  fake->SetMouse(2, 100, 50);
+  PollButtons();
+  EXPECT_EQ(input.MouseX, 319);
+  EXPECT_EQ(input.MouseY, 199);
+  EXPECT_EQ(input.MouseButtons(), 2);
+  EXPECT_EQ(input.MouseRegisters.cx, 100);
+}
+
+// Every data file is tested by opening it for reading and writing; its contents do not count.
+TEST(FileExists, NeedsANameAFileAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("binora-file-exists-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "a directory");
+  { std::ofstream(dir / "empty"); }
+  { std::ofstream(dir / "picture") << "GIF89a"; }
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists((dir / "missing").string()));
+  EXPECT_FALSE(FileExists((dir / "a directory").string()));
+  EXPECT_TRUE(FileExists((dir / "empty").string()));
+  EXPECT_TRUE(FileExists((dir / "picture").string()));
+  // The test opens the file without emptying it.
+  std::string bytes;
+  std::getline(std::ifstream(dir / "picture"), bytes);
+  EXPECT_EQ(bytes, "GIF89a");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace binora
