@@ -3,8 +3,8 @@
 # relocations bound at start-up, position-independent executables). The build type still chooses
 # the optimisation and the debugging information, and the build folders' own paths are mapped
 # away so that two builds of the same sources make the same programs. Sanitizer and fuzz builds
-# keep their own instrumentation alone.
-if(BINORA_SANITIZE)
+# keep their own instrumentation alone, and the browser build is no Debian program.
+if(BINORA_SANITIZE OR EMSCRIPTEN OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 find_program(BINORA_DPKG_BUILDFLAGS dpkg-buildflags)

@@ -5,6 +5,7 @@
 // No library type appears here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@ namespace platform {
 // The 320 x 200 frame buffer the backend presents in graphics mode: a 65,536-byte block of
 // palette indices whose first 64,000 bytes are visible. The game owns it; set once at start-up.
 void AttachFrameBuffer(const std::uint8_t* frameBuffer);
+
+// Tells the machine which part of the frame buffer the game has just written: bytes offset ..
+// offset + count - 1, or the rectangle of columns x0..x1 and rows y0..y1 (clipped to the screen).
+// The backends show only what was reported, so every write of the frame buffer reports itself.
+void FrameWritten(std::size_t offset, std::size_t count);
+void FrameAreaWritten(int x0, int y0, int x1, int y1);
 
 // Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the backend
 // resets its palette to the adapter's default one, in which colour 0 is black.
