@@ -37,7 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
 constexpr int kMinDefaultScale = 3;
-// The text screen's font: an 8 x 16 VGA-style console font (the first one found).
+// The text screen's font: an 8 x 16 console font (the first one found).
 constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
@@ -298,18 +298,18 @@ void SdlBackend::Present() {
 void SdlBackend::PresentText(SDL_Surface* surface) {
   shownText_ = console.Version;
   text_.Render(console.Lines, textArgb_.data());
-  // Nearest pixels, the text screen's 640 x 400 over the picture's place.
+  // Nearest pixels, the text screen's 640 x 400 over the picture's place, a window row at a time
+  // (a whole window's worth of rows would be megabytes kept for a screen seldom shown).
   const int W = picture_.w, H = picture_.h;
-  band_.resize(std::size_t(W) * std::size_t(H));
-  for (int j = 0; j < H; ++j) {
+  band_.resize(std::size_t(W));
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
+              std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
+  for (int j = 0; j < H; ++j, row += surface->pitch) {
     const std::uint32_t* src = textArgb_.data() + std::size_t(j * TextScreen::Height / H) * TextScreen::Width;
-    std::uint32_t* dst = band_.data() + std::size_t(j) * std::size_t(W);
-    for (int i = 0; i < W; ++i) dst[i] = src[i * TextScreen::Width / W];
+    for (int i = 0; i < W; ++i) band_[std::size_t(i)] = src[i * TextScreen::Width / W];
+    SDL_ConvertPixels(W, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, row,
+                      surface->pitch);
   }
-  auto* pixels = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
-                 std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
-  SDL_ConvertPixels(W, H, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, pixels,
-                    surface->pitch);
   SDL_UpdateWindowSurface(window_);
 }
 
