@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
@@ -46,10 +47,6 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
 // The window's events are looked at no more often than this: polling loops call the driver
 // millions of times a second.
 constexpr std::uint64_t kPumpIntervalNs = 1'000'000;
-// A loop that has polled this often since the last tick or window event with nothing new to see
-// sleeps until the next tick or event: the game's loops only need to see every tick (a pass is
-// two driver calls, so each tick still gets two passes), and an idle game then wakes once a tick.
-constexpr int kIdlePollsPerTick = 4;
 // The longest idle sleep while the tick source is stopped (start-up, the shut-down).
 constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
@@ -176,10 +173,9 @@ class SdlBackend final : public Backend {
   // The picture as the window shows it, in the surface's format, with the pointer drawn in.
   std::array<std::uint32_t, VisibleBytes> converted_{};
   std::vector<std::uint32_t> band_;  // rows on their way to a surface of another format
-  // Pacing of idle polls: what the last poll had seen, and how many polls saw nothing new since.
-  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0;
-  std::uint64_t ticksSeen_ = 0;
-  int idlePolls_ = 0;
+  // Pacing of idle polls: an idle game sleeps until the next tick or event.
+  std::uint32_t eventsHandled_ = 0;
+  IdlePacing pacing_;
 
   // Away from the window: the window's state, and the clock stopped at awaySinceNs_ (host time)
   // while away_, after awayTotalNs_ spent away before.
@@ -622,15 +618,7 @@ void SdlBackend::Poll(InputCall) {
   DeliverTicks();
   Service();
   HonourBreak();
-  const std::uint64_t ticks = tickSource.Schedule.Delivered;
-  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
-    ticksSeen_ = ticks;
-    eventsSeen_ = eventsHandled_;
-    idlePolls_ = 0;
-    return;
-  }
-  if (++idlePolls_ < kIdlePollsPerTick) return;
-  idlePolls_ = 0;
+  if (!pacing_.MaySleep(tickSource.Schedule.Delivered, eventsHandled_)) return;
   // The wait has looked at the window already; the events it found are handled now.
   if (WaitForEvent(IdleDeadline())) Service(true);
   DeliverTicks();
