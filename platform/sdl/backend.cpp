@@ -28,6 +28,7 @@
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/vga_palette.h"
 
@@ -135,6 +136,8 @@ class SdlBackend final : public Backend {
   // frame, or the longest idle sleep.
   std::uint64_t IdleDeadline();
   void UpdateLayout();
+  // Keeps the settings the player changed; the window's size too when it changed.
+  void SaveChangedSettings();
   // Moves the host pointer to where the driver's is.
   void WarpHostPointer();
   void MoveTo(int windowX, int windowY);
@@ -146,7 +149,12 @@ class SdlBackend final : public Backend {
   void PresentPicture(SDL_Surface* surface, const FrameDamage& d, bool whole);
   void DrawPointer(const SDL_PixelFormat* format);
 
-  // What the command line asked. The recording is accepted and kept here, not acted on yet.
+  // The settings kept between games, as read at the start and changed by the player since.
+  std::string settingsPath_ = SettingsPath();
+  SettingsFile settings_ = LoadSettings(settingsPath_);
+  bool windowSizeChanged_ = false;  // kept at the end only, as a resize is many events
+  // What the command line asked, else what the settings say. The recording is accepted and kept
+  // here, not acted on yet.
   DesktopOptions options_;
   ScalingFilter filter_ = ScalingFilter::Sharp;
 
@@ -194,9 +202,9 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
-    : options_(options),
-      filter_(options.filter.value_or(ScalingFilter::Sharp)),
-      aspectCorrection_(options.aspect.value_or(true)) {
+    : options_(WithSettings(options, settings_.values)),
+      filter_(options_.filter.value_or(ScalingFilter::Sharp)),
+      aspectCorrection_(options_.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -221,10 +229,15 @@ bool SdlBackend::Open() {
   } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
   }
+  int width = kWidth * scale, height = tall * scale;
+  if (!options_.scale && settings_.values.windowWidth > 0) {
+    // The size the player last gave the window.
+    width = std::max(settings_.values.windowWidth, kWidth);
+    height = std::max(settings_.values.windowHeight, kCorrectedHeight);
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                             tall * scale, flags);
+  window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     failure_ = SDL_GetError();
     return false;
@@ -259,10 +272,16 @@ void SdlBackend::Release() {
 }
 
 void SdlBackend::Shutdown() {
+  if (windowSizeChanged_) SaveChangedSettings();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && PictureChanged()) Present();
   Release();
   if (mouseRefused_) ErrorLine("binora: cannot open the display: " + failure_);
+}
+
+void SdlBackend::SaveChangedSettings() {
+  windowSizeChanged_ = false;
+  SaveSettings(settingsPath_, settings_);  // a setting that cannot be kept is no reason to stop
 }
 
 // --- Display ---------------------------------------------------------------------------------
@@ -473,6 +492,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) WindowClosed();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
+      // The player's own size for the window (not the full screen's, nor a maximised one's).
+      if (e.window.event == SDL_WINDOWEVENT_RESIZED &&
+          !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+        settings_.values.windowWidth = e.window.data1;
+        settings_.values.windowHeight = e.window.data2;
+        windowSizeChanged_ = true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -525,9 +551,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           UpdateLayout();
+          settings_.values.fullscreen = !full;
+          SaveChangedSettings();
         } else if (key == SDLK_a) {
           aspectCorrection_ = !aspectCorrection_;
           UpdateLayout();
+          settings_.values.aspect = aspectCorrection_;
+          SaveChangedSettings();
         }
         break;
       }
