@@ -30,9 +30,9 @@ TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
   EXPECT_FALSE(file.values.pauseWhenAway);
 
   const DesktopSettings defaults;
-  for (const char* bad : {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n",
-                          "window = -5x7\n", "window = 99999999x9\n", "filter = blurry\n", "# fullscreen = yes\n",
-                          "fullscreen yes\n"}) {
+  for (const char* bad :
+       {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n", "window = -5x7\n",
+        "window = 99999999x9\n", "filter = blurry\n", "# fullscreen = yes\n", "fullscreen yes\n"}) {
     const DesktopSettings v = ParseSettings(bad).values;
     EXPECT_EQ(v.fullscreen, defaults.fullscreen) << bad;
     EXPECT_EQ(v.aspect, defaults.aspect) << bad;
