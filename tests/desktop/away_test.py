@@ -175,8 +175,7 @@ def main():
             shutil.copy(os.path.join(args.data, name), scratch)
         pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
         with gw.Display() as display:
-            env = gw.desktop_env(display)
-            env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
+            env = gw.desktop_env(display, os.path.join(scratch, "config"))
             with WindowManager(env):
                 for argv, check in (([], check_paused), (["--no-pause-when-away"], check_not_paused)):
                     with gw.Game([os.path.abspath(args.binora)] + argv, scratch, env, scratch) as game:

@@ -51,8 +51,7 @@ def main():
         with open(conf, "w") as f:
             f.write(OWN_LINE + "\ncolour = purple\n")
         with gw.Display() as display:
-            env = gw.desktop_env(display)
-            env["XDG_CONFIG_HOME"] = os.path.join(scratch, "config")
+            env = gw.desktop_env(display, os.path.join(scratch, "config"))
             binora = [os.path.abspath(args.binora)]
 
             with gw.Game(binora, scratch, env, scratch) as game:
