@@ -1,4 +1,6 @@
-// Exact time: counts the desktop tick source's ticks against the machine's clocks for a minute.
+// Exact time: counts the ticks the desktop delivers against the machine's clocks for a minute. The
+// desktop sleeps until the next tick falls due and then delivers what the schedule says is due,
+// as this loop does.
 #include <time.h>
 
 #include <atomic>
@@ -10,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl/tick_thread.h"
+#include "platform/ticks.h"
 
 namespace {
 
@@ -18,8 +20,7 @@ constexpr double TimerClock = 1193181.0;  // the interval timer's input clock, H
 constexpr double TickDivisor = 11931.0;
 constexpr double TickHz = TimerClock / TickDivisor;  // 100.0068 ticks a second
 
-std::atomic<std::int64_t> ticks{0};
-void CountTick() { ticks.fetch_add(1, std::memory_order_relaxed); }
+std::int64_t ticks = 0;
 
 double Seconds(clockid_t clock) {
   timespec ts{};
@@ -58,18 +59,23 @@ int main(int argc, char** argv) {
 
   std::printf("tick source: %.4f Hz expected (1193181 / 11931); %d s, a sample every %d s\n", TickHz, seconds,
               interval);
-  platform::desktop::TickThread source;
+  platform::TickSchedule schedule;
   const double start = Seconds(CLOCK_MONOTONIC);
   const double startRaw = Seconds(CLOCK_MONOTONIC_RAW);
-  source.Start(CountTick);
+  schedule.Start(0);
+  auto nowNs = [&] { return std::uint64_t((Seconds(CLOCK_MONOTONIC) - start) * 1e9); };
 
   std::vector<Sample> samples;
   for (int t = interval; t <= seconds; t += interval) {
+    const std::uint64_t sampleNs = std::uint64_t(t) * 1'000'000'000u;
+    for (std::uint64_t due = schedule.NextDueNs(); due <= sampleNs; due = schedule.NextDueNs()) {
+      SleepUntil(start + double(due) * 1e-9);
+      ticks += std::int64_t(schedule.TakeDue(nowNs()));
+    }
     SleepUntil(start + t);
-    const std::int64_t count = ticks.load(std::memory_order_relaxed);
-    samples.push_back({Seconds(CLOCK_MONOTONIC) - start, Seconds(CLOCK_MONOTONIC_RAW) - startRaw, count});
+    ticks += std::int64_t(schedule.TakeDue(nowNs()));
+    samples.push_back({Seconds(CLOCK_MONOTONIC) - start, Seconds(CLOCK_MONOTONIC_RAW) - startRaw, ticks});
   }
-  source.Stop();
 
   std::printf("%8s %8s %10s %8s %10s\n", "seconds", "ticks", "expected", "off", "off (raw)");
   for (const Sample& s : samples) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 namespace binora {
 
@@ -201,8 +202,8 @@ bool GifDecoder::ReadDataBlock() {
 
 // Codes are packed lowest bit first across sub-block boundaries. Inside a sub-block, which is in
 // memory whole, bytes are taken eight at a time; a new sub-block is read only when a code needs
-// its bits, exactly as byte by byte. The reader holds its position in locals while Run decodes
-// and puts it back in the decoder's fields when Run ends.
+// its bits, exactly as byte by byte. Each step of the decoding makes a reader, which holds the
+// position in locals while the step runs, and puts it back in the decoder's fields at its end.
 struct GifDecoder::CodeReader {
   GifDecoder& d;
   std::uint64_t bits;  // unread bits, lowest first; above `count` may sit the next bytes' bits
@@ -251,7 +252,7 @@ struct GifDecoder::CodeReader {
   }
 
   // Near the end of a sub-block: one byte at a time, reading the next sub-block when the code
-  // needs it (a block terminator gives the stale block[1], as the decoder always did).
+  // needs it (a block terminator gives the stale block[1]).
   bool FillByBytes() {
     bits &= (std::uint64_t(1) << count) - 1;
     while (count < size) {
@@ -342,8 +343,11 @@ void GifDecoder::PutRow(const std::uint8_t* pixels) {
   const std::uint16_t base = ScreenOffset(0, static_cast<std::int16_t>(rowNumber_));
   const int first = std::min(count, static_cast<int>(ScreenBufferBytes) - base);
   std::memcpy(screen.bytes.data() + base, pixels, static_cast<std::size_t>(first));
-  if (count > first)
+  platform::FrameWritten(base, static_cast<std::size_t>(first));
+  if (count > first) {
     std::memcpy(screen.bytes.data(), pixels + first, static_cast<std::size_t>(count - first));
+    platform::FrameWritten(0, static_cast<std::size_t>(count - first));
+  }
 
   ++rowNumber_;
   if (!interlaced_) return;
@@ -364,7 +368,7 @@ void GifDecoder::PutRow(const std::uint8_t* pixels) {
 // Every row the buffered pixels have finished goes to the screen.
 void GifDecoder::PutBufferedRows() {
   while (pos_ - rowStart_ >= width_) {
-    PutRow(pixels_.get() + rowStart_);
+    PutRow(buffer_->pixels + rowStart_);
     rowStart_ += width_;
   }
 }
@@ -384,7 +388,7 @@ void GifDecoder::DecodeWithoutShortcuts() { Run(false); }
 // step until the next clear code. Both ways draw the same pixels.
 void GifDecoder::Run(bool buffered) {
   if (!StartCodes()) return;
-  if (buffered && width_ > 0) pixels_.reset(new (std::nothrow) std::uint8_t[BufferBytes]);
+  if (buffered && width_ > 0) buffer_.reset(new (std::nothrow) Buffer);
   rowLeft_ = width_;
   int code = ReadOneCode();
   while (code >= 0 && code != endCode_) {
@@ -438,7 +442,7 @@ int GifDecoder::StartTable() {
   if (buffered_) LeaveBuffer();
   if (EnterBuffer()) {
     previousAt_ = pos_;
-    pixels_[pos_++] = pixel;
+    buffer_->pixels[pos_++] = pixel;
     PutBufferedRows();
   } else {
     EmitPixels(&pixel, 1);
@@ -451,8 +455,8 @@ int GifDecoder::StartTable() {
 // The buffer starts over with the pixels of the row being assembled (those past the row's first
 // 801 are never drawn, and no new entry points at them). False without a buffer.
 bool GifDecoder::EnterBuffer() {
-  if (!pixels_) return false;
-  std::memcpy(pixels_.get(), row_.data(), static_cast<std::size_t>(std::min(x_, RowBytes)));
+  if (!buffer_) return false;
+  std::memcpy(buffer_->pixels, row_.data(), static_cast<std::size_t>(std::min(x_, RowBytes)));
   rowStart_ = 0;
   pos_ = x_;  // below the width, so that one more string of up to 16 pixels always fits
   buffered_ = true;
@@ -463,7 +467,7 @@ bool GifDecoder::EnterBuffer() {
 void GifDecoder::LeaveBuffer() {
   x_ = pos_ - rowStart_;
   rowLeft_ = width_ - x_;
-  std::memcpy(row_.data(), pixels_.get() + rowStart_, static_cast<std::size_t>(std::min(x_, RowBytes)));
+  std::memcpy(row_.data(), buffer_->pixels + rowStart_, static_cast<std::size_t>(std::min(x_, RowBytes)));
   buffered_ = false;
 }
 
@@ -495,7 +499,8 @@ inline void CopyString(std::uint8_t* to, const std::uint8_t* from, int length) {
 // byte pointer, which the compiler must assume could reach any field of the decoder.
 int GifDecoder::DecodeIntoBuffer(int code) {
   CodeReader reader(*this);
-  std::uint8_t* const pixels = pixels_.get();
+  Buffer* const buffer = buffer_.get();
+  std::uint8_t* const pixels = buffer->pixels;
   const int clear = clearCode_;
   int next = nextCode_, limit = codeLimit_, previous = previous_;
   int pos = pos_, rowEnd = rowStart_ + width_, previousAt = previousAt_;
@@ -507,10 +512,10 @@ int GifDecoder::DecodeIntoBuffer(int code) {
         break;
       pixels[pos] = static_cast<std::uint8_t>(code);
     } else if (code > clear + 1 && code < next) {
-      length = length_[code];
+      length = buffer->length[code];
       if (pos + length + 16 > BufferBytes) [[unlikely]]
         break;
-      CopyString(pixels + pos, pixels + start_[code], length);
+      CopyString(pixels + pos, pixels + buffer->start[code], length);
     } else if (code > clear + 1 && code == next) {
       // Only the entry about to be made: the previous string and its own first pixel.
       length = pos - previousAt + 1;
@@ -525,8 +530,8 @@ int GifDecoder::DecodeIntoBuffer(int code) {
     if (next < TableSize) {
       prefix_[next] = static_cast<std::uint16_t>(previous);
       suffix_[next] = pixels[pos];
-      start_[next] = static_cast<std::uint32_t>(previousAt);
-      length_[next] = static_cast<std::uint16_t>(pos - previousAt + 1);
+      buffer->start[next] = static_cast<std::uint32_t>(previousAt);
+      buffer->length[next] = static_cast<std::uint16_t>(pos - previousAt + 1);
       ++next;
       previous = code;
       previousAt = pos;

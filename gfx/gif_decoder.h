@@ -152,17 +152,22 @@ class GifDecoder {
   int rowLeft_ = 0;  // pixels still missing from the current row
 
   // The buffered decoding. From a clear code on, while the table is sound (every entry made from
-  // the codes as a sound stream sends them) and the pixels fit, each pixel goes into `pixels_`
+  // the codes as a sound stream sends them) and the pixels fit, each pixel goes into the buffer
   // after the ones before it, from the start of the row that was being assembled at the clear
-  // code. An entry's string is then a run of pixels already written: it is copied from there
-  // in one go, instead of following its prefix chain.
-  std::unique_ptr<std::uint8_t[]> pixels_;
-  bool buffered_ = false;                          // decoding into pixels_ now
-  int pos_ = 0;                                    // where the next pixel goes
-  int rowStart_ = 0;                               // where the row being assembled begins
-  int previousAt_ = 0;                             // where the previous code's string was written
-  std::array<std::uint32_t, TableSize> start_{};   // for each entry, where its string was written
-  std::array<std::uint16_t, TableSize> length_{};  // and its length
+  // code. An entry's string is then a run of pixels already written: it is copied from there in
+  // one go, instead of following its prefix chain. The buffer is allocated by Decode and is not
+  // cleared: the only bytes read from it before they are written are those past a string's end
+  // that its 16-byte copy takes along, and those are overwritten before anything uses them.
+  struct Buffer {
+    std::uint8_t pixels[BufferBytes];
+    std::uint32_t start[TableSize];   // for each entry, where its string was written
+    std::uint16_t length[TableSize];  // and its length
+  };
+  std::unique_ptr<Buffer> buffer_;
+  bool buffered_ = false;  // decoding into the buffer now
+  int pos_ = 0;            // where the next pixel goes
+  int rowStart_ = 0;       // where the row being assembled begins
+  int previousAt_ = 0;     // where the previous code's string was written
 };
 
 }  // namespace binora

@@ -3,11 +3,13 @@
 
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 
 namespace binora {
 
 void ResetGraphics() {
   screen.bytes.fill(0);
+  platform::FrameWritten(0, VisibleBytes);
   screen.attached = false;
   FreeFont();
 }

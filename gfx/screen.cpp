@@ -16,7 +16,9 @@ namespace {
 // Every write that is not clipped goes through the 16-bit offset, so coordinates off the
 // right edge spill onto the next row and rows just below the screen land in the hidden tail.
 inline void Poke(int x, int y, std::uint8_t colour) {
-  screen.bytes[ScreenOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))] = colour;
+  const std::uint16_t at = ScreenOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  screen.bytes[at] = colour;
+  platform::FrameWritten(at, 1);
 }
 
 inline int Sign(int v) { return (v > 0) - (v < 0); }
@@ -30,15 +32,17 @@ void EnterGraphicsMode() {
   }
   platform::SetGraphicsMode();
   std::memset(screen.bytes.data(), 0, VisibleBytes);
+  platform::FrameWritten(0, VisibleBytes);
 }
 
 void EnterTextMode() { platform::SetTextMode(); }
 
-void ClearScreen(std::uint8_t colour) { std::memset(screen.bytes.data(), colour, VisibleBytes); }
-
-void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) {
-  screen.bytes[ScreenOffset(x, y)] = colour;
+void ClearScreen(std::uint8_t colour) {
+  std::memset(screen.bytes.data(), colour, VisibleBytes);
+  platform::FrameWritten(0, VisibleBytes);
 }
+
+void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) { Poke(x, y, colour); }
 
 std::uint8_t GetPixel(std::int16_t x, std::int16_t y) { return screen.bytes[ScreenOffset(x, y)]; }
 
@@ -76,7 +80,11 @@ void DrawHLine(std::int16_t x1, std::int16_t x2, std::int16_t y, std::uint8_t co
   // The span is consecutive bytes of the buffer, wrapping at 65,536 like the offset itself.
   const int first = std::min<int>(count, static_cast<int>(ScreenBufferBytes) - start);
   std::memset(screen.bytes.data() + start, colour, static_cast<std::size_t>(first));
-  if (count > first) std::memset(screen.bytes.data(), colour, static_cast<std::size_t>(count - first));
+  platform::FrameWritten(start, static_cast<std::size_t>(first));
+  if (count > first) {
+    std::memset(screen.bytes.data(), colour, static_cast<std::size_t>(count - first));
+    platform::FrameWritten(0, static_cast<std::size_t>(count - first));
+  }
 }
 
 void FillBox(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
@@ -114,6 +122,7 @@ void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block) {
     std::memcpy(screen.bytes.data() + sy * ScreenWidth + x + i0, in + i0,
                 static_cast<std::size_t>(i1 - i0 + 1));
   }
+  platform::FrameAreaWritten(x + i0, y, x + i1, y + h);
 }
 
 void PutBlockTransparent(std::int16_t x, std::int16_t y, ConstImageBlock block) {

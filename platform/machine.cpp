@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/backend.h"
@@ -56,11 +57,55 @@ void ConsoleState::AddLine(std::string_view text) {
   ++Version;
 }
 
+void FrameDamage::Add(int x0, int y0, int x1, int y1) {
+  X0 = std::min(X0, x0);
+  Y0 = std::min(Y0, y0);
+  X1 = std::max(X1, x1);
+  Y1 = std::max(Y1, y1);
+}
+
+void FrameDamage::AddBytes(std::size_t offset, std::size_t count) {
+  if (count == 0 || offset >= VisibleBytes) return;
+  const std::size_t last = std::min(offset + count, VisibleBytes) - 1;
+  const int y0 = int(offset / ScreenWidth), y1 = int(last / ScreenWidth);
+  if (y0 == y1)
+    Add(int(offset % ScreenWidth), y0, int(last % ScreenWidth), y1);
+  else
+    Add(0, y0, ScreenWidth - 1, y1);
+}
+
+FrameDamage TakeFrame() {
+  const FrameDamage damage = display.Damage;
+  display.Damage = FrameDamage{};
+  if (damage.Empty()) return damage;
+  const std::size_t width = std::size_t(damage.X1 - damage.X0 + 1);
+  for (int y = damage.Y0; y <= damage.Y1; ++y) {
+    const std::size_t at = std::size_t(y) * ScreenWidth + std::size_t(damage.X0);
+    std::uint8_t* to = display.Shown.data() + at;
+    if (display.Graphics && display.FrameBuffer)
+      std::memcpy(to, display.FrameBuffer + at, width);
+    else
+      std::memset(to, 0, width);
+  }
+  return damage;
+}
+
+void FrameWritten(std::size_t offset, std::size_t count) { display.Damage.AddBytes(offset, count); }
+
+void FrameAreaWritten(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, ScreenWidth - 1);
+  y1 = std::min(y1, ScreenHeight - 1);
+  if (x0 <= x1 && y0 <= y1) display.Damage.Add(x0, y0, x1, y1);
+}
+
 void ResetMachine() {
   // The frame buffer is the game's memory, attached once for the whole run: it stays.
   const std::uint8_t* frameBuffer = display.FrameBuffer;
   display.Reset();
   display.FrameBuffer = frameBuffer;
+  display.Damage.AddAll();
   console.Reset();
   keyBuffer.Reset();
   mouseDriver.Reset();
@@ -76,10 +121,14 @@ Backend* CurrentBackend() { return g_backend.get(); }
 
 // --- Display and console -------------------------------------------------------------------------
 
-void AttachFrameBuffer(const std::uint8_t* frameBuffer) { display.FrameBuffer = frameBuffer; }
+void AttachFrameBuffer(const std::uint8_t* frameBuffer) {
+  display.FrameBuffer = frameBuffer;
+  display.Damage.AddAll();
+}
 
 void SetGraphicsMode() {
   display.Graphics = true;
+  display.Damage.AddAll();
   display.Dac = DefaultVgaPalette();
   ++display.DacVersion;
   B().DisplayModeChanged();
@@ -87,6 +136,7 @@ void SetGraphicsMode() {
 
 void SetTextMode() {
   display.Graphics = false;
+  display.Damage.AddAll();
   console.Clear();
   B().DisplayModeChanged();
 }

@@ -4,6 +4,8 @@
 // into it with the functions below and shows what it holds.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -17,15 +19,38 @@
 
 namespace platform {
 
+// The part of the visible picture written since a backend last took it: one rectangle around
+// everything written (columns X0..X1, rows Y0..Y1, both included), empty when X1 < X0.
+struct FrameDamage {
+  int X0 = ScreenWidth, Y0 = ScreenHeight, X1 = -1, Y1 = -1;
+
+  bool Empty() const { return X1 < X0; }
+  void Add(int x0, int y0, int x1, int y1);
+  void AddAll() { Add(0, 0, ScreenWidth - 1, ScreenHeight - 1); }
+  // Bytes offset .. offset + count - 1 of the frame buffer (any that lie past the visible part
+  // are not shown and not counted).
+  void AddBytes(std::size_t offset, std::size_t count);
+};
+
 struct DisplayState {
   const std::uint8_t* FrameBuffer = nullptr;  // the game's ScreenBufferBytes, set at start-up
   bool Graphics = false;                      // the 320 x 200 picture, else the text screen
   DacPalette Dac = DefaultVgaPalette();       // six bits a component
   std::uint32_t DacVersion = 0;               // counts every change of Dac
+  // What the game wrote since the last TakeFrame, and the picture as it was last taken: a
+  // backend shows Shown, so a write the game did not report never reaches the screen (and the
+  // replay's shots, taken from it too, would show that at once).
+  FrameDamage Damage;
+  std::array<std::uint8_t, VisibleBytes> Shown{};
 
   void Reset() { *this = DisplayState{}; }
 };
 extern DisplayState display;
+
+// Brings Shown up to date with the frame buffer and returns the rectangle that changed (empty when
+// nothing was written since the last call). The text screen and a missing frame buffer show as
+// black.
+FrameDamage TakeFrame();
 
 // The text screen: the last TextRows console lines, each cut at TextColumns.
 struct ConsoleState {

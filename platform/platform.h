@@ -5,6 +5,7 @@
 // No library type appears here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,14 @@ namespace platform {
 // palette indices whose first 64,000 bytes are visible. The game owns it; set once at start-up.
 void AttachFrameBuffer(const std::uint8_t* frameBuffer);
 
-// Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the backend
-// resets its palette to the adapter's default one, in which colour 0 is black.
+// Tells the machine which part of the frame buffer the game has just written: bytes offset ..
+// offset + count - 1, or the rectangle of columns x0..x1 and rows y0..y1 (clipped to the screen).
+// The backends show only what was reported, so every write of the frame buffer reports itself.
+void FrameWritten(std::size_t offset, std::size_t count);
+void FrameAreaWritten(int x0, int y0, int x1, int y1);
+
+// Switches to the 320 x 200 x 256 graphics mode. The caller clears the frame buffer; the palette
+// goes back to the adapter's default one, in which colour 0 is black.
 void SetGraphicsMode();
 
 // Switches to the empty 80 x 25 text screen.
@@ -30,7 +37,7 @@ void SetDacEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::
 
 // --- Console ---------------------------------------------------------------------------------
 
-// Clears the text console shown by the backend (the terminal itself is never cleared).
+// Clears the text screen (the terminal itself is never cleared).
 void ClearConsole();
 // Prints one line of ASCII text on standard output (and on the text screen).
 void ConsoleLine(std::string_view text);
@@ -70,7 +77,7 @@ void FlushKeys();
 
 // --- Time ------------------------------------------------------------------------------------
 
-// A plain delay, independent of the tick source; input is not looked at meanwhile.
+// A plain delay; the ticks go on meanwhile, input is not looked at.
 void DelayMs(std::uint16_t ms);
 
 // Starts the periodic source: handler is called 1193181 / 11931 times a second (about 100.007 Hz)

@@ -6,7 +6,7 @@ set -e
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
 libfreetype-dev libpng-dev libgif-dev fonts-noto-color-emoji fonts-dejavu-core \
 clang-14 libclang-rt-14-dev xvfb xauth xdotool imagemagick console-setup-linux \
-python3 dpkg-dev desktop-file-utils groff-base emscripten chromium"
+python3 dpkg-dev desktop-file-utils groff-base lintian appstream emscripten chromium"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The whole test suite: the unit and end-to-end tests, then the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the tick-source tests under ThreadSanitizer, and a short run of
+# and UndefinedBehaviorSanitizer, and a short run of
 # every fuzz target on top of its corpus. Any failure fails the run.
 set -e
 cd "$(dirname "$0")/.."
@@ -25,12 +25,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBINORA_SANITIZE=add
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE nosanitize
-
-echo "== tick-source tests under thread sanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBINORA_SANITIZE=thread -DBINORA_DESKTOP=OFF >/dev/null
-# Only the tests that run the tick source beside the main thread are built here.
-cmake --build build-tsan -j "$JOBS" --target tick_thread_test
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$JOBS" -L threads
 
 echo "== fuzz targets, ${FUZZ_SECONDS} s each"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \

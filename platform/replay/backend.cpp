@@ -86,7 +86,9 @@ void ReplayBackend::TimeLimit() {
 }
 
 void ReplayBackend::WriteShot(const ScriptEvent& e) {
-  const std::uint8_t* pixels = display.Graphics ? display.FrameBuffer : nullptr;
+  // The shot shows the picture as a backend presents it: what the game reported writing.
+  TakeFrame();
+  const std::uint8_t* pixels = display.Graphics ? display.Shown.data() : nullptr;
   std::string bytes = EncodeShot(e.format, pixels, display.Dac);
   // Written beside under a new name and renamed into place, so that no shot is ever seen
   // half-written and nothing is written through a link planted at the temporary's name.

@@ -9,8 +9,9 @@
 
 namespace platform::replay {
 
-// Virtual time that every mouse-driver call and key test costs: small enough that a polling
-// loop makes about 200 passes per tick, large enough that an idle loop reaches the next event.
+// Virtual time that every mouse-driver call and key test costs: small enough that a polling loop
+// of one of each makes about 100 passes a tick, large enough that an idle loop soon reaches the
+// next event.
 constexpr std::uint64_t PollStepNs = 50'000;
 
 class ReplayBackend final : public Backend {

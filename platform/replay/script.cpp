@@ -218,7 +218,7 @@ class Parser {
     anyEvent_ = true;
     if (command == "move" || command == "click" || command == "rclick") {
       std::string_view xw = line.Word(), yw = line.Word();
-      auto x = Number(xw, 319), y = Number(yw, 199);
+      auto x = Number(xw, ScreenWidth - 1), y = Number(yw, ScreenHeight - 1);
       if (!x || !y)
         return fail("expected " + std::string(command) + " X Y with X 0..319 and Y 0..199, found '" +
                     std::string(xw) + (yw.empty() ? "" : " ") + std::string(yw) + "'");

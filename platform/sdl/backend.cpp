@@ -1,12 +1,17 @@
 // The desktop backend: the machine in an SDL window. It feeds the window's mouse, keys, close and
-// break into the core, delivers the ticks from a thread of its own, and shows the core's picture
-// through its palette with the pointer over it, or the text screen.
+// break into the core, delivers the ticks from the monotonic clock wherever the game polls or
+// waits, and shows the core's picture through its palette with the pointer over it, or the text
+// screen, sending the window only the rectangle that changed.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -14,14 +19,13 @@
 #include <ctime>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/scaling.h"
 #include "platform/sdl/text_screen.h"
-#include "platform/sdl/tick_thread.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {
@@ -29,30 +33,26 @@ namespace platform::desktop {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
 
 constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
-constexpr std::size_t kVisible = VisibleBytes;
-// The picture is shown at 4:3: each pixel is drawn 1.2 times taller than wide.
-constexpr int kCorrectedHeight = 240;
 constexpr int kMinDefaultScale = 3;
-// The text screen's font: an 8 x 16 VGA-style console font (the first one found).
+// The text screen's font: an 8 x 16 console font (the first one found).
 constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
 
-// Events are looked at no more often than this: polling loops call the driver millions of times.
-constexpr auto kPumpInterval = 1ms;
+// The window's events are looked at no more often than this: polling loops call the driver
+// millions of times a second.
+constexpr std::uint64_t kPumpIntervalNs = 1'000'000;
 // A loop that has polled this often since the last tick or window event with nothing new to see
 // sleeps until the next tick or event: the game's loops only need to see every tick (a pass is
-// two driver calls, so each tick still gets two passes), and an idle game then wakes about a
-// hundred times a second instead of spinning a whole core.
+// two driver calls, so each tick still gets two passes), and an idle game then wakes once a tick.
 constexpr int kIdlePollsPerTick = 4;
-// The longest idle sleep before the tick source runs (start-up) or while it is stopped.
-constexpr auto kIdleSleepWithoutTicks = 10ms;
+// The longest idle sleep while the tick source is stopped (start-up, the shut-down).
+constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
-constexpr auto kMaxPressHold = 400ms;
+constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
 
 extern "C" void OnInterruptSignal(int) { BreakRequested(); }
 
@@ -78,6 +78,18 @@ bool InitVideo(std::string& failure) {
   return false;
 }
 
+bool Overlaps(const FrameDamage& d, int x0, int y0, int x1, int y1) {
+  return !d.Empty() && d.X0 <= x1 && x0 <= d.X1 && d.Y0 <= y1 && y0 <= d.Y1;
+}
+
+// Mixes two pixels of a format with 8-bit channels, weight / 256 of a.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t rest = 256 - weight;
+  const std::uint32_t rb = ((a & 0x00FF00FFu) * weight + (b & 0x00FF00FFu) * rest) >> 8;
+  const std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) * weight + ((b >> 8) & 0x00FF00FFu) * rest;
+  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const DesktopOptions& options);
@@ -86,8 +98,6 @@ class SdlBackend final : public Backend {
   std::uint64_t NowNs() override { return std::uint64_t((Clock::now() - start_).count()); }
   std::uint32_t TimeOfDayHundredths() override;
   void Delay(std::uint16_t ms) override;
-  void TicksStarted() override { ticks_.Start(tickSource.Handler); }
-  void TicksStopping() override { ticks_.Stop(); }
 
   void Poll(InputCall) override;
   void TakeInput(KeyCall) override { Service(true); }
@@ -101,64 +111,80 @@ class SdlBackend final : public Backend {
  private:
   bool Open();
   void Release();
-  // Looks at the window's events (at most every kPumpInterval unless forced) and presents the
+  // Delivers the ticks that fell due on the clock.
+  void DeliverTicks() { DeliverTicksDue(NowNs()); }
+  // Looks at the window's events (at most every kPumpIntervalNs unless forced) and presents the
   // picture when it changed, at most once a display frame.
   void Service(bool force = false);
+  // Whether the display connection has something for SDL to read: without it SDL is not asked to
+  // look (each look is a round of system calls into the display library).
+  bool HostEventsPending();
   void HandleEvent(const SDL_Event& e);
-  // Sleeps until the time given or until the window has an event, whichever comes first; true
-  // when an event is waiting.
-  bool WaitForEvent(Clock::time_point until);
+  // Sleeps until the clock reads untilNs or the window has an event, whichever comes first; true
+  // when an event may be waiting.
+  bool WaitForEvent(std::uint64_t untilNs);
+  // The moment an idle wait ends: the next tick, a picture that waits for the next display
+  // frame, or the longest idle sleep.
+  std::uint64_t IdleDeadline();
   void UpdateLayout();
   // Moves the host pointer to where the driver's is.
   void WarpHostPointer();
   void MoveTo(int windowX, int windowY);
-  void Present();
   bool PictureChanged() const;
+  void Present();
+  void PresentText(SDL_Surface* surface);
+  // Converts the picture rectangle's pixels (and the pointer over them) and sends the window rows
+  // that show them.
+  void PresentPicture(SDL_Surface* surface, const FrameDamage& d, bool whole);
+  void DrawPointer(const SDL_PixelFormat* format);
 
-  // What the command line asked. The scaling filter, pausing when away and the recording are
-  // accepted and kept here, not acted on yet.
+  // What the command line asked. Pausing when away and the recording are accepted and kept here,
+  // not acted on yet.
   DesktopOptions options_;
+  ScalingFilter filter_ = ScalingFilter::Sharp;
 
   // Display.
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* textTexture_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;  // the picture at its window size
-  int scaledW_ = 0, scaledH_ = 0;
-  std::vector<std::uint32_t> band_;
-  bool keepsPicture_ = false;  // the renderer keeps what it drew (software): partial redraws serve
+  Display* x11_ = nullptr;  // the display connection, when SDL runs on X11
+  int x11Fd_ = -1;
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
-  std::string failure_;                         // why the display could not be opened
-  bool mouseRefused_ = false;                   // ResetMouse answered no because of it
-  std::array<std::uint8_t, kVisible> shown_{};  // the pixels last presented
-  DacPalette shownPalette_{};
+  std::string failure_;                       // why the display could not be opened
+  bool mouseRefused_ = false;                 // ResetMouse answered no because of it
+  std::uint32_t shownDac_ = ~0u;              // display.DacVersion when the colours were last converted
+  std::array<std::uint32_t, 256> colours_{};  // the palette in the window surface's format
   bool shownGraphics_ = false, shownPointer_ = false;
   int shownPointerX_ = -1, shownPointerY_ = -1;
-  bool windowDirty_ = true;
+  bool windowDirty_ = true;  // the whole window is drawn again (new size, exposed, new mode)
   bool aspectCorrection_ = true;
-  SDL_Rect picture_{0, 0, kWidth, kHeight};  // where the picture lies in the window
-  Clock::duration frameInterval_ = std::chrono::microseconds(1'000'000 / 60);
-  Clock::time_point lastPresent_{}, lastPump_{};
+  PictureRect picture_;  // where the picture lies in the window surface
+  int surfaceW_ = 0, surfaceH_ = 0;
+  double pixelsPerPoint_ = 1;  // window surface pixels per window coordinate (high-density screens)
+  std::uint64_t frameIntervalNs_ = 1'000'000'000 / 60;
+  std::uint64_t lastPresentNs_ = 0, lastPumpNs_ = 0;
+  // The picture as the window shows it, in the surface's format, with the pointer drawn in.
+  std::array<std::uint32_t, VisibleBytes> converted_{};
+  std::vector<std::uint32_t> band_;  // rows on their way to a surface of another format
   // Pacing of idle polls: what the last poll had seen, and how many polls saw nothing new since.
-  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0, ticksSeen_ = 0;
+  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0;
+  std::uint64_t ticksSeen_ = 0;
   int idlePolls_ = 0;
-  std::array<std::uint32_t, kVisible> argb_{};
 
   // Input.
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
   // A press not yet read by the driver (mouseDriver.PressUnread) holds back the events after it
   // (its release above all), so that even the shortest click is seen by a loop that polls for
   // the button down.
-  Clock::time_point pressedAt_{};
+  std::uint64_t pressedAtNs_ = 0;
 
-  TickThread ticks_;
   const Clock::time_point start_ = Clock::now();
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
-    : options_(options), aspectCorrection_(options.aspect.value_or(true)) {
+    : options_(options),
+      filter_(options.filter.value_or(ScalingFilter::Sharp)),
+      aspectCorrection_(options.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -171,11 +197,8 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
 bool SdlBackend::Open() {
   // Ctrl-C in the terminal is the game's break request, not a request to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  // A 320 x 200 picture needs no graphics card: the software renderer shows it at a fraction of
-  // the memory and threads of a GL driver, which machines without a GPU emulate on the CPU.
-  // (SDL_RENDER_DRIVER in the environment still chooses another.)
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // A 320 x 200 picture needs no graphics card: the picture is scaled here and written into the
+  // window's own surface, of which only the changed rectangle is sent to the display.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
   const int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
@@ -186,7 +209,7 @@ bool SdlBackend::Open() {
   } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
                              tall * scale, flags);
@@ -194,23 +217,20 @@ bool SdlBackend::Open() {
     failure_ = SDL_GetError();
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
+  SDL_SetWindowMinimumSize(window_, kWidth, kCorrectedHeight);
+  if (!SDL_GetWindowSurface(window_)) {
     failure_ = SDL_GetError();
     return false;
   }
-  SDL_RendererInfo info;
-  keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software";
-  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   TextScreen::Width, TextScreen::Height);
-  if (!textTexture_) {
-    failure_ = SDL_GetError();
-    return false;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+    x11_ = wm.info.x11.display;
+    x11Fd_ = XConnectionNumber(x11_);
   }
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
-    frameInterval_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    frameIntervalNs_ = 1'000'000'000 / std::uint64_t(mode.refresh_rate);
   SDL_ShowCursor(SDL_DISABLE);  // over the window only: the game draws its own pointer there
   SDL_StartTextInput();
   UpdateLayout();
@@ -219,19 +239,14 @@ bool SdlBackend::Open() {
 }
 
 void SdlBackend::Release() {
-  if (scaled_) SDL_DestroyTexture(scaled_);
-  scaled_ = nullptr;
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  textTexture_ = nullptr;
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
   window_ = nullptr;
+  x11_ = nullptr;
+  x11Fd_ = -1;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
 
 void SdlBackend::Shutdown() {
-  ticks_.Stop();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && PictureChanged()) Present();
   Release();
@@ -241,178 +256,195 @@ void SdlBackend::Shutdown() {
 // --- Display ---------------------------------------------------------------------------------
 
 void SdlBackend::UpdateLayout() {
-  if (!renderer_) return;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
-  int scale = std::max(1, std::min(w / kWidth, h / tall));
-  picture_.w = kWidth * scale;
-  picture_.h = tall * scale;
-  picture_.x = (w - picture_.w) / 2;
-  picture_.y = (h - picture_.h) / 2;
+  if (!window_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  surfaceW_ = surface->w;
+  surfaceH_ = surface->h;
+  int points = 0, ignored = 0;
+  SDL_GetWindowSize(window_, &points, &ignored);
+  pixelsPerPoint_ = points > 0 ? double(surfaceW_) / points : 1.0;
+  picture_ = FitPicture(surfaceW_, surfaceH_, aspectCorrection_);
   windowDirty_ = true;
 }
 
 bool SdlBackend::PictureChanged() const {
   if (windowDirty_ || display.Graphics != shownGraphics_) return true;
   if (!display.Graphics) return console.Version != shownText_;
-  bool pointer = mouseDriver.PointerShown;
+  if (!display.Damage.Empty() || display.DacVersion != shownDac_) return true;
+  const bool pointer = mouseDriver.PointerShown;
   if (pointer != shownPointer_) return true;
-  if (pointer && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_)) return true;
-  if (display.Dac != shownPalette_) return true;
-  return display.FrameBuffer && std::memcmp(display.FrameBuffer, shown_.data(), kVisible) != 0;
+  return pointer && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_);
 }
 
 void SdlBackend::Present() {
-  bool wasDirty = windowDirty_, wasGraphics = shownGraphics_;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface->w != surfaceW_ || surface->h != surfaceH_) UpdateLayout();
+  const bool whole = windowDirty_ || display.Graphics != shownGraphics_;
   windowDirty_ = false;
   shownGraphics_ = display.Graphics;
-  if (!display.Graphics) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    shownText_ = console.Version;
-    text_.Render(console.Lines, textArgb_.data());
-    SDL_UpdateTexture(textTexture_, nullptr, textArgb_.data(), TextScreen::Width * 4);
-    SDL_RenderCopy(renderer_, textTexture_, nullptr, &picture_);
-    SDL_RenderPresent(renderer_);
-    return;
-  }
-  // The picture is scaled here, row by row, into a texture of the window's picture size, so that
-  // a partial redraw gives exactly the pixels a whole one would: picture row y shows on the window
-  // rows j with j * 200 / height = y, and column x on the columns i with i * 320 / width = x.
-  bool newTexture = false;
-  if (!scaled_ || scaledW_ != picture_.w || scaledH_ != picture_.h) {
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture_.w,
-                                picture_.h);
-    scaledW_ = picture_.w;
-    scaledH_ = picture_.h;
-    if (!scaled_) return;
-    newTexture = true;
-  }
-  // Only the rows that changed are converted and redrawn: the menu lays a card ten times a second,
-  // and scaling the whole picture each time would be most of an idle game's work. The software
-  // renderer keeps what it drew last; any other renderer gets the whole picture every time.
-  bool full = newTexture || wasDirty || !wasGraphics || display.Dac != shownPalette_ || !keepsPicture_;
-  int x0 = 0, x1 = kWidth - 1, y0 = 0, y1 = kHeight - 1;
-  const int arrowRows = int(kPointerArrow.size()), arrowCols = int(kPointerArrow[0].size());
-  if (!full) {
-    x0 = kWidth;
-    x1 = -1;
-    y0 = kHeight;
-    y1 = -1;
-    auto mark = [&](int ax, int ay, int bx, int by) {
-      x0 = std::min(x0, std::max(ax, 0));
-      x1 = std::max(x1, std::min(bx, kWidth - 1));
-      y0 = std::min(y0, std::max(ay, 0));
-      y1 = std::max(y1, std::min(by, kHeight - 1));
-    };
-    const std::uint8_t* frame = display.FrameBuffer;
-    if (frame)
-      for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t* now = frame + y * kWidth;
-        const std::uint8_t* was = shown_.data() + y * kWidth;
-        if (std::memcmp(now, was, kWidth) == 0) continue;
-        int first = 0, last = kWidth - 1;
-        while (now[first] == was[first]) ++first;
-        while (now[last] == was[last]) --last;
-        mark(first, y, last, y);
-      }
-    if (shownPointer_)
-      mark(shownPointerX_, shownPointerY_, shownPointerX_ + arrowCols - 1, shownPointerY_ + arrowRows - 1);
-    if (mouseDriver.PointerShown)
-      mark(mouseDriver.X / 2, mouseDriver.Y, mouseDriver.X / 2 + arrowCols - 1,
-           mouseDriver.Y + arrowRows - 1);
-  }
-  const DacPalette& palette = display.Dac;
-  std::array<std::uint32_t, 256> lut;
-  for (std::size_t i = 0; i < 256; ++i)
-    lut[i] = 0xFF000000u | std::uint32_t(ExpandComponent(palette[3 * i])) << 16 |
-             std::uint32_t(ExpandComponent(palette[3 * i + 1])) << 8 | ExpandComponent(palette[3 * i + 2]);
-  if (y1 >= y0) {
-    std::size_t from = std::size_t(y0) * kWidth, to = std::size_t(y1 + 1) * kWidth;
-    if (display.FrameBuffer) {
-      std::memcpy(shown_.data() + from, display.FrameBuffer + from, to - from);
-      for (std::size_t i = from; i < to; ++i) argb_[i] = lut[shown_[i]];
-    } else {
-      std::fill(argb_.begin() + std::ptrdiff_t(from), argb_.begin() + std::ptrdiff_t(to), 0xFF000000u);
-    }
-  }
-  shownPalette_ = palette;
-  shownPointer_ = mouseDriver.PointerShown;
-  shownPointerX_ = mouseDriver.X / 2;
-  shownPointerY_ = mouseDriver.Y;
-  if (shownPointer_) {
-    // Over the picture only: the frame buffer never sees the pointer.
-    for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
-      int y = shownPointerY_ + int(row);
-      if (y >= kHeight) break;
-      for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
-        int x = shownPointerX_ + int(col);
-        char c = kPointerArrow[row][col];
-        if (x >= kWidth || c == '.') continue;
-        argb_[std::size_t(y) * kWidth + std::size_t(x)] = c == 'W' ? 0xFFFFFFFFu : 0xFF000000u;
-      }
-    }
-  }
-  if (y1 < y0) return;
-  const int W = scaledW_, H = scaledH_;
-  // The scale across is a whole factor; down it is one too, or 1.2 times one with the 4:3 look.
-  const int across = W / kWidth;
-  int jStart = (y0 * H + kHeight - 1) / kHeight, jEnd = ((y1 + 1) * H + kHeight - 1) / kHeight;
-  int iStart = x0 * across, iEnd = (x1 + 1) * across, bandW = iEnd - iStart;
-  band_.resize(std::size_t(bandW) * std::size_t(jEnd - jStart));
-  int lastSource = -1;
-  for (int j = jStart; j < jEnd; ++j) {
-    std::uint32_t* dst = band_.data() + std::size_t(j - jStart) * bandW;
-    int source = j * kHeight / H;
-    if (source == lastSource) {
-      std::memcpy(dst, dst - bandW, std::size_t(bandW) * 4);
-      continue;
-    }
-    lastSource = source;
-    const std::uint32_t* src = argb_.data() + std::size_t(source) * kWidth;
-    for (int x = x0; x <= x1; ++x)
-      for (int k = 0; k < across; ++k) *dst++ = src[x];
-  }
-  SDL_Rect rows{iStart, jStart, bandW, jEnd - jStart};
-  SDL_UpdateTexture(scaled_, &rows, band_.data(), bandW * 4);
-  if (full) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (picture_.x < 0 || picture_.y < 0) {
+    // A window smaller than the picture (it can be made so in full screen): black until it grows.
+    TakeFrame();
+    if (whole) SDL_UpdateWindowSurface(window_);
+  } else if (!display.Graphics) {
+    TakeFrame();  // the picture is gone; it is converted again when graphics come back
+    PresentText(surface);
   } else {
-    SDL_Rect clip{picture_.x + iStart, picture_.y + jStart, bandW, jEnd - jStart};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    PresentPicture(surface, TakeFrame(), whole);
   }
-  SDL_RenderCopy(renderer_, scaled_, nullptr, &picture_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void SdlBackend::PresentText(SDL_Surface* surface) {
+  shownText_ = console.Version;
+  text_.Render(console.Lines, textArgb_.data());
+  // Nearest pixels, the text screen's 640 x 400 over the picture's place.
+  const int W = picture_.w, H = picture_.h;
+  band_.resize(std::size_t(W) * std::size_t(H));
+  for (int j = 0; j < H; ++j) {
+    const std::uint32_t* src = textArgb_.data() + std::size_t(j * TextScreen::Height / H) * TextScreen::Width;
+    std::uint32_t* dst = band_.data() + std::size_t(j) * std::size_t(W);
+    for (int i = 0; i < W; ++i) dst[i] = src[i * TextScreen::Width / W];
+  }
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
+                 std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
+  SDL_ConvertPixels(W, H, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, pixels,
+                    surface->pitch);
+  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlBackend::DrawPointer(const SDL_PixelFormat* format) {
+  const std::uint32_t white = SDL_MapRGB(format, 255, 255, 255);
+  const std::uint32_t black = SDL_MapRGB(format, 0, 0, 0);
+  for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
+    const int y = shownPointerY_ + int(row);
+    if (y >= kHeight) break;
+    for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
+      const int x = shownPointerX_ + int(col);
+      const char c = kPointerArrow[row][col];
+      if (x >= kWidth || c == '.') continue;
+      converted_[std::size_t(y) * kWidth + std::size_t(x)] = c == 'W' ? white : black;
+    }
+  }
+}
+
+void SdlBackend::PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole) {
+  const SDL_PixelFormat* format = surface->format;
+  FrameDamage d = written;
+  if (display.DacVersion != shownDac_ || whole) {
+    shownDac_ = display.DacVersion;
+    for (std::size_t i = 0; i < 256; ++i)
+      colours_[i] =
+          SDL_MapRGB(format, ExpandComponent(display.Dac[3 * i]), ExpandComponent(display.Dac[3 * i + 1]),
+                     ExpandComponent(display.Dac[3 * i + 2]));
+    d.AddAll();
+  }
+  // The pointer's boxes count only when it moved, or when the picture under it changed.
+  const int arrowW = int(kPointerArrow[0].size()), arrowH = int(kPointerArrow.size());
+  const bool pointer = mouseDriver.PointerShown;
+  const int px = mouseDriver.X / 2, py = mouseDriver.Y;
+  if (pointer != shownPointer_ || (pointer && (px != shownPointerX_ || py != shownPointerY_))) {
+    if (shownPointer_)
+      d.Add(shownPointerX_, shownPointerY_, shownPointerX_ + arrowW - 1, shownPointerY_ + arrowH - 1);
+    if (pointer) d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
+  } else if (pointer && Overlaps(d, px, py, px + arrowW - 1, py + arrowH - 1)) {
+    d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
+  }
+  d.X1 = std::min(d.X1, kWidth - 1);
+  d.Y1 = std::min(d.Y1, kHeight - 1);
+  shownPointer_ = pointer;
+  shownPointerX_ = px;
+  shownPointerY_ = py;
+  if (d.Empty()) return;
+
+  for (int y = d.Y0; y <= d.Y1; ++y) {
+    const std::size_t at = std::size_t(y) * kWidth;
+    for (int x = d.X0; x <= d.X1; ++x)
+      converted_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
+  }
+  if (pointer) DrawPointer(format);  // over the picture only: the frame buffer never sees the pointer
+
+  // Across, the scale is a whole factor; down, it is one too, or 1.2 times one with the 4:3 look.
+  const int W = picture_.w, H = picture_.h, across = W / kWidth;
+  const RowSpan rows = WindowRows(d.Y0, d.Y1, H, filter_);
+  const int iStart = d.X0 * across, iEnd = (d.X1 + 1) * across, bandW = iEnd - iStart;
+  const bool direct =
+      format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+  if (!direct) band_.resize(std::size_t(bandW) * std::size_t(rows.End - rows.First));
+  for (int j = rows.First; j < rows.End; ++j) {
+    std::uint32_t* dst =
+        direct ? reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                  std::ptrdiff_t(picture_.y + j) * surface->pitch) +
+                     picture_.x + iStart
+               : band_.data() + std::size_t(j - rows.First) * std::size_t(bandW);
+    const RowSource src = SourceRow(j, H, filter_);
+    const std::uint32_t* a = converted_.data() + std::size_t(src.Row) * kWidth;
+    if (src.Weight == 256) {
+      for (int x = d.X0; x <= d.X1; ++x)
+        for (int k = 0; k < across; ++k) *dst++ = a[x];
+    } else {
+      const std::uint32_t* b = a + kWidth;
+      for (int x = d.X0; x <= d.X1; ++x) {
+        const std::uint32_t mixed = Mix(a[x], b[x], std::uint32_t(src.Weight));
+        for (int k = 0; k < across; ++k) *dst++ = mixed;
+      }
+    }
+  }
+  if (!direct) {
+    // The colours were mapped for the surface's format already; only the layout differs.
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+               std::ptrdiff_t(picture_.y + rows.First) * surface->pitch +
+               std::ptrdiff_t(picture_.x + iStart) * format->BytesPerPixel;
+    for (int j = 0; j < rows.End - rows.First; ++j)
+      for (int i = 0; i < bandW; ++i)
+        std::memcpy(to + std::ptrdiff_t(j) * surface->pitch + std::ptrdiff_t(i) * format->BytesPerPixel,
+                    &band_[std::size_t(j) * std::size_t(bandW) + std::size_t(i)], format->BytesPerPixel);
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect rect{picture_.x + iStart, picture_.y + rows.First, bandW, rows.End - rows.First};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
 }
 
 // --- Events ----------------------------------------------------------------------------------
 
+bool SdlBackend::HostEventsPending() {
+  if (!x11_) return true;  // another display system: SDL looks itself
+  if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
+  pollfd p{x11Fd_, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
 void SdlBackend::Service(bool force) {
   if (!window_) return;
-  auto now = Clock::now();
-  if (!force && now - lastPump_ < kPumpInterval) return;
-  lastPump_ = now;
+  const std::uint64_t now = NowNs();
+  if (!force && now - lastPumpNs_ < kPumpIntervalNs) return;
+  lastPumpNs_ = now;
+  if (HostEventsPending()) SDL_PumpEvents();
   SDL_Event e;
-  while (!(mouseDriver.PressUnread && now - pressedAt_ < kMaxPressHold) && SDL_PollEvent(&e)) HandleEvent(e);
-  // Looked at once a display frame: comparing the picture costs more than a poll.
-  if (now - lastPresent_ >= frameInterval_) {
-    lastPresent_ = now;
-    if (PictureChanged()) Present();
+  while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
+         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    HandleEvent(e);
+  // Shown once a display frame at most.
+  if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
+    lastPresentNs_ = now;
+    Present();
   }
 }
 
 void SdlBackend::MoveTo(int windowX, int windowY) {
   if (picture_.w <= 0 || picture_.h <= 0) return;
-  int x = (windowX - picture_.x) * 640 / picture_.w;
-  int y = (windowY - picture_.y) * kHeight / picture_.h;
-  if (windowX < picture_.x) x = 0;
-  if (windowY < picture_.y) y = 0;
+  const int sx = int(windowX * pixelsPerPoint_), sy = int(windowY * pixelsPerPoint_);
+  int x = (sx - picture_.x) * 640 / picture_.w;
+  int y = (sy - picture_.y) * kHeight / picture_.h;
+  if (sx < picture_.x) x = 0;
+  if (sy < picture_.y) y = 0;
   PointerMoved(x, y);
 }
 
@@ -439,7 +471,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       MoveTo(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         ButtonDown(bit);
-        pressedAt_ = Clock::now();
+        pressedAtNs_ = NowNs();
       } else {
         ButtonUp(bit);
       }
@@ -481,22 +513,41 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   }
 }
 
-bool SdlBackend::WaitForEvent(Clock::time_point until) {
-  auto now = Clock::now();
-  if (until <= now) return true;
+bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {
+  const std::uint64_t now = NowNs();
+  if (untilNs <= now) return true;
+  const std::uint64_t waitNs = untilNs - now;
   if (!window_) {
-    std::this_thread::sleep_until(until);
+    const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
+    nanosleep(&ts, nullptr);
     return false;
   }
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  if (x11_) {
+    // Asleep on the display connection itself, to the nanosecond: a break's signal wakes it too.
+    if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
+    pollfd p{x11Fd_, POLLIN, 0};
+    const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
+    return ppoll(&p, 1, &ts, nullptr) > 0;
+  }
   // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
-  auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
-  return SDL_WaitEventTimeout(nullptr, int(std::min<decltype(ms)>(ms, 1000))) != 0;
+  const std::uint64_t ms = std::min<std::uint64_t>((waitNs + 999'999) / 1'000'000, 1000);
+  return SDL_WaitEventTimeout(nullptr, int(ms)) != 0;
+}
+
+std::uint64_t SdlBackend::IdleDeadline() {
+  const std::uint64_t now = NowNs();
+  std::uint64_t until = std::min(NextTickDueNs(), now + kIdleSleepWithoutTicksNs);
+  // A picture drawn since the last presentation is shown at the next display frame, not later.
+  if (PictureChanged()) until = std::min(until, std::max(now, lastPresentNs_ + frameIntervalNs_));
+  return until;
 }
 
 void SdlBackend::Poll(InputCall) {
+  DeliverTicks();
   Service();
   HonourBreak();
-  std::uint32_t ticks = ticks_.Count();
+  const std::uint64_t ticks = tickSource.Schedule.Delivered;
   if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
     ticksSeen_ = ticks;
     eventsSeen_ = eventsHandled_;
@@ -505,12 +556,9 @@ void SdlBackend::Poll(InputCall) {
   }
   if (++idlePolls_ < kIdlePollsPerTick) return;
   idlePolls_ = 0;
-  auto now = Clock::now();
-  auto until = std::min(ticks_.NextDue(), now + kIdleSleepWithoutTicks);
-  // A picture drawn since the last presentation is shown at the next display frame, not later.
-  if (PictureChanged()) until = std::min(until, lastPresent_ + frameInterval_);
   // The wait has looked at the window already; the events it found are handled now.
-  if (WaitForEvent(until)) Service(true);
+  if (WaitForEvent(IdleDeadline())) Service(true);
+  DeliverTicks();
   HonourBreak();
 }
 
@@ -531,30 +579,30 @@ void SdlBackend::WarpHostPointer() {
   // The host pointer follows only while it is over the window: a pointer that left the window
   // is not pulled back.
   if (window_ && SDL_GetMouseFocus() == window_ && picture_.w > 0) {
-    int wx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / 640;
-    int wy = picture_.y + (mouseDriver.Y * picture_.h + picture_.h / 2) / kHeight;
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    const int sx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / 640;
+    const int sy = picture_.y + (mouseDriver.Y * picture_.h + picture_.h / 2) / kHeight;
+    SDL_WarpMouseInWindow(window_, int(sx / pixelsPerPoint_), int(sy / pixelsPerPoint_));
   }
 }
 
 // --- Keyboard and time -----------------------------------------------------------------------
 
 void SdlBackend::WaitForInput() {
-  WaitForEvent(Clock::now() + (PictureChanged() ? kPumpInterval : kIdleSleepWithoutTicks));
+  DeliverTicks();
+  WaitForEvent(IdleDeadline());
   Service(true);
+  DeliverTicks();
 }
 
 void SdlBackend::Delay(std::uint16_t ms) {
-  auto end = Clock::now() + std::chrono::milliseconds(ms);
-  // Input is not looked at, but the picture is still shown and a closed window still ends it.
+  const std::uint64_t end = NowNs() + std::uint64_t(ms) * NsPerMs;
+  // Input is not looked at, but the ticks go on, the picture is still shown and a closed window
+  // still ends it.
   for (;;) {
+    DeliverTicks();
     Service(true);
-    auto now = Clock::now();
-    if (now >= end) break;
-    auto until = end;
-    if (PictureChanged())
-      until = std::min(until, std::max(now + kPumpInterval, lastPresent_ + frameInterval_));
-    WaitForEvent(until);
+    if (NowNs() >= end) break;
+    WaitForEvent(std::min(end, IdleDeadline()));
   }
 }
 

@@ -1,4 +1,4 @@
-// Desktop keys as the game reads them: code page 737 characters, or 0 and a PC scan code.
+// Desktop keys as the game reads them: code page 737 characters, or 0 and a keyboard scan code.
 #include "platform/sdl/keys.h"
 
 #include "platform/cp737.h"
@@ -41,7 +41,7 @@ std::string KeyDownCharacters(SDL_Keycode key, Uint16 mods) {
       break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return extended(59 + int(key - SDLK_F1));
-  // Ctrl with a letter gives no text event; on the PC keyboard it is the control code 1..26.
+  // Ctrl with a letter gives no text event; the game reads it as the control code 1..26.
   if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z)
     return std::string(1, static_cast<char>(key - SDLK_a + 1));
   return "";

@@ -1,4 +1,4 @@
-// Desktop keys as the game reads them: code page 737 characters, or 0 and a PC scan code.
+// Desktop keys as the game reads them: code page 737 characters, or 0 and a keyboard scan code.
 #pragma once
 
 #include <SDL.h>

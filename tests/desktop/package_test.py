@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """The Debian package: built by CPack, unpacked into a scratch root, and played from there.
 
-Checks what the package declares and holds (its dependencies, the launcher, the game, the data
-files, the menu entry, the icons, the manual page), then runs the unpacked launcher as a player
-with a scratch home: the first start copies the data files into the player's folder and reaches
-the main menu in a real window on a private Xvfb, Esc ends it; later starts keep the player's
-own high-score table and bring back damaged or missing game files; XDG_DATA_HOME is honoured.
+Checks that two builds give the same package byte for byte, that lintian finds nothing wrong
+with it, what it declares and holds (its dependencies, the launcher and the programs in
+/usr/games, built hardened, the data files, the menu and software-centre entries, the icons, the
+manual pages, the changelog, the machine-readable copyright), then runs the unpacked launcher as
+a player with a scratch home: the first start copies the data files into the player's folder and
+reaches the main menu in a real window on a private Xvfb, Esc ends it; later starts keep the
+player's own high-score table, bring back damaged or missing game files and make read-only ones
+writable again; XDG_DATA_HOME is honoured.
 """
 
 import argparse
 import glob
 import gzip
 import os
+import re
 import shutil
 import stat
 import struct
@@ -23,7 +27,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_window as gw  # noqa: E402
 
 DATA_FILES = ["gr.fnt", "qx", "qx2", "qx3n", "intro", "qx.pal", "intro.pal", "score"]
-ICON_SIZES = [64, 128, 256]
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+DATA = os.path.join("usr", "share", "games", "binora", "data")
+# The console font the text screen reads first, and the package that brings it.
+CONSOLE_FONT = ("/usr/share/consolefonts/Lat15-VGA16.psf.gz", "console-setup-linux")
 
 
 def check(ok, message):
@@ -37,25 +44,133 @@ def output(cmd, **kw):
     return r.stdout.decode(errors="replace"), r.stderr.decode(errors="replace")
 
 
-def build_package(build, out):
-    output(["cpack", "-G", "DEB", "-B", out], cwd=build)
+def build_package(build, out, epoch=None):
+    env = dict(os.environ)
+    env.pop("SOURCE_DATE_EPOCH", None)
+    if epoch is not None:
+        env["SOURCE_DATE_EPOCH"] = str(epoch)
+    output(["cpack", "-G", "DEB", "-B", out], cwd=build, env=env)
     debs = glob.glob(os.path.join(out, "*.deb"))
     check(len(debs) == 1, f"cpack made {debs}, not one package")
     return debs[0]
 
 
-def check_contents(deb, root):
+def cache_value(build, name):
+    for line in open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8"):
+        if line.startswith(name + ":"):
+            return line.rstrip("\n").split("=", 1)[1]
+    return ""
+
+
+def check_reproducible(source, build, scratch, deb):
+    """A second build of the same sources, in another folder and later, makes the same package
+    byte for byte: no time stamp and no folder of the build reaches it."""
+    other = os.path.join(scratch, "second-build")
+    jobs = os.environ.get("JOBS") or str(os.cpu_count() or 2)
+    output(["cmake", "-S", source, "-B", other, "-DBUILD_TESTING=OFF",
+            "-DCMAKE_BUILD_TYPE=" + cache_value(build, "CMAKE_BUILD_TYPE"),
+            "-DCMAKE_CXX_COMPILER=" + cache_value(build, "CMAKE_CXX_COMPILER"),
+            "-DCMAKE_C_COMPILER=" + cache_value(build, "CMAKE_C_COMPILER")])
+    output(["cmake", "--build", other, "-j", jobs, "--target", "binora", "binora-replay", "package-files", "data"])
+    again = build_package(other, os.path.join(scratch, "again"))
+    check(same(deb, again), f"two builds of the package differ: {deb} and {again}")
+    # SOURCE_DATE_EPOCH, when set, dates every file instead of the changelog.
+    dated = build_package(build, os.path.join(scratch, "dated"), epoch=1700000000)
+    listing, _ = output(["dpkg-deb", "-c", dated], env=dict(os.environ, TZ="UTC"))
+    check(all(" 2023-11-14 " in line for line in listing.splitlines()), f"SOURCE_DATE_EPOCH not honoured:\n{listing}")
+    shutil.rmtree(other)
+    print("reproducible: a second build in another folder makes the same package byte for byte; "
+          "SOURCE_DATE_EPOCH dates every file")
+
+
+def check_lintian(deb):
+    """lintian finds no error and no warning; its informational notes are shown."""
+    r = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic", deb],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+    tags = r.stdout.decode(errors="replace").strip()
+    bad = [t for t in tags.splitlines() if t[:2] in ("E:", "W:")]
+    check(r.returncode == 0 and not bad, f"lintian ({r.returncode}):\n{tags}\n{r.stderr.decode(errors='replace')}")
+    print("lintian: no errors or warnings" + (f"; notes:\n  " + "\n  ".join(tags.splitlines()) if tags else ""))
+
+
+def check_hardened(path):
+    """Built as dpkg-buildflags asks: a position-independent executable, relocations read-only
+    and bound at start-up, a stack protector; fortified calls where the sizes are known."""
+    dynamic, _ = output(["readelf", "-d", "-W", path])
+    headers, _ = output(["readelf", "-l", "-W", path])
+    symbols, _ = output(["readelf", "--dyn-syms", "-W", path])
+    check("GNU_RELRO" in headers, f"{path} has no read-only relocations")
+    check("BIND_NOW" in dynamic and re.search(r"FLAGS_1.*\bNOW\b.*\bPIE\b", dynamic), f"{path} is not PIE bound now")
+    check("__stack_chk_fail" in symbols, f"{path} has no stack protector")
+    return re.findall(r"__\w+_chk\b", symbols)
+
+
+def check_copyright(path, source):
+    """Debian's machine-readable copyright: every licence a Files paragraph names has its own
+    paragraph with its text, and the fonts the pictures and the game font come from are named."""
+    text = open(path, encoding="utf-8").read()
+    paragraphs = [p for p in re.split(r"\n\s*\n", text.strip())]
+    check(paragraphs[0].startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
+          "the copyright is not in the machine-readable format")
+    fields = [dict(re.findall(r"^(\S+):[ \t]*(.*)$", p, re.M)) for p in paragraphs]
+    texts = {f["License"]: p for f, p in zip(fields, paragraphs) if "License" in f and "Files" not in f}
+    used = set()
+    for f in fields:
+        if "Files" in f:
+            check(f.get("Copyright") and f.get("License"), f"a Files paragraph without Copyright or License: {f}")
+            used.update(re.split(r"\s+(?:and|or)\s+", f["License"]))
+    for name in used:
+        check(name in texts and len(texts[name].splitlines()) > 1, f"the licence {name} has no paragraph of its own")
+    for name in ("OFL-1.1", "Apache-2.0", "Bitstream-Vera", "public-domain", "Expat"):
+        check(name in used, f"the copyright does not name {name}")
+    for words in ("Noto Color Emoji", "DejaVu Sans Bold", "VGA", "SIL OPEN FONT LICENSE Version 1.1"):
+        check(words in text, f"the copyright does not mention {words}")
+    # The project's own terms are LICENSE's, word for word.
+    licence = open(os.path.join(source, "LICENSE"), encoding="utf-8").read()
+    terms = licence[licence.index("Permission is"):].split()
+    check(" ".join(terms) in " ".join(w for w in text.split() if w != "."), "the copyright does not hold LICENSE's terms")
+
+
+def check_manual_page(page, sections, options=()):
+    """Formats without a warning, has its sections and describes every option."""
+    with gzip.open(page) as f:
+        source = f.read()
+    r = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z"], input=source, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=60)
+    check(r.returncode == 0 and not r.stderr, f"{page} does not format cleanly: {r.stderr.decode()}")
+    text = source.decode("utf-8")
+    for section in sections:
+        check(f".SH {section}" in text, f"{page} has no {section} section")
+    for option in options:
+        check(option.replace("-", "\\-") in text, f"{page} does not describe {option}")
+
+
+def check_contents(deb, root, source, build):
     depends, _ = output(["dpkg-deb", "-f", deb, "Depends"])
     names = {d.strip().split(" ")[0] for d in depends.replace("|", ",").split(",")}
-    for need in ("libsdl2-2.0-0", "libc6"):
+    font, font_package = CONSOLE_FONT
+    for need in ("libsdl2-2.0-0", "libc6", font_package):
         check(need in names, f"the package does not depend on {need}: {depends.strip()}")
+    owner, _ = output(["dpkg", "-S", font])
+    check(owner.split(":")[0] == font_package, f"{font} comes from {owner.strip()}, not {font_package}")
     output(["dpkg-deb", "-x", deb, root])
     usr = os.path.join(root, "usr")
-    launcher = os.path.join(usr, "bin", "binora")
-    for path in [launcher, os.path.join(usr, "bin", "binora-replay"), os.path.join(usr, "libexec", "binora", "binora")]:
+    launcher = os.path.join(usr, "games", "binora")
+    replay = os.path.join(usr, "games", "binora-replay")
+    game = os.path.join(usr, "libexec", "binora", "binora")
+    for path in [launcher, replay, game]:
         check(os.path.isfile(path) and os.access(path, os.X_OK), f"{path} is not an installed program")
+    fortified = [check_hardened(path) for path in (replay, game)]
+    check(any(fortified), "no fortified call in either program")
     for name in DATA_FILES:
-        check(os.path.isfile(os.path.join(usr, "share", "binora", "data", name)), f"data file {name} is not installed")
+        check(os.path.isfile(os.path.join(root, DATA, name)), f"data file {name} is not installed")
+
+    # Nothing in the package names the folders it was built from and in.
+    for folder, _, files in os.walk(root):
+        for name in files:
+            data = open(os.path.join(folder, name), "rb").read()
+            for place in (source, build):
+                check(os.path.abspath(place).encode() not in data, f"{name} holds the build's path {place}")
 
     desktop = os.path.join(usr, "share", "applications", "binora.desktop")
     problems = "".join(output(["desktop-file-validate", desktop]))
@@ -69,16 +184,38 @@ def check_contents(deb, root):
         check(head[:8] == b"\x89PNG\r\n\x1a\n" and struct.unpack(">II", head[16:24]) == (size, size),
               f"{icon} is not a {size}x{size} PNG")
 
-    page = os.path.join(usr, "share", "man", "man6", "binora.6.gz")
-    with gzip.open(page) as f:
-        source = f.read()
-    r = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z"], input=source, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, timeout=60)
-    check(r.returncode == 0 and not r.stderr, f"the manual page does not format cleanly: {r.stderr.decode()}")
-    text = source.decode("utf-8")
-    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "FILES", '"EXIT STATUS"'):
-        check(f".SH {section}" in text, f"the manual page has no {section} section")
-    return launcher, os.path.join(usr, "share", "binora", "data")
+    infos = glob.glob(os.path.join(usr, "share", "metainfo", "*.metainfo.xml"))
+    check(len(infos) == 1, f"not one AppStream file: {infos}")
+    r = subprocess.run(["appstreamcli", "validate", "--no-net", infos[0]], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT, timeout=120)
+    said = r.stdout.decode(errors="replace")
+    check(r.returncode == 0 and not re.search(r"^[EW]:", said, re.M), f"appstreamcli validate ({r.returncode}):\n{said}")
+    info = open(infos[0], encoding="utf-8").read()
+    check("<launchable type=\"desktop-id\">binora.desktop</launchable>" in info, "the AppStream file launches no binora.desktop")
+    check(f'<release version="{dpkg_field(deb, "Version")}"' in info, "the AppStream file does not name this release")
+
+    help_text = subprocess.run([game, "--help"], stdout=subprocess.PIPE, timeout=60).stdout.decode()
+    options = sorted(set(re.findall(r"--[a-z][a-z-]+", help_text)))
+    check(len(options) > 5, f"binora --help lists no options: {help_text!r}")
+    man6 = os.path.join(usr, "share", "man", "man6")
+    check_manual_page(os.path.join(man6, "binora.6.gz"),
+                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", '"EXIT STATUS"'), options)
+    check_manual_page(os.path.join(man6, "binora-replay.6.gz"),
+                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", '"EXIT STATUS"'), ("--help", "--version"))
+
+    doc = os.path.join(usr, "share", "doc", "binora")
+    with gzip.open(os.path.join(doc, "changelog.gz")) as f:
+        changelog = f.read()
+    version = subprocess.run(["dpkg-parsechangelog", "-l", "-", "-S", "Version"], input=changelog,
+                             stdout=subprocess.PIPE, timeout=60).stdout.decode().strip()
+    check(version == dpkg_field(deb, "Version"), f"the changelog is at {version!r}, the package at {dpkg_field(deb, 'Version')}")
+    check_copyright(os.path.join(doc, "copyright"), source)
+    return launcher, os.path.join(root, DATA)
+
+
+def dpkg_field(deb, name):
+    value, _ = output(["dpkg-deb", "-f", deb, name])
+    return value.strip()
 
 
 def player_env(home, display=None, **extra):
@@ -126,6 +263,37 @@ def start_without_display(launcher, env, cwd):
           f"a start without a display gave exit code {r.returncode}, output {out!r} {r.stderr.decode(errors='replace')!r}")
 
 
+def start_as_player(launcher, shared, scratch):
+    """A player who is not root, with read-only copies of every file and of the folder: the game
+    finds its font and pictures, and the launcher leaves the player's table as it was."""
+    nobody = 65534
+    home = os.path.join(scratch, "player")
+    folder = os.path.join(home, ".local", "share", "binora")
+    os.makedirs(folder)
+    for name in DATA_FILES:
+        shutil.copy(os.path.join(shared, name), folder)
+    table = os.path.join(folder, "score")
+    with open(table, "r+b") as f:
+        f.write(b"\x01")
+    player_table = open(table, "rb").read()
+    for folder_now, _, files in os.walk(home):
+        os.chown(folder_now, nobody, nobody)
+        for name in files:
+            os.chown(os.path.join(folder_now, name), nobody, nobody)
+            os.chmod(os.path.join(folder_now, name), 0o444)
+    os.chmod(folder, 0o555)
+    os.chmod(scratch, 0o755)  # the player reaches the unpacked package and the home inside it
+    r = subprocess.run(["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", launcher], cwd=home,
+                       env=player_env(home), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    out = r.stdout.decode(errors="replace")
+    check(r.returncode == 1 and "Loading Greeks..." in out and "does not exist" not in out,
+          f"a player's start with read-only files: exit code {r.returncode}, {out!r} {r.stderr.decode(errors='replace')!r}")
+    check(open(table, "rb").read() == player_table, "the player's table changed")
+    for name in DATA_FILES:
+        check(os.stat(os.path.join(folder, name)).st_mode & stat.S_IWUSR, f"the player's {name} is still read-only")
+    print("a player without root: the read-only font, pictures and table made writable, the game found them")
+
+
 def later_starts(launcher, shared, scratch, home, folder):
     # The player's table stays; a damaged palette and a missing picture come back.
     table = os.path.join(folder, "score")
@@ -140,6 +308,22 @@ def later_starts(launcher, shared, scratch, home, folder):
     for name in ("qx.pal", "qx2"):
         check(same(os.path.join(folder, name), os.path.join(shared, name)), f"a later start did not restore {name}")
     print("later start: the player's score kept, qx.pal and qx2 restored")
+
+    # Read-only copies, the folder too: the launcher makes them writable again, and the table and
+    # the pictures stay what they were. As root the game itself would not mind, so a player
+    # without root's rights starts it too, where a read-only gr.fnt would be reported missing.
+    os.chmod(os.path.join(folder, "gr.fnt"), 0o444)
+    os.chmod(table, 0o444)
+    os.chmod(folder, 0o555)
+    start_without_display(launcher, player_env(home), scratch)
+    for path in (folder, os.path.join(folder, "gr.fnt"), table):
+        mode = os.stat(path).st_mode
+        check(mode & stat.S_IRUSR and mode & stat.S_IWUSR, f"{path} was left read-only ({stat.filemode(mode)})")
+    check(open(table, "rb").read() == player_table, "making the score writable changed it")
+    check(same(os.path.join(folder, "gr.fnt"), os.path.join(shared, "gr.fnt")), "gr.fnt changed")
+    if os.geteuid() == 0:
+        start_as_player(launcher, shared, scratch)
+    print("read-only files and folder: made writable again, their contents kept")
 
     # XDG_DATA_HOME, when absolute, holds the folder; a relative one counts as unset.
     cases = [("absolute", os.path.join(scratch, "xdg"), os.path.join(scratch, "xdg", "binora")),
@@ -165,17 +349,23 @@ def later_starts(launcher, shared, scratch, home, folder):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", required=True, help="the build folder (everything built)")
+    ap.add_argument("--source", required=True, help="the source folder")
     args = ap.parse_args()
-    missing = gw.missing_tools() + [t for t in ("cpack", "dpkg-deb", "desktop-file-validate", "groff")
-                                     if not shutil.which(t)]
+    tools = ("cmake", "cpack", "dpkg-deb", "dpkg-parsechangelog", "desktop-file-validate", "groff", "lintian", "appstreamcli",
+             "readelf")
+    missing = gw.missing_tools() + [t for t in tools if not shutil.which(t)]
     if missing:
         sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
     scratch = tempfile.mkdtemp(prefix="binora-package-")
+    build = os.path.abspath(args.build)
     failed = False
     try:
-        deb = build_package(os.path.abspath(args.build), os.path.join(scratch, "out"))
-        launcher, shared = check_contents(deb, os.path.join(scratch, "root"))
-        print(f"{os.path.basename(deb)}: dependencies, programs, data files, menu entry, icons and manual page")
+        deb = build_package(build, os.path.join(scratch, "out"))
+        check_reproducible(os.path.abspath(args.source), build, scratch, deb)
+        check_lintian(deb)
+        launcher, shared = check_contents(deb, os.path.join(scratch, "root"), args.source, build)
+        print(f"{os.path.basename(deb)}: dependencies, hardened programs in /usr/games, data files, menu and "
+              "AppStream entries, icons, manual pages, changelog and copyright")
         home, folder = first_start(launcher, shared, scratch)
         later_starts(launcher, shared, scratch, home, folder)
     except gw.Failure as e:

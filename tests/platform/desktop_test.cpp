@@ -1,5 +1,5 @@
 // The desktop backend on SDL's offscreen display: host events as the game's mouse driver and
-// keyboard see them, the text screen's font, and the tick thread's stop.
+// keyboard see them, and the text screen's font.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/text_screen.h"
-#include "platform/sdl/tick_thread.h"
 
 // The display libraries SDL loads and unloads again keep allocations that a leak check can no
 // longer name; in a sanitizer build this program does not look for leaks.
@@ -80,22 +79,6 @@ TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
   EXPECT_EQ(argb[3 * w + 1], 0xFF000000u);
   EXPECT_EQ(argb[4 * w + 0], 0xFF000000u);
   EXPECT_FALSE(text.TakeFont("not a font"));
-}
-
-std::atomic<int> g_ticks{0};
-void CountTick() { ++g_ticks; }
-
-TEST(DesktopTicks, NoTickRunsAfterStopReturns) {
-  platform::desktop::TickThread ticks;
-  ticks.Start(CountTick);
-  while (g_ticks < 3) std::this_thread::yield();
-  ticks.Stop();
-  int stopped = g_ticks;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(g_ticks, stopped);
-  ticks.Start(CountTick);  // and it starts again
-  while (g_ticks < stopped + 2) std::this_thread::yield();
-  ticks.Stop();
 }
 
 class DesktopBackendTest : public ::testing::Test {
