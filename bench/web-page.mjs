@@ -46,10 +46,11 @@ function treeCpuSeconds(root) {
   return total;
 }
 
-async function holdCpu(root, seconds) {
-  const c0 = treeCpuSeconds(root), t0 = performance.now();
+async function holdCpu(roots, seconds) {
+  const cpu = () => roots.reduce((sum, root) => sum + treeCpuSeconds(root), 0);
+  const c0 = cpu(), t0 = performance.now();
   await sleep(seconds * 1000);
-  return (100 * (treeCpuSeconds(root) - c0)) / ((performance.now() - t0) / 1000);
+  return (100 * (cpu() - c0)) / ((performance.now() - t0) / 1000);
 }
 
 // --- Bytes and start-up ---------------------------------------------------------------------
@@ -66,35 +67,40 @@ for (const f of files.sort()) {
 }
 
 const browser = await launchBrowser();
-const transfers = [], firstFrames = [];
+const transfers = [], ready = [], firstFrames = [], firstPictures = [];
 for (let i = 0; i < loads; ++i) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
-  let transferred = 0;
-  page.on('response', async (r) => {
-    try {
-      transferred += (await r.body()).length;
-    } catch {
-      // a response without a body
-    }
-  });
+  const sentBefore = served.sent.bytes;
   await page.goto(served.url);
   await page.waitForFunction(() => window.binoraTest && binoraTest.state.firstPictureMs !== null, null, { timeout: 60000 });
-  firstFrames.push(await page.evaluate(() => binoraTest.state.firstPictureMs));
+  const s = await page.evaluate(() => binoraTest.state);
+  ready.push(s.readyMs);
+  firstFrames.push(s.firstFrameMs);
+  firstPictures.push(s.firstPictureMs);
   await page.waitForLoadState('networkidle');
-  transfers.push(transferred);
+  transfers.push(served.sent.bytes - sentBefore);
   await context.close();
 }
 console.log(`page transferred: ${median(transfers)} bytes (${(median(transfers) / 1024).toFixed(1)} KiB; goal under 600 KB), ` +
             `site ${rawTotal} bytes, gzip -9 ${gzipTotal} bytes (${(gzipTotal / 1024).toFixed(1)} KiB)`);
-console.log(`navigation to the first intro frame over ${loads} loads: ${spread(firstFrames)} ms`);
+console.log(`from navigation, over ${loads} loads: the game ready to start ${spread(ready)} ms, its first frame ` +
+            `(the text screen) ${spread(firstFrames)} ms, the first intro frame ${spread(firstPictures)} ms`);
 
 // --- Idle CPU ---------------------------------------------------------------------------------
-const chromiumPid = browser.process().pid;
+// Chromium's processes: the children of this one that are Chromium, with all of theirs.
+const chromiumPids = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map(Number).filter((pid) => {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return /\(chrom/.test(stat) && Number(stat.split(')').pop().trim().split(/\s+/)[1]) === process.pid;
+  } catch {
+    return false;
+  }
+});
 const blank = await browser.newPage();
 await blank.goto('about:blank');
 await sleep(2000);
-const blankCpu = await holdCpu(chromiumPid, holdSeconds);
+const blankCpu = await holdCpu(chromiumPids, holdSeconds);
 await blank.close();
 
 const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
@@ -117,7 +123,7 @@ await click(160, 100);
 await sleep(1500);
 await page.mouse.move(...(await pagePoint(page, 255, 190)));
 await sleep(1000);
-const menuCpu = await holdCpu(chromiumPid, holdSeconds);
+const menuCpu = await holdCpu(chromiumPids, holdSeconds);
 await click(298, 27);
 await sleep(1000);
 await click(130, 82);
@@ -125,7 +131,7 @@ await sleep(1000);
 await click(160, 90);
 await page.mouse.move(...(await pagePoint(page, 255, 190)));
 await sleep(3000);
-const levelCpu = await holdCpu(chromiumPid, holdSeconds);
+const levelCpu = await holdCpu(chromiumPids, holdSeconds);
 await page.screenshot({ path: join(here, '..', 'build-web', 'bench-level.png') });
 await browser.close();
 served.server.close();

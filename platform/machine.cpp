@@ -264,7 +264,9 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 }
 
 void HonourBreak() {
-  if (!g_breakPending.exchange(false)) return;
+  // A plain read first: this runs at every input call, and a locked exchange each time would
+  // cost more than the rest of a mouse-driver call.
+  if (!g_breakPending.load(std::memory_order_relaxed) || !g_breakPending.exchange(false)) return;
   if (g_handlers.onBreak) g_handlers.onBreak();
   ExitProcess(255);
 }

@@ -18,7 +18,7 @@ make --no-print-directory web BUILD="$BUILD" JOBS="$JOBS"
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 # Screenshots of a failing test's page go to build-web/test-failures/.
 rm -rf build-web/test-failures
-BUILD="$BUILD" node --test --test-concurrency=1 --test-reporter=spec tests/web/
+BUILD="$BUILD" node --test --test-concurrency=1 --test-reporter=tap tests/web/
 
 echo "== tests under address and undefined-behaviour sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBINORA_SANITIZE=address -DBINORA_DESKTOP=OFF >/dev/null

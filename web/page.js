@@ -129,7 +129,7 @@
     clockStart = ((hh * 60 + mm) * 60 + ss) * 100;
     virtualLimit = 0;
   }
-  const state = { now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null, longPresses: 0, firstPictureMs: null, ended: false, lines: [] };
+  const state = { now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null, longPresses: 0, readyMs: null, firstFrameMs: null, firstPictureMs: null, ended: false, lines: [] };
 
   const page = {
     takeEvent: () => queue.shift(),
@@ -138,6 +138,7 @@
       state.pointer = pointer;
       context.putImageData(picture, 0, 0);
       ++state.frames;
+      if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
       if (state.firstPictureMs === null) {
         for (let i = 0; i < rgba.length; i += 4)
           if (rgba[i] | rgba[i + 1] | rgba[i + 2]) {
@@ -206,10 +207,15 @@
   function same(a, b) {
     return a && b && a.length === b.length && a.every((x, i) => x === b[i]);
   }
+  // One tab at a time reads and writes the stored table (where the browser has Web Locks), so that
+  // two tabs keeping their tables at the same moment do not overwrite each other's.
+  function exclusively(work) {
+    return navigator.locks ? navigator.locks.request('binora-scores', work) : work();
+  }
   // After the game rewrote its table: the table stored meanwhile by another tab takes this tab's
   // new results in, and the result is kept, played from and announced to the other tabs.
   function saveScores() {
-    saving = saving.then(async () => {
+    saving = saving.then(() => exclusively(async () => {
       const ours = FS.readFile(PLAYED);
       if (same(ours, lastSaved)) return;
       await syncFs(true);
@@ -223,16 +229,16 @@
       FS.writeFile(PLAYED, lastSaved);
       await syncFs(false);
       if (channel) channel.postMessage('score');
-    });
+    })).catch((e) => console.warn('binora: the score table could not be kept', e));
   }
   // Another tab kept a new table: this tab plays on with it.
   function loadScores() {
-    saving = saving.then(async () => {
+    saving = saving.then(() => exclusively(async () => {
       await syncFs(true);
       if (!exists(SAVED)) return;
       lastSaved = FS.readFile(SAVED);
       FS.writeFile(PLAYED, lastSaved);
-    });
+    })).catch((e) => console.warn('binora: the score table could not be loaded', e));
   }
   if (channel) channel.onmessage = loadScores;
 
@@ -271,6 +277,7 @@
       syncFs(true).then(() => removeRunDependency('binora-scores'));
     }],
     onRuntimeInitialized() {
+      state.readyMs = performance.now();
       // The data files are in place now: a table kept from an earlier visit replaces the
       // starting one.
       if (exists(SAVED)) {

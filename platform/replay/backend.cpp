@@ -33,11 +33,13 @@ void ReplayBackend::WaitForInput() {
   AdvanceTo(std::max(next, now_));
 }
 
-void ReplayBackend::AdvanceTo(std::uint64_t t) {
+void ReplayBackend::AdvanceThrough(std::uint64_t t) {
   for (;;) {
     const std::uint64_t tick = NextTickDueNs(), event = NextEventNs();
     const std::uint64_t due = std::min({tick, event, limitNs_});
+    dueNs_ = due;
     if (due > t) break;
+    dueNs_ = 0;  // whatever fires may start or stop the ticks, or end the limit
     now_ = std::max(now_, due);
     // At one moment: the tick first, then the script's events, then the limit.
     if (due == tick) {

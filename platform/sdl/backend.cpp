@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
@@ -44,10 +45,6 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
 // The window's events are looked at no more often than this: polling loops call the driver
 // millions of times a second.
 constexpr std::uint64_t kPumpIntervalNs = 1'000'000;
-// A loop that has polled this often since the last tick or window event with nothing new to see
-// sleeps until the next tick or event: the game's loops only need to see every tick (a pass is
-// two driver calls, so each tick still gets two passes), and an idle game then wakes once a tick.
-constexpr int kIdlePollsPerTick = 4;
 // The longest idle sleep while the tick source is stopped (start-up, the shut-down).
 constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
@@ -166,10 +163,9 @@ class SdlBackend final : public Backend {
   // The picture as the window shows it, in the surface's format, with the pointer drawn in.
   std::array<std::uint32_t, VisibleBytes> converted_{};
   std::vector<std::uint32_t> band_;  // rows on their way to a surface of another format
-  // Pacing of idle polls: what the last poll had seen, and how many polls saw nothing new since.
-  std::uint32_t eventsHandled_ = 0, eventsSeen_ = 0;
-  std::uint64_t ticksSeen_ = 0;
-  int idlePolls_ = 0;
+  // Pacing of idle polls: an idle game sleeps until the next tick or event.
+  std::uint32_t eventsHandled_ = 0;
+  IdlePacing pacing_;
 
   // Input.
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
@@ -302,18 +298,18 @@ void SdlBackend::Present() {
 void SdlBackend::PresentText(SDL_Surface* surface) {
   shownText_ = console.Version;
   text_.Render(console.Lines, textArgb_.data());
-  // Nearest pixels, the text screen's 640 x 400 over the picture's place.
+  // Nearest pixels, the text screen's 640 x 400 over the picture's place, a window row at a time
+  // (a whole window's worth of rows would be megabytes kept for a screen seldom shown).
   const int W = picture_.w, H = picture_.h;
-  band_.resize(std::size_t(W) * std::size_t(H));
-  for (int j = 0; j < H; ++j) {
+  band_.resize(std::size_t(W));
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
+              std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
+  for (int j = 0; j < H; ++j, row += surface->pitch) {
     const std::uint32_t* src = textArgb_.data() + std::size_t(j * TextScreen::Height / H) * TextScreen::Width;
-    std::uint32_t* dst = band_.data() + std::size_t(j) * std::size_t(W);
-    for (int i = 0; i < W; ++i) dst[i] = src[i * TextScreen::Width / W];
+    for (int i = 0; i < W; ++i) band_[std::size_t(i)] = src[i * TextScreen::Width / W];
+    SDL_ConvertPixels(W, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, row,
+                      surface->pitch);
   }
-  auto* pixels = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
-                 std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
-  SDL_ConvertPixels(W, H, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, pixels,
-                    surface->pitch);
   SDL_UpdateWindowSurface(window_);
 }
 
@@ -547,15 +543,7 @@ void SdlBackend::Poll(InputCall) {
   DeliverTicks();
   Service();
   HonourBreak();
-  const std::uint64_t ticks = tickSource.Schedule.Delivered;
-  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
-    ticksSeen_ = ticks;
-    eventsSeen_ = eventsHandled_;
-    idlePolls_ = 0;
-    return;
-  }
-  if (++idlePolls_ < kIdlePollsPerTick) return;
-  idlePolls_ = 0;
+  if (!pacing_.MaySleep(tickSource.Schedule.Delivered, eventsHandled_)) return;
   // The wait has looked at the window already; the events it found are handled now.
   if (WaitForEvent(IdleDeadline())) Service(true);
   DeliverTicks();

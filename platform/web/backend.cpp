@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/idle_pacing.h"
 #include "platform/pointer.h"
 #include "platform/web/clock.h"
 #include "platform/web/keys.h"
@@ -23,10 +24,6 @@ namespace {
 // The events of the page's queue (web/page.js).
 enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5, kShown = 6 };
 
-// A loop that has polled this often with nothing new since the last tick or event sleeps until
-// the next tick: every tick still gets its passes of the loop, and an idle page wakes about a
-// hundred times a second instead of holding the browser's thread.
-constexpr int kIdlePollsPerTick = 4;
 // The longest sleep while no tick is due (start-up, or the tick source stopped).
 constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
@@ -77,8 +74,9 @@ class WebBackend final : public Backend {
   std::array<std::uint8_t, VisibleBytes * 4> rgba_{};
 
   double pressedAt_ = 0;
-  std::uint64_t eventsHandled_ = 0, eventsSeen_ = 0, ticksSeen_ = 0;
-  int idlePolls_ = 0;
+  std::uint64_t eventsHandled_ = 0;
+  // An idle game sleeps until its next tick instead of holding the browser's thread.
+  IdlePacing pacing_;
 };
 
 WebBackend::WebBackend() : clock_(binora_page_now_ms()), virtualClock_(binora_page_virtual_limit_ms() >= 0) {
@@ -182,15 +180,7 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
 void WebBackend::Poll(InputCall) {
   Service();
   HonourBreak();
-  const std::uint64_t ticks = tickSource.Schedule.Delivered;
-  if (ticks != ticksSeen_ || eventsHandled_ != eventsSeen_) {
-    ticksSeen_ = ticks;
-    eventsSeen_ = eventsHandled_;
-    idlePolls_ = 0;
-    return;
-  }
-  if (++idlePolls_ < kIdlePollsPerTick) return;
-  idlePolls_ = 0;
+  if (!pacing_.MaySleep(tickSource.Schedule.Delivered, eventsHandled_)) return;
   const std::uint64_t now = NowNs();
   std::uint64_t until = std::min(NextTickDueNs(), now + kIdleSleepNs);
   // A picture drawn since the last presentation is shown at the next display frame, not later.

@@ -47,7 +47,7 @@ TEST(TickSchedule, ALateClockGetsTheTicksItMissedUnlessItStalled) {
       {"on time", 1, 1, false},
       {"two due", 2, 2, false},
       {"as late as allowed", platform::MaxLateTicks + 1, platform::MaxLateTicks + 1, false},
-      {"one tick more is a stall", platform::MaxLateTicks + 3, 1, true},
+      {"one tick more is a stall", platform::MaxLateTicks + 2, 1, true},
       {"an hour asleep", 360'000, 1, true},
   };
   for (const Case& c : cases) {
@@ -181,8 +181,8 @@ TEST_F(MachineTest, KeysComeInTheOrderTypedAndAReadWaitsForOne) {
   backend->pending = "c";
   platform::FlushKeys();
   EXPECT_FALSE(platform::KeyWaiting());
-  backend->pending = "d";
-  EXPECT_EQ(platform::ReadKey(), 'd');
+  backend->pending += "d";
+  EXPECT_EQ(platform::ReadKey(), 'd') << "the held key went with the flush";
 }
 
 TEST_F(MachineTest, AFreshBackendFindsAFreshMachineButTheGamesFrameBuffer) {

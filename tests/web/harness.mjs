@@ -17,8 +17,10 @@ export const failureDir = resolve(root, process.env.BINORA_WEB_FAILURES || 'buil
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 
-// A static server of the site on 127.0.0.1 (any free port); resolves to its address.
+// A static server of the site on 127.0.0.1 (any free port); resolves to its address and a count
+// of the bytes it has sent.
 export function serveSite() {
+  const sent = { bytes: 0 };
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
     const file = join(site, path === '/' ? 'index.html' : path);
@@ -27,9 +29,9 @@ export function serveSite() {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-    createReadStream(file).pipe(res);
+    createReadStream(file).on('data', (chunk) => (sent.bytes += chunk.length)).pipe(res);
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, url: `http://127.0.0.1:${server.address().port}/` })));
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, sent, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 
 export function launchBrowser() {
