@@ -133,7 +133,6 @@ class SdlBackend final : public Backend {
   // Converts the picture rectangle's pixels (and the pointer over them) and sends the window rows
   // that show them.
   void PresentPicture(SDL_Surface* surface, const FrameDamage& d, bool whole);
-  void DrawPointer(const SDL_PixelFormat* format);
 
   // What the command line asked. Pausing when away and the recording are accepted and kept here,
   // not acted on yet.
@@ -313,21 +312,6 @@ void SdlBackend::PresentText(SDL_Surface* surface) {
   SDL_UpdateWindowSurface(window_);
 }
 
-void SdlBackend::DrawPointer(const SDL_PixelFormat* format) {
-  const std::uint32_t white = SDL_MapRGB(format, 255, 255, 255);
-  const std::uint32_t black = SDL_MapRGB(format, 0, 0, 0);
-  for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
-    const int y = shownPointerY_ + int(row);
-    if (y >= kHeight) break;
-    for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
-      const int x = shownPointerX_ + int(col);
-      const char c = kPointerArrow[row][col];
-      if (x >= kWidth || c == '.') continue;
-      converted_[std::size_t(y) * kWidth + std::size_t(x)] = c == 'W' ? white : black;
-    }
-  }
-}
-
 void SdlBackend::PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole) {
   const SDL_PixelFormat* format = surface->format;
   FrameDamage d = written;
@@ -362,7 +346,10 @@ void SdlBackend::PresentPicture(SDL_Surface* surface, const FrameDamage& written
     for (int x = d.X0; x <= d.X1; ++x)
       converted_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
   }
-  if (pointer) DrawPointer(format);  // over the picture only: the frame buffer never sees the pointer
+  if (pointer)
+    DrawPointerArrow(
+        converted_.data(), px, py, SDL_MapRGB(format, 255, 255, 255),
+        SDL_MapRGB(format, 0, 0, 0));  // over the picture only: the frame buffer never sees the pointer
 
   // Across, the scale is a whole factor; down, it is one too, or 1.2 times one with the 4:3 look.
   const int W = picture_.w, H = picture_.h, across = W / kWidth;

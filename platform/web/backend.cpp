@@ -240,16 +240,7 @@ void WebBackend::Present() {
   for (std::size_t i = 0; i < VisibleBytes; ++i) out[i] = lut[shown_[i]];
   if (shownPointer_) {
     // Over the picture only: the frame buffer never sees the pointer.
-    for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
-      const int y = shownPointerY_ + int(row);
-      if (y >= ScreenHeight) break;
-      for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
-        const int x = shownPointerX_ + int(col);
-        const char c = kPointerArrow[row][col];
-        if (x >= ScreenWidth || c == '.') continue;
-        out[std::size_t(y) * ScreenWidth + std::size_t(x)] = c == 'W' ? 0xFFFFFFFFu : 0xFF000000u;
-      }
-    }
+    DrawPointerArrow(out, shownPointerX_, shownPointerY_, 0xFFFFFFFFu, 0xFF000000u);
   }
   binora_page_present(rgba_.data(), shownPointer_, shownPointerX_, shownPointerY_);
 }
