@@ -14,21 +14,18 @@ namespace platform::files {
 
 namespace {
 
-int Retried(int (*call)(const char*, int, mode_t), const char* name, int flags, mode_t mode) {
+// open, again when a signal cut it short; a handle or a negative error number.
+int OpenRetried(const char* name, int flags, mode_t mode) {
   int fd;
-  do fd = call(name, flags, mode);
+  do fd = ::open(name, flags, mode);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? -errno : fd;
 }
 
-int OpenCall(const char* name, int flags, mode_t mode) { return ::open(name, flags, mode); }
-
-int SystemOpenForReading(const char* name) {
-  return Retried(&OpenCall, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-}
+int SystemOpenForReading(const char* name) { return OpenRetried(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0); }
 
 int SystemOpenForReadingAndWriting(const char* name) {
-  return Retried(&OpenCall, name, O_RDWR | O_NONBLOCK | O_CLOEXEC, 0);
+  return OpenRetried(name, O_RDWR | O_NONBLOCK | O_CLOEXEC, 0);
 }
 
 std::int64_t SystemRegularFileSize(int handle) {
@@ -39,11 +36,11 @@ std::int64_t SystemRegularFileSize(int handle) {
 }
 
 int SystemCreateNew(const char* name) {
-  return Retried(&OpenCall, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return OpenRetried(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 int SystemOpenLockFile(const char* name) {
-  return Retried(&OpenCall, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return OpenRetried(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 int SystemLock(int handle) {
@@ -75,7 +72,7 @@ int SystemClose(int handle) { return ::close(handle) < 0 && errno != EINTR ? -er
 int SystemReplace(const char* from, const char* to) { return ::rename(from, to) < 0 ? -errno : 0; }
 
 int SystemFlushFolder(const char* folder) {
-  const int fd = Retried(&OpenCall, folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int fd = OpenRetried(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return fd;
   const int r = ::fsync(fd) < 0 ? -errno : 0;
   ::close(fd);

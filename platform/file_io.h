@@ -20,7 +20,7 @@ constexpr std::size_t FontFileLimit = 224 * 64;
 constexpr std::size_t PaletteFileBytesRead = 768;
 constexpr std::size_t PictureFileLimit = 1024 * 1024;  // a 320 x 200 picture is far smaller
 // Ten entries of two fields of at most 255 characters are 5,120 bytes; what follows the
-// end-of-file byte is not read, and is allowed up to this size.
+// end-of-file byte means nothing, and is allowed up to this size.
 constexpr std::size_t ScoreFileLimit = 64 * 1024;
 constexpr std::size_t ScriptFileLimit = 16 * 1024 * 1024;
 
