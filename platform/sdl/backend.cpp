@@ -30,6 +30,7 @@
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {
@@ -243,6 +244,7 @@ bool SdlBackend::Open() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kWidth, kCorrectedHeight);
+  SetGameIcon(window_);
   if (!SDL_GetWindowSurface(window_)) {
     failure_ = SDL_GetError();
     return false;

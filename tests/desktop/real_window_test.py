@@ -4,7 +4,8 @@
 Starts `binora` on a private Xvfb in a scratch copy of the data files, skips the intro and the
 title page with a key, lights and clicks the menu's start button with the real pointer, chooses
 easy, and checks the level start page's three-line dialog frame where the window's scaling and
-4:3 correction put it, at the window's first size and after a resize. Then Esc and n: the program
+4:3 correction put it, at the window's first size and after a resize, and that the window has
+the game's icon. Then Esc and n: the program
 must end with exit code 0 and "Exiting from binora..." as its last console line.
 """
 
@@ -62,6 +63,10 @@ def main():
                                               gw.desktop_env(display, os.path.join(scratch, "config")),
                                               scratch) as game:
             win = gw.Window(game.env, game.proc.pid)
+            # Given just after the window appears.
+            gw.poll(lambda: b"Icon (64 x 64)" in gw.run(["xprop", "-id", win.id, "-len", "8", "_NET_WM_ICON"],
+                                                       game.env).stdout, 30, "the game's 64 x 64 window icon")
+            print("the window has the game's 64 x 64 icon")
             win.focus()
             screen = gw.Screen(win, pal, keep)
             screen.menu()
