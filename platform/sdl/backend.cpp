@@ -1,7 +1,9 @@
 // The desktop backend: the machine in an SDL window. It feeds the window's mouse, keys, close and
 // break into the core, delivers the ticks from the monotonic clock wherever the game polls or
 // waits, and shows the core's picture through its palette with the pointer over it, or the text
-// screen, sending the window only the rectangle that changed.
+// screen, sending the window only the rectangle that changed. While the player is away (the window
+// minimised or without the focus) the whole machine stands still: its clock stops, and only the
+// window's own events are looked at until the player comes back.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -26,6 +28,7 @@
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/vga_palette.h"
 
@@ -92,7 +95,8 @@ class SdlBackend final : public Backend {
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
-  std::uint64_t NowNs() override { return std::uint64_t((Clock::now() - start_).count()); }
+  // The machine's clock: the host's, less the time the player was away.
+  std::uint64_t NowNs() override { return (away_ ? awaySinceNs_ : HostNs()) - awayTotalNs_; }
   std::uint32_t TimeOfDayHundredths() override;
   void Delay(std::uint16_t ms) override;
 
@@ -108,6 +112,14 @@ class SdlBackend final : public Backend {
  private:
   bool Open();
   void Release();
+  std::uint64_t HostNs() const { return std::uint64_t((Clock::now() - start_).count()); }
+  // Whether the player is away now, by the window's state and the setting.
+  bool PlayerAway() const { return options_.pauseWhenAway && (minimised_ || !focused_); }
+  // Stops or restarts the machine's clock when the player leaves or comes back.
+  void UpdateAway();
+  // While the player is away: sleeps on the window's events, showing the picture again when the
+  // window is exposed, until the player is back (or the window is closed, or a break asked for).
+  void StandStill();
   // Delivers the ticks that fell due on the clock.
   void DeliverTicks() { DeliverTicksDue(NowNs()); }
   // Looks at the window's events (at most every kPumpIntervalNs unless forced) and presents the
@@ -124,6 +136,8 @@ class SdlBackend final : public Backend {
   // frame, or the longest idle sleep.
   std::uint64_t IdleDeadline();
   void UpdateLayout();
+  // Keeps the settings the player changed; the window's size too when it changed.
+  void SaveChangedSettings();
   // Moves the host pointer to where the driver's is.
   void WarpHostPointer();
   void MoveTo(int windowX, int windowY);
@@ -134,8 +148,12 @@ class SdlBackend final : public Backend {
   // that show them.
   void PresentPicture(SDL_Surface* surface, const FrameDamage& d, bool whole);
 
-  // What the command line asked. Pausing when away and the recording are accepted and kept here,
-  // not acted on yet.
+  // The settings kept between games, as read at the start and changed by the player since.
+  std::string settingsPath_ = SettingsPath();
+  SettingsFile settings_ = LoadSettings(settingsPath_);
+  bool windowSizeChanged_ = false;  // kept at the end only, as a resize is many events
+  // What the command line asked, else what the settings say. The recording is accepted and kept
+  // here, not acted on yet.
   DesktopOptions options_;
   ScalingFilter filter_ = ScalingFilter::Sharp;
 
@@ -166,6 +184,12 @@ class SdlBackend final : public Backend {
   std::uint32_t eventsHandled_ = 0;
   IdlePacing pacing_;
 
+  // Away from the window: the window's state, and the clock stopped at awaySinceNs_ (host time)
+  // while away_, after awayTotalNs_ spent away before.
+  bool minimised_ = false, focused_ = true;
+  bool away_ = false;
+  std::uint64_t awaySinceNs_ = 0, awayTotalNs_ = 0;
+
   // Input.
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
   // A press not yet read by the driver (mouseDriver.PressUnread) holds back the events after it
@@ -177,9 +201,9 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
-    : options_(options),
-      filter_(options.filter.value_or(ScalingFilter::Sharp)),
-      aspectCorrection_(options.aspect.value_or(true)) {
+    : options_(WithSettings(options, settings_.values)),
+      filter_(options_.filter.value_or(ScalingFilter::Sharp)),
+      aspectCorrection_(options_.aspect.value_or(true)) {
   for (const char* font : kConsoleFonts)
     if (text_.LoadFont(font)) break;
   struct sigaction action {};
@@ -204,10 +228,16 @@ bool SdlBackend::Open() {
   } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
   }
+  int width = kWidth * scale, height = tall * scale;
+  if (!options_.scale && settings_.values.windowWidth > 0) {
+    // The size the player last gave the window.
+    width = std::max(settings_.values.windowWidth, kWidth);
+    height = std::max(settings_.values.windowHeight, kCorrectedHeight);
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * scale,
-                             tall * scale, flags);
+  window_ =
+      SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     failure_ = SDL_GetError();
     return false;
@@ -242,10 +272,16 @@ void SdlBackend::Release() {
 }
 
 void SdlBackend::Shutdown() {
+  if (windowSizeChanged_) SaveChangedSettings();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && PictureChanged()) Present();
   Release();
   if (mouseRefused_) ErrorLine("binora: cannot open the display: " + failure_);
+}
+
+void SdlBackend::SaveChangedSettings() {
+  windowSizeChanged_ = false;
+  SaveSettings(settingsPath_, settings_);  // a setting that cannot be kept is no reason to stop
 }
 
 // --- Display ---------------------------------------------------------------------------------
@@ -414,6 +450,7 @@ void SdlBackend::Service(bool force) {
   while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
          SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     HandleEvent(e);
+  if (away_) StandStill();
   // Shown once a display frame at most.
   if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
     lastPresentNs_ = now;
@@ -433,6 +470,9 @@ void SdlBackend::MoveTo(int windowX, int windowY) {
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   ++eventsHandled_;
+  // Nothing the player does while away reaches the game, not even the keys that stand for the
+  // window (Alt+Enter): the machine stands still.
+  if (away_ && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
   switch (e.type) {
     case SDL_QUIT:
       WindowClosed();
@@ -440,7 +480,35 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) WindowClosed();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
+      // The player's own size for the window (not the full screen's, nor a maximised one's).
+      if (e.window.event == SDL_WINDOWEVENT_RESIZED &&
+          !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+        settings_.values.windowWidth = e.window.data1;
+        settings_.values.windowHeight = e.window.data2;
+        windowSizeChanged_ = true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimised_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          minimised_ = false;  // a window with the focus is in front of the player
+          break;
+        default:
+          break;
+      }
+      UpdateAway();
       break;
     case SDL_MOUSEMOTION:
       MoveTo(e.motion.x, e.motion.y);
@@ -471,9 +539,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           UpdateLayout();
+          settings_.values.fullscreen = !full;
+          SaveChangedSettings();
         } else if (key == SDLK_a) {
           aspectCorrection_ = !aspectCorrection_;
           UpdateLayout();
+          settings_.values.aspect = aspectCorrection_;
+          SaveChangedSettings();
         }
         break;
       }
@@ -494,6 +566,40 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlBackend::UpdateAway() {
+  const bool away = PlayerAway();
+  if (away == away_) return;
+  const std::uint64_t host = HostNs();
+  if (away) {
+    awaySinceNs_ = host;
+  } else {
+    awayTotalNs_ += host - awaySinceNs_;
+  }
+  away_ = away;
+}
+
+void SdlBackend::StandStill() {
+  while (away_ && window_) {
+    if (PictureChanged()) Present();
+    if (x11_) {
+      if (XEventsQueued(x11_, QueuedAlready) == 0) {
+        // A break's signal wakes it too; the half second only bounds a signal that came just
+        // before the sleep.
+        pollfd p{x11Fd_, POLLIN, 0};
+        const timespec ts{0, 500'000'000};
+        ppoll(&p, 1, &ts, nullptr);
+      }
+    } else {
+      SDL_WaitEventTimeout(nullptr, 500);
+    }
+    HonourBreak();  // Ctrl-C still ends the game
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+  }
+  lastPumpNs_ = NowNs();
 }
 
 bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {

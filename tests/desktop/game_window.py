@@ -312,9 +312,10 @@ def missing_tools():
     return [t for t in TOOLS if not which(t)]
 
 
-def desktop_env(display):
-    """The environment of a game on the private display: nothing of the caller's own display."""
-    env = dict(os.environ, DISPLAY=display.name)
+def desktop_env(display, config):
+    """The environment of a game on the private display: nothing of the caller's own display, and
+    its settings kept in `config`, not the caller's."""
+    env = dict(os.environ, DISPLAY=display.name, XDG_CONFIG_HOME=os.path.abspath(config))
     for var in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"):
         env.pop(var, None)
     return env

@@ -58,7 +58,8 @@ def main():
         for name in os.listdir(args.data):
             shutil.copy(os.path.join(args.data, name), scratch)
         pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
-        with gw.Display() as display, gw.Game([os.path.abspath(args.binora)], scratch, gw.desktop_env(display),
+        with gw.Display() as display, gw.Game([os.path.abspath(args.binora)], scratch,
+                                              gw.desktop_env(display, os.path.join(scratch, "config")),
                                               scratch) as game:
             win = gw.Window(game.env, game.proc.pid)
             win.focus()

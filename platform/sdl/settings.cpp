@@ -1,0 +1,171 @@
+#include "platform/sdl/settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file_io.h"
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr std::size_t kSettingsFileLimit = 64 * 1024;
+
+constexpr const char* kHeading =
+    "# Binora 2 on the desktop: the settings kept between games, one `key = value` a line.\n"
+    "# fullscreen, aspect (the 4:3 look) and pause_when_away take yes or no; window is the\n"
+    "# window's size as WIDTHxHEIGHT; filter is sharp or nearest. Other lines are left as they are.\n";
+
+constexpr std::string_view kKeys[] = {"fullscreen", "aspect", "window", "filter", "pause_when_away"};
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+// The key and value of a `key = value` line; false for a comment, a blank or anything else.
+bool SplitLine(std::string_view line, std::string_view& key, std::string_view& value) {
+  const std::string_view t = Trim(line);
+  if (t.empty() || t.front() == '#') return false;
+  const auto eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  key = Trim(t.substr(0, eq));
+  value = Trim(t.substr(eq + 1));
+  return true;
+}
+
+std::optional<bool> ParseBool(std::string_view v) {
+  if (v == "yes" || v == "true" || v == "on" || v == "1") return true;
+  if (v == "no" || v == "false" || v == "off" || v == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> ParseDimension(std::string_view v) {
+  if (v.empty() || v.size() > 5) return std::nullopt;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1) return std::nullopt;
+  return n;
+}
+
+void Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
+  if (key == "fullscreen") {
+    if (auto b = ParseBool(value)) s.fullscreen = *b;
+  } else if (key == "aspect") {
+    if (auto b = ParseBool(value)) s.aspect = *b;
+  } else if (key == "pause_when_away") {
+    if (auto b = ParseBool(value)) s.pauseWhenAway = *b;
+  } else if (key == "filter") {
+    if (value == "sharp") s.filter = ScalingFilter::Sharp;
+    if (value == "nearest") s.filter = ScalingFilter::Nearest;
+  } else if (key == "window") {
+    const auto x = value.find('x');
+    if (x == std::string_view::npos) return;
+    auto w = ParseDimension(value.substr(0, x)), h = ParseDimension(value.substr(x + 1));
+    if (w && h) {
+      s.windowWidth = *w;
+      s.windowHeight = *h;
+    }
+  }
+}
+
+std::string Value(const DesktopSettings& s, std::string_view key) {
+  if (key == "fullscreen") return s.fullscreen ? "yes" : "no";
+  if (key == "aspect") return s.aspect ? "yes" : "no";
+  if (key == "pause_when_away") return s.pauseWhenAway ? "yes" : "no";
+  if (key == "filter") return s.filter == ScalingFilter::Nearest ? "nearest" : "sharp";
+  return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+}
+
+bool Known(std::string_view key) {
+  for (auto k : kKeys)
+    if (k == key) return true;
+  return false;
+}
+
+// Makes each missing folder of the path to `file`.
+bool MakeFolders(const std::string& file) {
+  for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
+    const std::string folder = file.substr(0, at);
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+SettingsFile ParseSettings(std::string_view text) {
+  SettingsFile file;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    file.lines.emplace_back(line);
+    std::string_view key, value;
+    if (SplitLine(line, key, value)) Apply(file.values, key, value);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return file;
+}
+
+std::string FormatSettings(const SettingsFile& file) {
+  std::string out = file.lines.empty() ? kHeading : "";
+  bool written[std::size(kKeys)] = {};
+  for (const std::string& line : file.lines) {
+    std::string_view key, value;
+    if (SplitLine(line, key, value) && Known(key)) {
+      for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+        if (kKeys[k] != key) continue;
+        // A key given twice is written once, where it first stood.
+        if (!written[k]) out += std::string(key) + " = " + Value(file.values, key) + "\n";
+        written[k] = true;
+      }
+      continue;
+    }
+    out += line + "\n";
+  }
+  for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+    if (written[k]) continue;
+    if (kKeys[k] == "window" && (file.values.windowWidth < 1 || file.values.windowHeight < 1)) continue;
+    out += std::string(kKeys[k]) + " = " + Value(file.values, kKeys[k]) + "\n";
+  }
+  return out;
+}
+
+std::string SettingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  // A relative XDG_CONFIG_HOME is to be ignored, as if unset.
+  if (config && config[0] == '/') return std::string(config) + "/binora/binora.conf";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config/binora/binora.conf";
+  return {};
+}
+
+SettingsFile LoadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  const files::FileBytes bytes = files::ReadWholeFile(path, kSettingsFileLimit);
+  if (bytes.problem != files::ReadProblem::None) return {};
+  return ParseSettings(bytes.View());
+}
+
+bool SaveSettings(const std::string& path, const SettingsFile& file) {
+  if (path.empty() || !MakeFolders(path)) return false;
+  return files::WriteWholeFile(path, FormatSettings(file), false) == 0;
+}
+
+DesktopOptions WithSettings(const DesktopOptions& commandLine, const DesktopSettings& settings) {
+  DesktopOptions o = commandLine;
+  if (!o.fullscreen) o.fullscreen = settings.fullscreen;
+  if (!o.aspect) o.aspect = settings.aspect;
+  if (!o.filter) o.filter = settings.filter;
+  o.pauseWhenAway = commandLine.pauseWhenAway && settings.pauseWhenAway;
+  return o;
+}
+
+}  // namespace platform::desktop

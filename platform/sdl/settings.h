@@ -1,0 +1,49 @@
+// The desktop's settings, kept between games in $XDG_CONFIG_HOME/binora/binora.conf (else
+// ~/.config/binora/binora.conf): a small commented file of `key = value` lines. The player may
+// edit it; lines the game does not know, comments among them, are kept as they are when it is
+// written again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/command_line.h"
+
+namespace platform::desktop {
+
+struct DesktopSettings {
+  bool fullscreen = false;
+  bool aspect = true;  // the 4:3 look
+  // The window's size in window coordinates; 0 while the game has never been asked otherwise.
+  int windowWidth = 0, windowHeight = 0;
+  ScalingFilter filter = ScalingFilter::Sharp;
+  bool pauseWhenAway = true;
+};
+
+// A settings file read: the values, and its lines as they were, for writing them back.
+struct SettingsFile {
+  DesktopSettings values;
+  std::vector<std::string> lines;
+};
+
+// Reads the text of a settings file. A known key with a value it cannot take keeps its default.
+SettingsFile ParseSettings(std::string_view text);
+// The file's text with the values: the known keys' lines rewritten in place, missing keys added
+// at the end, every other line as it was. An empty file gets a heading comment first.
+std::string FormatSettings(const SettingsFile& file);
+
+// Where the settings are kept, from the environment; "" when neither XDG_CONFIG_HOME nor HOME
+// is set.
+std::string SettingsPath();
+// The settings at `path`, or the defaults when it is missing or unreadable.
+SettingsFile LoadSettings(const std::string& path);
+// Writes them whole under a temporary name and renames it into place, making the folder when it
+// is missing. False when that failed (the game plays on; the settings are not kept).
+bool SaveSettings(const std::string& path, const SettingsFile& file);
+
+// The options of this run: what the command line asked, else what the settings say.
+DesktopOptions WithSettings(const DesktopOptions& commandLine, const DesktopSettings& settings);
+
+}  // namespace platform::desktop

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""The desktop game stands still while the player is away from its window.
+
+On a private Xvfb with a window manager (openbox), a level of the easy game is started with the
+real pointer and keys, and its time bar and seconds are read from screenshots:
+
+- minimised for ten seconds and restored, the level has lost at most the moments around the
+  minimising and the restoring, never the ten seconds;
+- with another window in front (the game without the focus), the bar and the seconds stay exactly
+  as they are; with the focus back, the countdown goes on;
+- started with --no-pause-when-away, the countdown goes on without the focus.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_window as gw  # noqa: E402
+import real_window_test as rw  # noqa: E402
+
+# The time bar: a column of colour 231 on rows 10 to 184 that loses its top rows second by second
+# (two or three rows a second in an easy first level of 70 seconds).
+BAR_X, BAR_TOP, BAR_BOTTOM, FULL_BAR = 264, 10, 184, 231
+# The seconds are written at (256, 192).
+SECONDS_BOX = (256, 192, 290, 199)
+AWAY_SECONDS = 10
+# What the level may lose around a minimising and a restoring on a busy machine (three seconds'
+# rows); ten seconds away would cost it 25 rows or more.
+AWAY_SLACK_ROWS = 8
+
+
+def bar_rows(shot, pal):
+    return sum(1 for y in range(BAR_TOP, BAR_BOTTOM + 1) if shot(BAR_X, y) == pal[FULL_BAR])
+
+
+def countdown(shot, pal):
+    """What the countdown shows: the bar's rows and the seconds' pixels."""
+    x0, y0, x1, y1 = SECONDS_BOX
+    return bar_rows(shot, pal), tuple(shot(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1))
+
+
+class WindowManager:
+    """openbox on the display, ready once it has announced itself on the root window."""
+
+    def __init__(self, env):
+        self.env = env
+        self.proc = None
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, preexec_fn=gw._die_with_test)
+        gw.poll(lambda: b"window id" in gw.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env).stdout,
+                60, "the window manager")
+        return self
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(10)
+
+
+def mapped(env, window_id):
+    return b"IsViewable" in gw.run(["xwininfo", "-id", window_id], env).stdout
+
+
+def start_level(game, pal, keep):
+    """The game's window with the first easy level running: the bar has begun to shrink."""
+    win = gw.Window(game.env, game.proc.pid)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+    screen = gw.Screen(win, pal, keep)
+    screen.menu()
+    win.move(285, 30)
+    screen.shows(rw.START_LIT, "the start button to light up")
+    win.click()
+    screen.shows(rw.DIFFICULTY, "the difficulty dialog")
+    win.move(160, 86)
+    win.click()
+    screen.shows(rw.DIALOG, "the level start page")
+    win.move(20, 20)  # off the bar and the seconds
+    win.key("space")
+    win.wait_for(lambda s: bar_rows(s, pal) < BAR_BOTTOM - BAR_TOP + 1 - 4, 120, "the countdown to run",
+                 between=lambda: win.key("space"))
+    return win
+
+
+def wait_still(win, pal, what):
+    """Waits for two screenshots two seconds apart with the same countdown; returns it."""
+    def still():
+        first = win.shot()
+        time.sleep(2)
+        second = win.shot()
+        if first is None or second is None:
+            return None
+        a, b = countdown(first, pal), countdown(second, pal)
+        return a if a == b else None
+    return gw.poll(still, 60, what, every=0)
+
+
+def wait_running(win, pal, since, what):
+    return win.wait_for(lambda s: countdown(s, pal) != since, 60, what)
+
+
+def other_window(env):
+    """A window of another program in front of the game, with the focus."""
+    proc = subprocess.Popen(["xmessage", "-name", "elsewhere", "elsewhere"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, preexec_fn=gw._die_with_test)
+    ids = gw.poll(lambda: gw.run(["xdotool", "search", "--onlyvisible", "--name", "^elsewhere$"], env).stdout.split(),
+                  60, "the other window")
+    gw.run(["xdotool", "windowactivate", "--sync", ids[-1].decode()], env)
+    return proc
+
+
+def check_paused(game, pal, keep):
+    win = start_level(game, pal, keep)
+    env = game.env
+
+    before = bar_rows(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
+    gw.run(["xdotool", "windowminimize", "--sync", win.id], env)
+    gw.poll(lambda: not mapped(env, win.id), 30, "the window to be minimised")
+    time.sleep(AWAY_SECONDS)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], env)
+    gw.poll(lambda: mapped(env, win.id), 30, "the window to come back")
+    after = bar_rows(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
+    print(f"minimised for {AWAY_SECONDS} s: the bar went from {before} to {after} rows")
+    if before - after > AWAY_SLACK_ROWS:
+        raise gw.Failure(f"the level lost {before - after} rows of its bar while minimised")
+
+    elsewhere = other_window(env)
+    try:
+        still = wait_still(win, pal, "the countdown to stand still without the focus")
+        time.sleep(3)
+        later = countdown(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
+        if later != still:
+            raise gw.Failure(f"without the focus the bar moved from {still[0]} to {later[0]} rows")
+        print(f"without the focus: the bar stays at {still[0]} rows and the seconds stay")
+    finally:
+        elsewhere.terminate()
+        elsewhere.wait(10)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], env)
+    wait_running(win, pal, still, "the countdown to go on with the focus back")
+    print("with the focus back the countdown goes on")
+
+
+def check_not_paused(game, pal, keep):
+    win = start_level(game, pal, keep)
+    elsewhere = other_window(game.env)
+    try:
+        shown = countdown(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
+        wait_running(win, pal, shown, "the countdown to go on without the focus")
+        print("--no-pause-when-away: the countdown goes on without the focus")
+    finally:
+        elsewhere.terminate()
+        elsewhere.wait(10)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--binora", required=True, help="the desktop program")
+    ap.add_argument("--data", required=True, help="folder of the generated data files")
+    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
+    args = ap.parse_args()
+
+    missing = gw.missing_tools() + [t for t in ("openbox", "xprop", "xwininfo", "xmessage") if not shutil.which(t)]
+    if missing:
+        sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+    scratch = tempfile.mkdtemp(prefix="binora-away-")
+    keep = args.keep or scratch
+    try:
+        for name in os.listdir(args.data):
+            shutil.copy(os.path.join(args.data, name), scratch)
+        pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
+        with gw.Display() as display:
+            env = gw.desktop_env(display, os.path.join(scratch, "config"))
+            with WindowManager(env):
+                for argv, check in (([], check_paused), (["--no-pause-when-away"], check_not_paused)):
+                    with gw.Game([os.path.abspath(args.binora)] + argv, scratch, env, scratch) as game:
+                        check(game, pal, keep)
+    except gw.Failure as e:
+        print(f"FAILED: {e}")
+        return 1
+    finally:
+        if not os.path.exists(os.path.join(keep, "failure.png")):
+            shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

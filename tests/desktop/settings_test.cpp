@@ -1,0 +1,132 @@
+// The desktop's settings file: what is read from it, what is written back, and which wins over
+// which, the command line or the file.
+#include "platform/sdl/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using platform::DesktopOptions;
+using platform::ScalingFilter;
+using namespace platform::desktop;
+
+TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
+  const SettingsFile file = ParseSettings(
+      "# mine\n"
+      "fullscreen = yes\n"
+      "  aspect=no  \r\n"
+      "window = 1280x800\n"
+      "filter = nearest\n"
+      "pause_when_away = off\n");
+  EXPECT_TRUE(file.values.fullscreen);
+  EXPECT_FALSE(file.values.aspect);
+  EXPECT_EQ(file.values.windowWidth, 1280);
+  EXPECT_EQ(file.values.windowHeight, 800);
+  EXPECT_EQ(file.values.filter, ScalingFilter::Nearest);
+  EXPECT_FALSE(file.values.pauseWhenAway);
+
+  const DesktopSettings defaults;
+  for (const char* bad :
+       {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n", "window = -5x7\n",
+        "window = 99999999x9\n", "filter = blurry\n", "# fullscreen = yes\n", "fullscreen yes\n"}) {
+    const DesktopSettings v = ParseSettings(bad).values;
+    EXPECT_EQ(v.fullscreen, defaults.fullscreen) << bad;
+    EXPECT_EQ(v.aspect, defaults.aspect) << bad;
+    EXPECT_EQ(v.windowWidth, 0) << bad;
+    EXPECT_EQ(v.filter, defaults.filter) << bad;
+  }
+}
+
+TEST(DesktopSettings, WritingBackKeepsUnknownLinesAndCommentsAndRewritesTheKnownInPlace) {
+  SettingsFile file = ParseSettings(
+      "# my own note\n"
+      "colour = purple\n"
+      "aspect = yes\n"
+      "\n"
+      "aspect = no\n"
+      "something odd\n");
+  file.values.aspect = false;
+  file.values.fullscreen = true;
+  EXPECT_EQ(FormatSettings(file),
+            "# my own note\n"
+            "colour = purple\n"
+            "aspect = no\n"
+            "\n"
+            "something odd\n"
+            "fullscreen = yes\n"
+            "filter = sharp\n"
+            "pause_when_away = yes\n");
+  // What is written reads back as the same values.
+  const DesktopSettings again = ParseSettings(FormatSettings(file)).values;
+  EXPECT_TRUE(again.fullscreen);
+  EXPECT_FALSE(again.aspect);
+}
+
+TEST(DesktopSettings, ANewFileIsCommentedAndReadsBackAsItsValues) {
+  SettingsFile file;
+  file.values.windowWidth = 1000;
+  file.values.windowHeight = 750;
+  file.values.filter = ScalingFilter::Nearest;
+  const std::string text = FormatSettings(file);
+  EXPECT_EQ(text.front(), '#');
+  const DesktopSettings v = ParseSettings(text).values;
+  EXPECT_EQ(v.windowWidth, 1000);
+  EXPECT_EQ(v.windowHeight, 750);
+  EXPECT_EQ(v.filter, ScalingFilter::Nearest);
+}
+
+TEST(DesktopSettings, TheCommandLineWinsOverTheFile) {
+  DesktopSettings saved;
+  saved.fullscreen = true;
+  saved.aspect = false;
+  saved.filter = ScalingFilter::Nearest;
+
+  DesktopOptions none;
+  const DesktopOptions fromFile = WithSettings(none, saved);
+  EXPECT_EQ(fromFile.fullscreen, true);
+  EXPECT_EQ(fromFile.aspect, false);
+  EXPECT_EQ(fromFile.filter, ScalingFilter::Nearest);
+  EXPECT_TRUE(fromFile.pauseWhenAway);
+
+  DesktopOptions asked;
+  asked.fullscreen = false;
+  asked.aspect = true;
+  asked.filter = ScalingFilter::Sharp;
+  const DesktopOptions fromLine = WithSettings(asked, saved);
+  EXPECT_EQ(fromLine.fullscreen, false);
+  EXPECT_EQ(fromLine.aspect, true);
+  EXPECT_EQ(fromLine.filter, ScalingFilter::Sharp);
+
+  // Either of them turns pausing off.
+  saved.pauseWhenAway = false;
+  EXPECT_FALSE(WithSettings(none, saved).pauseWhenAway);
+  asked.pauseWhenAway = false;
+  EXPECT_FALSE(WithSettings(asked, DesktopSettings{}).pauseWhenAway);
+}
+
+TEST(DesktopSettings, SavedUnderTheConfigFolderWhichIsMadeWhenMissing) {
+  char folder[] = "/tmp/binora-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string config = std::string(folder) + "/config";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string path = SettingsPath();
+  EXPECT_EQ(path, config + "/binora/binora.conf");
+
+  SettingsFile file = LoadSettings(path);  // missing: the defaults
+  EXPECT_FALSE(file.values.fullscreen);
+  file.values.fullscreen = true;
+  ASSERT_TRUE(SaveSettings(path, file));
+  EXPECT_TRUE(LoadSettings(path).values.fullscreen);
+
+  // A relative XDG_CONFIG_HOME counts as unset.
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  setenv("HOME", folder, 1);
+  EXPECT_EQ(SettingsPath(), std::string(folder) + "/.config/binora/binora.conf");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
