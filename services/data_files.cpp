@@ -20,6 +20,22 @@ constexpr const char* FontFile = "gr.fnt";
 
 namespace files = platform::files;
 
+namespace {
+
+// A data file that is there but could not be read whole: too large for its kind, or an error of
+// the system. One line naming it, and the run-time failure's exit code.
+[[noreturn]] void DataFileReadFailure(const files::FileBytes& file, std::string_view what,
+                                      std::string_view name, std::size_t limit) {
+  const std::string subject = std::string(what) + " file " + std::string(name);
+  if (file.problem == files::ReadProblem::TooLarge)
+    RunTimeFailure(ExitUnreadableFile,
+                   "binora: the " + subject + " is larger than " + std::to_string(limit) + " bytes");
+  const char* step = file.problem == files::ReadProblem::CannotOpen ? "open" : "read";
+  RunTimeFailure(ExitUnreadableFile, std::string("binora: cannot ") + step + " the " + subject);
+}
+
+}  // namespace
+
 bool FileExists(std::string_view name) {
   // Read and write access, as every data file is opened: a write-protected file counts as missing,
   // and so does anything but a regular file (a directory, a FIFO, a device that never ends).
@@ -42,20 +58,12 @@ void LoadFont() {
     platform::ExitProcess(0);
   }
   const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
-  switch (file.problem) {
-    case files::ReadProblem::None:
-      break;
-    case files::ReadProblem::NotARegularFile:
-      platform::ConsoleLine("The file gr.fnt does not exist;");
-      platform::ExitProcess(0);
-    case files::ReadProblem::TooLarge:
-      RunTimeFailure(ExitUnreadableFile, "binora: the font file gr.fnt is larger than " +
-                                             std::to_string(files::FontFileLimit) + " bytes");
-    case files::ReadProblem::CannotOpen:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the font file gr.fnt");
-    case files::ReadProblem::ReadFailed:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the font file gr.fnt");
+  if (file.problem == files::ReadProblem::NotARegularFile) {
+    platform::ConsoleLine("The file gr.fnt does not exist;");
+    platform::ExitProcess(0);
   }
+  if (file.problem != files::ReadProblem::None)
+    DataFileReadFailure(file, "font", FontFile, files::FontFileLimit);
   const std::string_view bytes = file.View();
   // A partial last glyph would be read past the end of the file.
   if (bytes.size() % GlyphBytes != 0)
@@ -71,17 +79,10 @@ void LoadPalette(std::string_view name) {
   const std::string path(name);
   // The 768 bytes are read before any entry changes, so a short file leaves the palette as it was.
   const files::FileBytes file = files::ReadFileStart(name, files::PaletteFileBytesRead);
-  switch (file.problem) {
-    case files::ReadProblem::None:
-      break;
-    case files::ReadProblem::NotARegularFile:
-      FatalLoadError(name);
-    case files::ReadProblem::CannotOpen:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the palette file " + path);
-    case files::ReadProblem::TooLarge:  // never: only the first 768 bytes are read
-    case files::ReadProblem::ReadFailed:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the palette file " + path);
-  }
+  if (file.problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
+  // Never too large: only the first 768 bytes are read.
+  if (file.problem != files::ReadProblem::None)
+    DataFileReadFailure(file, "palette", name, files::PaletteFileBytesRead);
   if (file.size != PaletteFileBytes)
     RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is shorter than 768 bytes");
   const std::uint8_t* buffer = file.data.get();
@@ -93,19 +94,9 @@ void LoadPalette(std::string_view name) {
 void ShowPicture(std::string_view name) {
   const std::string path(name);
   const files::FileBytes file = files::ReadWholeFile(name, files::PictureFileLimit);
-  switch (file.problem) {
-    case files::ReadProblem::None:
-      break;
-    case files::ReadProblem::NotARegularFile:
-      FatalLoadError(name);
-    case files::ReadProblem::TooLarge:
-      RunTimeFailure(ExitUnreadableFile, "binora: the picture file " + path + " is larger than " +
-                                             std::to_string(files::PictureFileLimit) + " bytes");
-    case files::ReadProblem::CannotOpen:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot open the picture file " + path);
-    case files::ReadProblem::ReadFailed:
-      RunTimeFailure(ExitUnreadableFile, "binora: cannot read the picture file " + path);
-  }
+  if (file.problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
+  if (file.problem != files::ReadProblem::None)
+    DataFileReadFailure(file, "picture", name, files::PictureFileLimit);
   GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
   if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + path);
   decoder->Decode();

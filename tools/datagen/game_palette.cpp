@@ -124,6 +124,18 @@ std::vector<Lab> MedianCut(std::vector<Bin> bins, int count) {
   return centres;
 }
 
+// Starts each colour to be found at the histogram colour nearest its box's centre.
+std::vector<std::array<int, 3>> StartingCentres(const std::vector<Bin>& bins, const std::vector<Lab>& seeds) {
+  std::vector<std::array<int, 3>> centres;
+  for (const Lab& s : seeds) {
+    const Bin* best = &bins[0];
+    for (const Bin& b : bins)
+      if (Dist(b.lab, s) < Dist(best->lab, s)) best = &b;
+    centres.push_back(best->rgb);
+  }
+  return centres;
+}
+
 // The entry whose OKLab colour is nearest; the free entries are given as 8-bit colours being refined.
 std::array<int, 3> Srgb8OfLabBin(const std::vector<Bin>& bins, const std::vector<int>& members) {
   double acc[3] = {0, 0, 0}, m = 0;
@@ -201,15 +213,7 @@ void ShareOutFreeEntries(GamePalette& gp, const std::vector<Image>& pictures) {
   for (const Image& p : pictures) ptrs.push_back(&p);
   std::vector<Bin> bins = Histogram(ptrs);
   Require(!bins.empty(), "no colours to share out");
-  std::vector<Lab> seeds = MedianCut(bins, int(freeEntries.size()));
-  std::vector<std::array<int, 3>> centres;
-  for (const Lab& s : seeds) {
-    // Start each free entry at the histogram colour nearest its box's centre.
-    const Bin* best = &bins[0];
-    for (const Bin& b : bins)
-      if (Dist(b.lab, s) < Dist(best->lab, s)) best = &b;
-    centres.push_back(best->rgb);
-  }
+  std::vector<std::array<int, 3>> centres = StartingCentres(bins, MedianCut(bins, int(freeEntries.size())));
   // Fixed entries take part in the matching, so the pictures need not copy colours already there.
   std::vector<Lab> fixedLab;
   std::vector<int> fixedIndex;
@@ -274,14 +278,7 @@ Indexed MapPicture(const Image& img, const Palette& pal, const std::array<bool, 
 
 void QuantiseInto(Palette& pal, int first, int count, const Image& img) {
   std::vector<Bin> bins = Histogram({&img});
-  std::vector<Lab> seeds = MedianCut(bins, count);
-  std::vector<std::array<int, 3>> centres;
-  for (const Lab& s : seeds) {
-    const Bin* best = &bins[0];
-    for (const Bin& b : bins)
-      if (Dist(b.lab, s) < Dist(best->lab, s)) best = &b;
-    centres.push_back(best->rgb);
-  }
+  std::vector<std::array<int, 3>> centres = StartingCentres(bins, MedianCut(bins, count));
   for (int round = 0; round < 12; ++round) {
     std::vector<Lab> labs;
     for (const auto& c : centres) labs.push_back(LabOfSrgb8(c[0], c[1], c[2]));
