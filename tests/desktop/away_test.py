@@ -11,12 +11,9 @@ real pointer and keys, and its time bar and seconds are read from screenshots:
 - started with --no-pause-when-away, the countdown goes on without the focus.
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -158,36 +155,15 @@ def check_not_paused(game, pal, keep):
         elsewhere.wait(10)
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--binora", required=True, help="the desktop program")
-    ap.add_argument("--data", required=True, help="folder of the generated data files")
-    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
-    args = ap.parse_args()
-
-    missing = gw.missing_tools() + [t for t in ("openbox", "xprop", "xwininfo", "xmessage") if not shutil.which(t)]
-    if missing:
-        sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
-    scratch = tempfile.mkdtemp(prefix="binora-away-")
-    keep = args.keep or scratch
-    try:
-        for name in os.listdir(args.data):
-            shutil.copy(os.path.join(args.data, name), scratch)
-        pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
-        with gw.Display() as display:
-            env = gw.desktop_env(display, os.path.join(scratch, "config"))
-            with WindowManager(env):
-                for argv, check in (([], check_paused), (["--no-pause-when-away"], check_not_paused)):
-                    with gw.Game([os.path.abspath(args.binora)] + argv, scratch, env, scratch) as game:
-                        check(game, pal, keep)
-    except gw.Failure as e:
-        print(f"FAILED: {e}")
-        return 1
-    finally:
-        if not os.path.exists(os.path.join(keep, "failure.png")):
-            shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+def play(args, scratch, keep, pal):
+    with gw.Display() as display:
+        env = gw.desktop_env(display, os.path.join(scratch, "config"))
+        with WindowManager(env):
+            for argv, check in (([], check_paused), (["--no-pause-when-away"], check_not_paused)):
+                with gw.Game([os.path.abspath(args.binora)] + argv, scratch, env, scratch) as game:
+                    check(game, pal, keep)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gw.run_test(__doc__.splitlines()[0], "binora-away-", play,
+                         tools=("openbox", "xprop", "xwininfo", "xmessage")))

@@ -319,3 +319,35 @@ def desktop_env(display, config):
     for var in ("SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"):
         env.pop(var, None)
     return env
+
+
+def run_test(description, prefix, body, tools=()):
+    """The frame of a window test: its command line (--binora, --data, --keep), the tools it
+    needs, a scratch copy of the data files, and the verdict. body(args, scratch, keep, pal)
+    raises Failure for a fault; the scratch folder stays when a failure screenshot is in it.
+    Returns the exit code for the test runner."""
+    import argparse
+    import shutil
+    import tempfile
+    ap = argparse.ArgumentParser(description=description)
+    ap.add_argument("--binora", required=True, help="the desktop program")
+    ap.add_argument("--data", required=True, help="folder of the generated data files")
+    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
+    args = ap.parse_args()
+    missing = missing_tools() + [t for t in tools if not shutil.which(t)]
+    if missing:
+        raise SystemExit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+    scratch = tempfile.mkdtemp(prefix=prefix)
+    keep = args.keep or scratch
+    try:
+        for name in os.listdir(args.data):
+            shutil.copy(os.path.join(args.data, name), scratch)
+        body(args, scratch, keep, load_palette(os.path.join(scratch, "qx.pal")))
+    except Failure as e:
+        print(f"FAILED: {e}")
+        return 1
+    finally:
+        if not os.path.exists(os.path.join(keep, "failure.png")):
+            shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+

@@ -9,11 +9,8 @@ the game's icon. Then Esc and n: the program
 must end with exit code 0 and "Exiting from binora..." as its last console line.
 """
 
-import argparse
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_window as gw  # noqa: E402
@@ -43,67 +40,45 @@ EXIT_QUESTION = [((100, 60), 94), ((101, 61), 154), ((137, 104), 247), ((197, 10
                  ((200, 99), 0)]
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--binora", required=True, help="the desktop program")
-    ap.add_argument("--data", required=True, help="folder of the generated data files")
-    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
-    args = ap.parse_args()
+def play(args, scratch, keep, pal):
+    with gw.Display() as display, gw.Game([os.path.abspath(args.binora)], scratch,
+                                          gw.desktop_env(display, os.path.join(scratch, "config")),
+                                          scratch) as game:
+        win = gw.Window(game.env, game.proc.pid)
+        # Given just after the window appears.
+        gw.poll(lambda: b"Icon (64 x 64)" in gw.run(["xprop", "-id", win.id, "-len", "8", "_NET_WM_ICON"],
+                                                   game.env).stdout, 30, "the game's 64 x 64 window icon")
+        print("the window has the game's 64 x 64 icon")
+        win.focus()
+        screen = gw.Screen(win, pal, keep)
+        screen.menu()
+        win.move(285, 30)  # the pointer's arrow then covers none of the button's points
+        screen.shows(START_LIT, "the start button to light up")
+        win.click()
+        screen.shows(DIFFICULTY, "the difficulty dialog")
+        win.move(160, 86)
+        win.click()
+        first = screen.shows(DIALOG, "the level start page at the window's first size")
+        print(f"window {win.layout.w}x{win.layout.h}: picture {win.layout.pw}x{win.layout.ph} "
+              f"at ({win.layout.px}, {win.layout.py}), dialog frame in place")
 
-    missing = gw.missing_tools()
-    if missing:
-        sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
-    scratch = tempfile.mkdtemp(prefix="binora-window-")
-    keep = args.keep or scratch
-    try:
-        for name in os.listdir(args.data):
-            shutil.copy(os.path.join(args.data, name), scratch)
-        pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
-        with gw.Display() as display, gw.Game([os.path.abspath(args.binora)], scratch,
-                                              gw.desktop_env(display, os.path.join(scratch, "config")),
-                                              scratch) as game:
-            win = gw.Window(game.env, game.proc.pid)
-            # Given just after the window appears.
-            gw.poll(lambda: b"Icon (64 x 64)" in gw.run(["xprop", "-id", win.id, "-len", "8", "_NET_WM_ICON"],
-                                                       game.env).stdout, 30, "the game's 64 x 64 window icon")
-            print("the window has the game's 64 x 64 icon")
-            win.focus()
-            screen = gw.Screen(win, pal, keep)
-            screen.menu()
-            win.move(285, 30)  # the pointer's arrow then covers none of the button's points
-            screen.shows(START_LIT, "the start button to light up")
-            win.click()
-            screen.shows(DIFFICULTY, "the difficulty dialog")
-            win.move(160, 86)
-            win.click()
-            first = screen.shows(DIALOG, "the level start page at the window's first size")
-            print(f"window {win.layout.w}x{win.layout.h}: picture {win.layout.pw}x{win.layout.ph} "
-                  f"at ({win.layout.px}, {win.layout.py}), dialog frame in place")
+        # Another size, neither 4:3 nor a whole multiple, with room for a smaller scale only.
+        win.resize(first.width * 3 // 4 + 37, first.height * 3 // 4 + 61)
+        screen.shows(DIALOG, "the level start page after the resize")
+        print(f"window {win.layout.w}x{win.layout.h}: picture {win.layout.pw}x{win.layout.ph} "
+              f"at ({win.layout.px}, {win.layout.py}), dialog frame in place")
 
-            # Another size, neither 4:3 nor a whole multiple, with room for a smaller scale only.
-            win.resize(first.width * 3 // 4 + 37, first.height * 3 // 4 + 61)
-            screen.shows(DIALOG, "the level start page after the resize")
-            print(f"window {win.layout.w}x{win.layout.h}: picture {win.layout.pw}x{win.layout.ph} "
-                  f"at ({win.layout.px}, {win.layout.py}), dialog frame in place")
-
-            win.key("Escape")
-            screen.shows(EXIT_QUESTION, "the exit question")
-            win.key("n")
-            code = game.wait(60)
-            lines = game.stdout_lines()
-            if code != 0:
-                raise gw.Failure(f"exit code {code}, stderr: {game.stderr_text()!r}")
-            if not lines or lines[-1] != "Exiting from binora..." or "Have a nice computing..." in lines:
-                raise gw.Failure(f"console lines {lines!r}: the confirmed exit's line must be the last and only one")
-            print("exit code 0, last line \"Exiting from binora...\"")
-    except gw.Failure as e:
-        print(f"FAILED: {e}")
-        return 1
-    finally:
-        if not os.path.exists(os.path.join(keep, "failure.png")):
-            shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+        win.key("Escape")
+        screen.shows(EXIT_QUESTION, "the exit question")
+        win.key("n")
+        code = game.wait(60)
+        lines = game.stdout_lines()
+        if code != 0:
+            raise gw.Failure(f"exit code {code}, stderr: {game.stderr_text()!r}")
+        if not lines or lines[-1] != "Exiting from binora..." or "Have a nice computing..." in lines:
+            raise gw.Failure(f"console lines {lines!r}: the confirmed exit's line must be the last and only one")
+        print("exit code 0, last line \"Exiting from binora...\"")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gw.run_test(__doc__.splitlines()[0], "binora-window-", play))

@@ -6,12 +6,9 @@ and is ended with a break; its settings file must hold both, beside a line of th
 that was there before. A second game must then open at that size with square pixels.
 """
 
-import argparse
 import os
-import shutil
 import signal
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_window as gw  # noqa: E402
@@ -30,64 +27,42 @@ class SquareLayout(gw.Layout):
         self.px, self.py = (w - self.pw) // 2, (h - self.ph) // 2
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--binora", required=True, help="the desktop program")
-    ap.add_argument("--data", required=True, help="folder of the generated data files")
-    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
-    args = ap.parse_args()
+def play(args, scratch, keep, pal):
+    conf = os.path.join(scratch, "config", "binora", "binora.conf")
+    os.makedirs(os.path.dirname(conf))
+    with open(conf, "w") as f:
+        f.write(OWN_LINE + "\ncolour = purple\n")
+    with gw.Display() as display:
+        env = gw.desktop_env(display, os.path.join(scratch, "config"))
+        binora = [os.path.abspath(args.binora)]
 
-    missing = gw.missing_tools()
-    if missing:
-        sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
-    scratch = tempfile.mkdtemp(prefix="binora-settings-")
-    keep = args.keep or scratch
-    try:
-        for name in os.listdir(args.data):
-            shutil.copy(os.path.join(args.data, name), scratch)
-        pal = gw.load_palette(os.path.join(scratch, "qx.pal"))
-        conf = os.path.join(scratch, "config", "binora", "binora.conf")
-        os.makedirs(os.path.dirname(conf))
-        with open(conf, "w") as f:
-            f.write(OWN_LINE + "\ncolour = purple\n")
-        with gw.Display() as display:
-            env = gw.desktop_env(display, os.path.join(scratch, "config"))
-            binora = [os.path.abspath(args.binora)]
+        with gw.Game(binora, scratch, env, scratch) as game:
+            win = gw.Window(env, game.proc.pid)
+            win.focus()
+            gw.Screen(win, pal, keep).menu()
+            win.key("alt+a")
+            gw.poll(lambda: "aspect = no" in open(conf).read(), 60, "Alt+A to be kept")
+            win.resize(*SIZE)
+            game.proc.send_signal(signal.SIGINT)
+            game.wait(60)
+        text = open(conf).read()
+        for line in ("aspect = no", f"window = {SIZE[0]}x{SIZE[1]}", OWN_LINE, "colour = purple"):
+            if line not in text.splitlines():
+                raise gw.Failure(f"the settings file lacks {line!r}:\n{text}")
+        print(f"kept: aspect = no, window = {SIZE[0]}x{SIZE[1]}, and the player's own lines")
 
-            with gw.Game(binora, scratch, env, scratch) as game:
-                win = gw.Window(env, game.proc.pid)
-                win.focus()
-                gw.Screen(win, pal, keep).menu()
-                win.key("alt+a")
-                gw.poll(lambda: "aspect = no" in open(conf).read(), 60, "Alt+A to be kept")
-                win.resize(*SIZE)
-                game.proc.send_signal(signal.SIGINT)
-                game.wait(60)
-            text = open(conf).read()
-            for line in ("aspect = no", f"window = {SIZE[0]}x{SIZE[1]}", OWN_LINE, "colour = purple"):
-                if line not in text.splitlines():
-                    raise gw.Failure(f"the settings file lacks {line!r}:\n{text}")
-            print(f"kept: aspect = no, window = {SIZE[0]}x{SIZE[1]}, and the player's own lines")
-
-            with gw.Game(binora, scratch, env, scratch) as game:
-                win = gw.Window(env, game.proc.pid)
-                if (win.layout.w, win.layout.h) != SIZE:
-                    raise gw.Failure(f"the second game's window is {win.layout.w}x{win.layout.h}")
-                win.layout = SquareLayout(*SIZE)
-                win.read_geometry = lambda: win.layout
-                win.focus()
-                gw.Screen(win, pal, keep).menu()
-                print(f"the second game opens at {SIZE[0]}x{SIZE[1]} with square pixels")
-                game.proc.send_signal(signal.SIGINT)
-                game.wait(60)
-    except gw.Failure as e:
-        print(f"FAILED: {e}")
-        return 1
-    finally:
-        if not os.path.exists(os.path.join(keep, "failure.png")):
-            shutil.rmtree(scratch, ignore_errors=True)
-    return 0
+        with gw.Game(binora, scratch, env, scratch) as game:
+            win = gw.Window(env, game.proc.pid)
+            if (win.layout.w, win.layout.h) != SIZE:
+                raise gw.Failure(f"the second game's window is {win.layout.w}x{win.layout.h}")
+            win.layout = SquareLayout(*SIZE)
+            win.read_geometry = lambda: win.layout
+            win.focus()
+            gw.Screen(win, pal, keep).menu()
+            print(f"the second game opens at {SIZE[0]}x{SIZE[1]} with square pixels")
+            game.proc.send_signal(signal.SIGINT)
+            game.wait(60)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(gw.run_test(__doc__.splitlines()[0], "binora-settings-", play))
