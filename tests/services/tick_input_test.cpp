@@ -18,26 +18,11 @@
 namespace binora {
 namespace {
 
-using testing::FakeBackend;
-
-class ServicesUnit : public ::testing::Test {
+class ServicesUnit : public testing::FakeBackendTest<ResetServices> {
  protected:
-  void SetUp() override {
-    auto owned = std::make_unique<FakeBackend>();
-    fake = owned.get();
-    platform::InstallBackend(std::move(owned));
-    platform::mouseDriver.Reset();
-    ResetServices();
-  }
-  void TearDown() override {
-    RemoveTickTimer();
-    ResetServices();
-    platform::InstallBackend(nullptr);
-  }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) fake->Tick();
   }
-  FakeBackend* fake = nullptr;
 };
 
 using TickTimer = ServicesUnit;

@@ -25,24 +25,7 @@
 namespace binora {
 namespace {
 
-using testing::FakeBackend;
-
-class ShellUnit : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto owned = std::make_unique<FakeBackend>();
-    fake = owned.get();
-    platform::InstallBackend(std::move(owned));
-    platform::mouseDriver.Reset();
-    ResetProgram();
-  }
-  void TearDown() override {
-    RemoveTickTimer();
-    ResetProgram();
-    platform::InstallBackend(nullptr);
-  }
-  FakeBackend* fake = nullptr;
-};
+using ShellUnit = testing::FakeBackendTest<ResetProgram>;
 
 using MenuPointer = ShellUnit;
 
