@@ -98,7 +98,7 @@ void HideToTextMode() {
   EnterTextMode();
   WaitMs(500);
   FlushKeyboard();
-  do input.LastKey = ReadKeyChar();
+  do input.LastKey = ReadCommandKey();
   while (input.LastKey != 'q');
   EnterGraphicsMode();
   LoadPalette("qx.pal");  // the mode switch lost it

@@ -167,22 +167,28 @@ bool KeyWaiting() {
   return !keyBuffer.Bytes.empty();
 }
 
-std::uint8_t ReadKey() {
+TypedKey ReadTypedKey() {
   HonourBreak();
   B().TakeInput(KeyCall::Read);
   while (keyBuffer.Bytes.empty()) {
     B().WaitForInput();
     HonourBreak();
   }
-  const std::uint8_t k = keyBuffer.Bytes.front();
+  TypedKey k{keyBuffer.Bytes.front(), 0};
   keyBuffer.Bytes.pop_front();
+  if (!keyBuffer.Places.empty()) {
+    k.Place = keyBuffer.Places.front();
+    keyBuffer.Places.pop_front();
+  }
   return k;
 }
+
+std::uint8_t ReadKey() { return ReadTypedKey().Character; }
 
 void FlushKeys() {
   HonourBreak();
   B().TakeInput(KeyCall::Flush);  // keys already typed but not yet taken in go too
-  keyBuffer.Bytes.clear();
+  keyBuffer.Reset();
 }
 
 // --- Time ----------------------------------------------------------------------------------------
@@ -221,8 +227,11 @@ std::uint64_t DeliverTicksDue(std::uint64_t nowNs) {
 
 // --- Events --------------------------------------------------------------------------------------
 
-void KeyPressed(std::string_view bytes) {
-  for (char c : bytes) keyBuffer.Bytes.push_back(static_cast<std::uint8_t>(c));
+void KeyPressed(std::string_view bytes, std::uint8_t place) {
+  for (char c : bytes) {
+    keyBuffer.Bytes.push_back(static_cast<std::uint8_t>(c));
+    keyBuffer.Places.push_back(place);
+  }
 }
 
 void PointerMoved(int x, int y) {

@@ -64,10 +64,15 @@ struct ConsoleState {
 extern ConsoleState console;
 
 // The type-ahead buffer: code page 737 characters, a key without one as 0 and its scan code.
+// Places, in step with Bytes, holds each character's key place (see TypedKey), 0 for none.
 struct KeyBuffer {
   std::deque<std::uint8_t> Bytes;
+  std::deque<std::uint8_t> Places;
 
-  void Reset() { Bytes.clear(); }
+  void Reset() {
+    Bytes.clear();
+    Places.clear();
+  }
 };
 extern KeyBuffer keyBuffer;
 
@@ -85,8 +90,9 @@ void ResetMachine();
 
 // --- Events from the backend ---------------------------------------------------------------------
 
-// Characters typed, into the type-ahead buffer in order.
-void KeyPressed(std::string_view bytes);
+// Characters typed, into the type-ahead buffer in order, each with the key place place (a letter
+// 'a'..'z' or 0, see TypedKey).
+void KeyPressed(std::string_view bytes, std::uint8_t place = 0);
 // The pointer moved to (x, y) in driver units; clamped to the screen.
 void PointerMoved(int x, int y);
 // A button went down or up (ButtonLeft, ButtonRight, ButtonMiddle); the left button's release is

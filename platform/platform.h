@@ -75,6 +75,17 @@ std::uint8_t ReadKey();
 // Empties the type-ahead buffer.
 void FlushKeys();
 
+// A key character with its place: when a key in a Latin letter's place on the keyboard types a sign
+// that on a Latin layout is another key's (the Greek layout types ';' in q's place), Place is that
+// letter, 'a'..'z'; for every other character it is 0. The character alone does not tell the q
+// place's ';' from the ';' key.
+struct TypedKey {
+  std::uint8_t Character = 0;
+  std::uint8_t Place = 0;
+};
+// ReadKey, with the character's place.
+TypedKey ReadTypedKey();
+
 // --- Time ------------------------------------------------------------------------------------
 
 // A plain delay; the ticks go on meanwhile, input is not looked at.

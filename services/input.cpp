@@ -1,6 +1,7 @@
 // Mouse and keyboard input: every mouse-driver call goes through the one shared register block.
 #include "services/input.h"
 
+#include "services/command_keys.h"
 #include "services/tick_timer.h"
 
 namespace binora {
@@ -66,9 +67,10 @@ void WaitSecondsOrInput(int n) {
 void FlushKeyboard() { platform::FlushKeys(); }
 bool KeyWaiting() { return platform::KeyWaiting(); }
 std::uint8_t ReadKeyChar() { return platform::ReadKey(); }
+std::uint8_t ReadCommandKey() { return CommandKey(platform::ReadTypedKey()); }
 
 void ReadKeyIfAny() {
-  if (KeyWaiting()) input.LastKey = ReadKeyChar();
+  if (KeyWaiting()) input.LastKey = ReadCommandKey();
 }
 
 void WaitMs(std::uint16_t ms) { platform::DelayMs(ms); }

@@ -12,7 +12,7 @@ struct InputState {
   platform::MouseRegisters MouseRegisters;
   std::int16_t MouseX = 0;   // 0..319, CX div 2 of the last PollMouse
   std::int16_t MouseY = 0;   // 0..199
-  std::uint8_t LastKey = 0;  // a space means no key pending
+  std::uint8_t LastKey = 0;  // the last key read as a command (ReadCommandKey); a space: none pending
 
   std::uint16_t MouseButtons() const { return MouseRegisters.bx; }
   void Reset() { *this = InputState{}; }
@@ -44,7 +44,9 @@ void WaitSecondsOrInput(int n);
 void FlushKeyboard();
 bool KeyWaiting();
 std::uint8_t ReadKeyChar();
-// If a key waits, LastKey = ReadKeyChar; otherwise LastKey is unchanged.
+// Waits for a key and returns its command (services/command_keys.h): what LastKey holds.
+std::uint8_t ReadCommandKey();
+// If a key waits, LastKey = ReadCommandKey; otherwise LastKey is unchanged.
 void ReadKeyIfAny();
 // A plain delay; input is not looked at.
 void WaitMs(std::uint16_t ms);

@@ -66,7 +66,7 @@ void ReplayBackend::Fire(const ScriptEvent& e) {
       ButtonUp(e.button);
       break;
     case EventKind::Key:
-      KeyPressed(e.keys);
+      KeyPressed(e.keys, e.place);
       break;
     case EventKind::Break:
       BreakRequested();

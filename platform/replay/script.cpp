@@ -63,6 +63,12 @@ constexpr std::array<KeyName, 25> kKeyNames = {{
     {"f6", 0, 64},  {"f7", 0, 65},    {"f8", 0, 66},       {"f9", 0, 67},    {"f10", 0, 68},
 }};
 
+// The characters that travel with a key place (platform::TypedKey): ASCII signs, not letters.
+bool PlacedSign(std::uint8_t c) {
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c > ' ' && c < 127 && !letter;
+}
+
 // The bytes of a sequence in hex, "C0 AF", for a message about them.
 std::string HexBytes(std::string_view bytes) {
   static constexpr char digits[] = "0123456789ABCDEF";
@@ -255,11 +261,23 @@ class Parser {
       if (named != kKeyNames.end()) {
         e.keys.push_back(static_cast<char>(named->character));
         if (named->character == 0) e.keys.push_back(static_cast<char>(named->scanCode));
+      } else if (k.size() == 6 && k.substr(0, 5) == "ctrl-" && k[5] >= 'a' && k[5] <= 'z') {
+        // Ctrl with a letter, which types no character of its own: ctrl-a is 1.
+        e.keys.push_back(static_cast<char>(k[5] - 'a' + 1));
       } else {
-        auto chars = Characters(k);
+        // A sign typed in a letter's place: ";@q" is the Greek layout's ';' from q's key.
+        std::string_view sign = k;
+        if (k.size() >= 3 && k[k.size() - 2] == '@' && k.back() >= 'a' && k.back() <= 'z') {
+          sign = k.substr(0, k.size() - 2);
+          e.place = static_cast<std::uint8_t>(k.back());
+        }
+        auto chars = Characters(sign);
         if (chars.index() == 1) return fail(std::get<1>(chars));
         if (std::get<0>(chars).size() != 1) return fail("unknown key '" + std::string(k) + "'");
         e.keys = std::get<0>(chars);
+        if (e.place != 0 && !PlacedSign(static_cast<std::uint8_t>(e.keys[0])))
+          return fail("only an ASCII sign other than a letter takes a key place, found '" + std::string(k) +
+                      "'");
       }
       Add(e);
     } else if (command == "type") {
@@ -307,6 +325,39 @@ class Parser {
 };
 
 }  // namespace
+
+std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
+  for (const KeyName& n : kKeyNames) {
+    const bool reads = n.character != 0
+                           ? characters.size() == 1 && static_cast<std::uint8_t>(characters[0]) == n.character
+                           : characters.size() == 2 && characters[0] == '\0' &&
+                                 static_cast<std::uint8_t>(characters[1]) == n.scanCode;
+    if (reads && place == 0) return std::string(n.name);
+  }
+  if (characters.size() != 1) return "";
+  const auto c = static_cast<std::uint8_t>(characters[0]);
+  if (c >= 1 && c <= 26 && place == 0) return std::string("ctrl-") + static_cast<char>('a' + c - 1);
+  // Other control characters and the blanks would not read back as themselves.
+  if (c <= ' ' || c == 127) return "";
+  if (place != 0 && (!PlacedSign(c) || place < 'a' || place > 'z')) return "";
+  const char32_t cp = cp737::ToUnicode(c);
+  std::string text;
+  if (cp < 0x80) {
+    text.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  if (place != 0) {
+    text.push_back('@');
+    text.push_back(static_cast<char>(place));
+  }
+  return text;
+}
 
 std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) {
   return Parser().Run(text);

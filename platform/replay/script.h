@@ -20,6 +20,7 @@ struct ScriptEvent {
   std::uint16_t x = 0, y = 0;  // Move: screen pixels
   std::uint16_t button = 0;    // Down, Up: ButtonLeft, ButtonRight or ButtonMiddle
   std::string keys;            // Key: the characters put into the type-ahead buffer, in order
+  std::uint8_t place = 0;      // Key: their key place (platform::TypedKey), 0 for none
   std::string file;            // Shot
   ShotFormat format = ShotFormat::Raw;
   int line = 0;  // the script line it came from
@@ -46,6 +47,11 @@ struct ScriptError {
   int line = 0;
   std::string message;
 };
+
+// The K of a "key K" line that puts these characters, with this key place, into the type-ahead
+// buffer: a key name ("esc", "up"), a character ("π"), or a sign and its place (";@q"); "" when
+// no key line types them (several characters, a control character, a place with a letter).
+std::string KeyScriptText(std::string_view characters, std::uint8_t place = 0);
 
 // Reads a whole script. Pure: no files, no output.
 std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text);

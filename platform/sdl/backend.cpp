@@ -193,6 +193,8 @@ class SdlBackend final : public Backend {
 
   // Input.
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
+  // The key whose text comes next: its place travels with what it typed.
+  SDL_Scancode textKey_ = SDL_SCANCODE_UNKNOWN;
   // A press not yet read by the driver (mouseDriver.PressUnread) holds back the events after it
   // (its release above all), so that even the shortest click is seen by a loop that polls for
   // the button down.
@@ -534,6 +536,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mods = e.key.keysym.mod;
       dropText_ = (mods & KMOD_ALT) != 0;
+      textKey_ = e.key.keysym.scancode;
       if (mods & KMOD_ALT) {
         // Platform keys; nothing typed with Alt reaches the game.
         if (e.key.repeat) break;
@@ -558,13 +561,16 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       KeyPressed(KeyDownCharacters(key, mods));
       break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
       if (dropText_) {
         dropText_ = false;
         break;
       }
-      KeyPressed(TextCharacters(e.text.text));
+      const std::string typed = TextCharacters(e.text.text);
+      KeyPressed(typed, KeyPlace(typed, textKey_));
+      textKey_ = SDL_SCANCODE_UNKNOWN;
       break;
+    }
     default:
       break;
   }

@@ -51,9 +51,18 @@ std::string TextCharacters(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     int b = cp737::FromUnicode(cp737::NextCodePoint(utf8, i));
-    if (b >= 32) out.push_back(static_cast<char>(b));
+    if (b >= 32 && b != 127) out.push_back(static_cast<char>(b));
   }
   return out;
+}
+
+std::uint8_t KeyPlace(std::string_view characters, SDL_Scancode scancode) {
+  if (characters.size() != 1 || scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) return 0;
+  const auto c = static_cast<unsigned char>(characters[0]);
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  // A Greek letter tells its key by itself, and so does a Latin one on any layout.
+  if (c <= ' ' || c >= 127 || letter) return 0;
+  return static_cast<std::uint8_t>('a' + (scancode - SDL_SCANCODE_A));
 }
 
 }  // namespace platform::desktop

@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 using platform::desktop::KeyDownCharacters;
+using platform::desktop::KeyPlace;
 using platform::desktop::TextCharacters;
 
 TEST(DesktopKeys, KeysWithoutTextGiveTheirPcCodes) {
@@ -61,6 +62,30 @@ TEST(DesktopKeys, TextBecomesCodePage737) {
   EXPECT_EQ(TextCharacters("a"), "a");
   EXPECT_EQ(TextCharacters("Ωμέγα"), "\x97\xa3\xe2\x9a\x98");
   EXPECT_EQ(TextCharacters("é€x"), "x");  // characters the code page lacks are dropped
+}
+
+TEST(DesktopKeys, ASignTypedInALettersPlaceTellsThePlace) {
+  struct Case {
+    const char* typed;  // code page 737
+    SDL_Scancode key;
+    std::uint8_t place;
+  } const cases[] = {
+      {";", SDL_SCANCODE_Q, 'q'},        // the Greek layout's q place, and with Shift
+      {":", SDL_SCANCODE_Q, 'q'},        //
+      {";", SDL_SCANCODE_SEMICOLON, 0},  // the Latin layout's ';' key
+      {"q", SDL_SCANCODE_Q, 0},          // letters tell their key by themselves, Latin
+      {"Q", SDL_SCANCODE_Q, 0},          //
+      {"a", SDL_SCANCODE_Q, 0},          // on another Latin layout
+      {"\xa7", SDL_SCANCODE_P, 0},       // or Greek (π)
+      {"1", SDL_SCANCODE_A, 'a'},        // a digit in a letter's place
+      {"-", SDL_SCANCODE_Z, 'z'},        //
+      {" ", SDL_SCANCODE_A, 0},          // not a sign
+      {";;", SDL_SCANCODE_Q, 0},         // more than one character at once
+      {";", SDL_SCANCODE_UNKNOWN, 0},    // text with no key before it
+      {";", SDL_SCANCODE_1, 0},          // a key that is no letter's
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyPlace(c.typed, c.key), c.place) << c.typed << " " << int(c.key);
+  EXPECT_EQ(TextCharacters("\x7f"), "");
 }
 
 TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
@@ -113,11 +138,12 @@ class DesktopBackendTest : public ::testing::Test {
     e.button.y = y;
     Push(e);
   }
-  static void KeyDown(SDL_Keycode key, Uint16 mods = 0) {
+  static void KeyDown(SDL_Keycode key, Uint16 mods = 0, SDL_Scancode place = SDL_SCANCODE_UNKNOWN) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
     e.key.keysym.mod = mods;
+    e.key.keysym.scancode = place;
     Push(e);
   }
   static void Text(const char* utf8) {
@@ -185,6 +211,23 @@ TEST_F(DesktopBackendTest, KeysReachTheTypeAheadBufferButAltKeysDoNot) {
   Text("x");
   platform::FlushKeys();
   EXPECT_FALSE(platform::KeyWaiting());
+}
+
+TEST_F(DesktopBackendTest, TheTextOfAKeyInALettersPlaceCarriesThePlace) {
+  KeyDown(SDLK_SEMICOLON, 0, SDL_SCANCODE_Q);  // the Greek layout's q place
+  Text(";");
+  KeyDown(SDLK_SEMICOLON, 0, SDL_SCANCODE_SEMICOLON);  // the Latin layout's ';' key
+  Text(";");
+  KeyDown(SDLK_q, 0, SDL_SCANCODE_Q);
+  Text("π");  // a layout's letter
+  Text(";");  // text of no key of its own (an input method's)
+  std::string got;
+  for (int i = 0; i < 4; ++i) {
+    const platform::TypedKey k = platform::ReadTypedKey();
+    got += char(k.Character);
+    got += k.Place ? char(k.Place) : '-';
+  }
+  EXPECT_EQ(got, ";q;-\xa7-;-");
 }
 
 TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheProgramFromAWait) {

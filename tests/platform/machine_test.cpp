@@ -185,6 +185,31 @@ TEST_F(MachineTest, KeysComeInTheOrderTypedAndAReadWaitsForOne) {
   EXPECT_EQ(platform::ReadKey(), 'd') << "the held key went with the flush";
 }
 
+TEST_F(MachineTest, EachCharacterKeepsTheKeyPlaceItWasTypedWith) {
+  auto typed = [](int n) {
+    std::string got;
+    for (int i = 0; i < n; ++i) {
+      const platform::TypedKey k = platform::ReadTypedKey();
+      got += char(k.Character);
+      got += k.Place ? char(k.Place) : '-';
+    }
+    return got;
+  };
+  platform::KeyPressed(";", 'q');
+  platform::KeyPressed("ab");
+  platform::KeyPressed(":;", 'q');
+  EXPECT_EQ(typed(5), ";qa-b-:q;q");
+  // A plain read takes the place along, and a flush empties the places with the characters.
+  platform::KeyPressed(";", 'q');
+  platform::KeyPressed(";");
+  EXPECT_EQ(platform::ReadKey(), ';');
+  EXPECT_EQ(typed(1), ";-");
+  platform::KeyPressed(";", 'q');
+  platform::FlushKeys();
+  platform::KeyPressed(";");
+  EXPECT_EQ(typed(1), ";-");
+}
+
 TEST_F(MachineTest, AFreshBackendFindsAFreshMachineButTheGamesFrameBuffer) {
   static std::uint8_t frame[platform::ScreenBufferBytes];
   platform::AttachFrameBuffer(frame);

@@ -40,6 +40,11 @@ ScriptEvent Keys(std::uint64_t t, std::string keys, int line = 1) {
   e.timeMs = t, e.kind = EventKind::Key, e.keys = std::move(keys), e.line = line;
   return e;
 }
+ScriptEvent PlacedKey(std::uint64_t t, std::string keys, std::uint8_t place) {
+  ScriptEvent e = Keys(t, std::move(keys));
+  e.place = place;
+  return e;
+}
 ScriptEvent Plain(std::uint64_t t, EventKind k) {
   ScriptEvent e;
   e.timeMs = t, e.kind = k, e.line = 1;
@@ -89,6 +94,12 @@ TEST(ReplayScript, EachCommandBecomesItsEvents) {
       {"1 key α", {Keys(1, "\x98")}},
       {"1 key Ω", {Keys(1, "\x97")}},
       {"1 key ώ", {Keys(1, "\xe9")}},
+      {"1 key ;@q", {PlacedKey(1, ";", 'q')}},
+      {"1 key :@q", {PlacedKey(1, ":", 'q')}},
+      {"1 key @@z", {PlacedKey(1, "@", 'z')}},
+      {"1 key @", {Keys(1, "@")}},
+      {"1 key ctrl-c", {Keys(1, "\x03")}},
+      {"1 key ;", {Keys(1, ";")}},
       {"3 type Νίκος 2", {Keys(3, "\x8c\xe5\xa1\xa6\xaa 2")}},
       {"3 type   a  b ", {Keys(3, "a  b ")}},
       {"9 break", {Plain(9, EventKind::Break)}},
@@ -156,6 +167,16 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
       {"10 key F1", 1},
       {"10 key é", 1},
       {"10 key a b", 1},
+      {"10 key ;@", 1},
+      {"10 key ;@Q", 1},
+      {"10 key ;@qq", 1},
+      {"10 key a@q", 1},
+      {"10 key π@p", 1},
+      {"10 key esc@q", 1},
+      {"10 key  @q", 1},
+      {"10 key ctrl-", 1},
+      {"10 key ctrl-A", 1},
+      {"10 key ctrl-ab", 1},
       {"10 type", 1},
       {"10 type   ", 1},
       {"10 type caf\xc3\xa9", 1},
@@ -188,6 +209,41 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
     EXPECT_EQ(std::get<ScriptError>(r).line, c.line) << c.script;
     EXPECT_FALSE(std::get<ScriptError>(r).message.empty());
   }
+}
+
+// The recorder writes each key with KeyScriptText: what it writes reads back as the same key.
+TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSame) {
+  using std::string_literals::operator""s;
+  const struct {
+    std::string characters;
+    std::uint8_t place;
+    std::string text;
+  } named[] = {
+      {"\x1b", 0, "esc"},    {" ", 0, "space"},        {"\0H"s, 0, "up"}, {"\0D"s, 0, "f10"},
+      {"p", 0, "p"},         {"\xa7", 0, "π"},         {"\xe9", 0, "ώ"},  {";", 0, ";"},
+      {";", 'q', ";@q"},     {":", 'q', ":@q"},        {"#", 0, "#"},     {"\x01", 0, "ctrl-a"},
+      {"\x1a", 0, "ctrl-z"}, {"\x08", 0, "backspace"},
+  };
+  for (const auto& n : named)
+    EXPECT_EQ(platform::replay::KeyScriptText(n.characters, n.place), n.text) << n.text;
+  // Every character the desktop can type: Ctrl with a letter (1 to 26), Esc, the code page's
+  // characters from the space on but DEL, and an ASCII sign other than a letter at a letter's place.
+  for (int c = 0; c < 256; ++c)
+    for (std::uint8_t place : {std::uint8_t(0), std::uint8_t('q'), std::uint8_t('z')}) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      const bool typed =
+          place == 0 ? (c >= 1 && c <= 27) || (c >= 32 && c != 127) : c > 32 && c < 127 && !letter;
+      const std::string characters(1, char(c));
+      const std::string text = platform::replay::KeyScriptText(characters, place);
+      EXPECT_EQ(!text.empty(), typed) << c << " at " << int(place);
+      if (text.empty()) continue;
+      const std::string line = "1 key " + text;
+      EXPECT_EQ(Parse(line).events, std::vector<ScriptEvent>{PlacedKey(1, characters, place)}) << line;
+    }
+  // No key line types these: a letter has no place, and neither has a key name.
+  for (auto [characters, place] : {std::pair{"a"s, 'q'}, std::pair{"\xa7"s, 'p'}, std::pair{"\x1b"s, 'q'},
+                                   std::pair{"\x1c"s, '\0'}, std::pair{"ab"s, '\0'}, std::pair{""s, '\0'}})
+    EXPECT_EQ(platform::replay::KeyScriptText(characters, std::uint8_t(place)), "") << characters;
 }
 
 TEST(ReplayProgram, MalformedScriptStopsBeforeTheGameStarts) {

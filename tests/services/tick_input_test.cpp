@@ -1,4 +1,5 @@
-// Unit tests of the tick rules, the input waits and the file check, on the scripted player.
+// Unit tests of the tick rules, the input waits, the command keys and the file check, on the
+// scripted player.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp737.h"
 #include "platform/machine.h"
+#include "services/command_keys.h"
 #include "services/data_files.h"
 #include "services/input.h"
 #include "services/reset.h"
@@ -159,6 +162,68 @@ TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
   EXPECT_EQ(input.MouseY, 199);
   EXPECT_EQ(input.MouseButtons(), 2);
   EXPECT_EQ(input.MouseRegisters.cx, 100);
+}
+
+std::uint8_t Cp737(char32_t c) { return static_cast<std::uint8_t>(platform::cp737::FromUnicode(c)); }
+
+TEST(CommandKeys, TheGreekLayoutsKeysGiveTheLatinCommandsAndNothingElseChanges) {
+  struct Case {
+    char32_t character;
+    std::uint8_t place;
+    char32_t command;
+  } const cases[] = {
+      // The Latin layout: every key is its own character; its ';' key has no place.
+      {U'b', 0, U'b'},
+      {U'p', 0, U'p'},
+      {U'P', 0, U'P'},
+      {U'q', 0, U'q'},
+      {U'x', 0, U'x'},
+      {U'n', 0, U'n'},
+      {U'N', 0, U'N'},
+      {U'o', 0, U'o'},
+      {U'O', 0, U'O'},
+      {U'c', 0, U'c'},
+      {U';', 0, U';'},
+      {U':', 0, U':'},
+      // The Greek layout, key for key.
+      {U'β', 0, U'b'},
+      {U'π', 0, U'p'},
+      {U'Π', 0, U'P'},
+      {U';', 'q', U'q'},
+      {U'χ', 0, U'x'},
+      {U'ν', 0, U'n'},
+      {U'Ν', 0, U'N'},
+      {U'ο', 0, U'o'},
+      {U'Ο', 0, U'O'},
+      // Keys that are no command on the Latin layout either: Shift with q's place, the c key, the
+      // capital B and X, a ';' from another place.
+      {U':', 'q', U':'},
+      {U'ψ', 0, U'ψ'},
+      {U'Β', 0, U'Β'},
+      {U'Χ', 0, U'Χ'},
+      {U'θ', 0, U'θ'},
+      {U';', 'w', U';'},
+  };
+  for (const Case& c : cases) {
+    const std::uint8_t got = CommandKey({Cp737(c.character), c.place});
+    EXPECT_EQ(got, Cp737(c.command)) << "U+" << std::hex << std::uint32_t(c.character) << " at '"
+                                     << char(c.place ? c.place : '-') << "'";
+  }
+}
+
+TEST_F(Input, CommandsAreReadAsCommandsAndTheNameEntrysKeysAsTyped) {
+  platform::KeyPressed(";", 'q');
+  platform::KeyPressed(";");
+  platform::KeyPressed("\xA7");  // π
+  ReadKeyIfAny();
+  EXPECT_EQ(input.LastKey, 'q');
+  ReadKeyIfAny();
+  EXPECT_EQ(input.LastKey, ';');
+  EXPECT_EQ(ReadCommandKey(), 'p');
+  platform::KeyPressed(";", 'q');
+  platform::KeyPressed("\xA7");
+  EXPECT_EQ(ReadKeyChar(), ';');
+  EXPECT_EQ(ReadKeyChar(), 0xA7);
 }
 
 // Every data file is tested by opening it for reading and writing; its contents do not count.

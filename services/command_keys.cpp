@@ -1,0 +1,41 @@
+// The command keys of the Greek layout, which gives Greek letters where the Latin layout gives
+// the command letters.
+#include "services/command_keys.h"
+
+#include <array>
+
+#include "platform/cp737.h"
+
+namespace binora {
+
+namespace {
+
+struct GreekCommand {
+  std::uint8_t greek;  // code page 737
+  std::uint8_t command;
+};
+
+constexpr std::uint8_t Cp737(char32_t letter) { return static_cast<std::uint8_t>(platform::cp737::FromUnicode(letter)); }
+
+constexpr std::array<GreekCommand, 8> GreekCommands = {{
+    {Cp737(U'β'), 'b'},
+    {Cp737(U'π'), 'p'},
+    {Cp737(U'Π'), 'P'},
+    {Cp737(U'χ'), 'x'},
+    {Cp737(U'ν'), 'n'},
+    {Cp737(U'Ν'), 'N'},
+    {Cp737(U'ο'), 'o'},
+    {Cp737(U'Ο'), 'O'},
+}};
+
+}  // namespace
+
+std::uint8_t CommandKey(platform::TypedKey key) {
+  for (const GreekCommand& g : GreekCommands)
+    if (key.Character == g.greek) return g.command;
+  // The ';' key of a Latin layout has no place and stays a ';'.
+  if (key.Character == ';' && key.Place == 'q') return 'q';
+  return key.Character;
+}
+
+}  // namespace binora
