@@ -15,7 +15,9 @@ struct GreekCommand {
   std::uint8_t command;
 };
 
-constexpr std::uint8_t Cp737(char32_t letter) { return static_cast<std::uint8_t>(platform::cp737::FromUnicode(letter)); }
+constexpr std::uint8_t Cp737(char32_t letter) {
+  return static_cast<std::uint8_t>(platform::cp737::FromUnicode(letter));
+}
 
 constexpr std::array<GreekCommand, 8> GreekCommands = {{
     {Cp737(U'β'), 'b'},

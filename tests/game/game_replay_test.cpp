@@ -1,13 +1,16 @@
 // Whole games played through binora-replay: pairs, mismatches, time-outs, pauses, helps, the
-// hidden keys and the questions, checked against the screen's index bytes.
+// hidden keys and the questions, on the Latin and the Greek layout, checked against the screen's
+// index bytes.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -464,6 +467,98 @@ TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
   // With no help left, a b changes nothing.
   EXPECT_EQ(run->FaceUpCells("none"), up);
   EXPECT_TRUE(Shows(run->Shot("none"), 48, 184, "400", 0, 239));
+}
+
+using GameRun = Run;  // inside a test, Run is the test's own
+
+// A Greek player's keys: the same game as with the Latin command letter, shot for shot, and the
+// command did what it does.
+TEST_F(GameReplayTest, TheGreekLayoutsCommandKeysPlayAsTheLatinOnes) {
+  using Check = std::function<::testing::AssertionResult(GameRun&)>;
+  auto expect = [](bool ok, const char* what) {
+    return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << what;
+  };
+  const std::string pause =
+      "19900 shot before.raw\n20000 key %K\n21000 shot during.raw\n22000 key space\n22500 shot after.raw\n"
+      "23000 close\n";
+  const Check paused = [&](GameRun& r) {
+    return expect(Shows(r.Shot("during"), 128, 88, "PAUSE", 1, 63), "no pause");
+  };
+  const std::string exitAsked =
+      "20000 key esc\n20500 shot ask.raw\n21000 key %K\n21500 shot during.raw\n22000 close\n";
+  const std::string menuAsked =
+      "20000 click 290 43\n20500 shot ask.raw\n21000 key %K\n21500 shot during.raw\n22000 close\n";
+  const Check answeredNo = [&](GameRun& r) {
+    return expect(DialogFrame(r.Shot("ask")) && !DialogFrame(r.Shot("during")) && r.result.exitCode == 0,
+                  "the question was not answered no");
+  };
+  const Check backInMenu = [&](GameRun& r) { return expect(EndsInMenuExit(r), "not back in the menu"); };
+  const struct {
+    const char* latin;
+    const char* greek;
+    std::string script;
+    Check check;
+  } cases[] = {
+      {"p", "π", pause, paused},
+      {"P", "Π", pause, paused},
+      {"b", "β", "20000 key %K\n20500 shot during.raw\n21000 close\n",
+       [&](GameRun& r) { return expect(Shows(r.Shot("during"), 288, 184, "1", 0, 240), "no help spent"); }},
+      // The q place's key hides the game, and again ends the hidden screen.
+      {"q", ";@q",
+       "19900 shot before.raw\n20000 key %K\n21000 shot during.raw\n22000 key %K\n22500 shot after.raw\n"
+       "23000 close\n",
+       [&](GameRun& r) {
+         return expect(r.Shot("during").AllAre(0, 0, 319, 199, 0) &&
+                           SameArea(r.Shot("before"), r.Shot("after"), 0, 0, 254, 199),
+                       "not hidden and back");
+       }},
+      {"x", "χ", "20000 key %K\n21000 key esc\n", backInMenu},
+      {"n", "ν", "20000 key esc\n20500 key %K\n",
+       [&](GameRun& r) {
+         return expect(Lines(r).back() == "Exiting from binora...", "the program did not end");
+       }},
+      {"N", "Ν", "20000 key esc\n20500 key %K\n",
+       [&](GameRun& r) {
+         return expect(Lines(r).back() == "Exiting from binora...", "the program did not end");
+       }},
+      {"o", "ο", exitAsked, answeredNo},
+      {"O", "Ο", exitAsked, answeredNo},
+      {"n", "ν", "20000 click 290 43\n21000 key %K\n22000 key esc\n", backInMenu},
+      {"o", "ο", menuAsked, answeredNo},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.latin) + " / " + c.greek + " in\n" + c.script);
+    auto withKey = [&c](const char* key) { return std::regex_replace(c.script, std::regex("%K"), key); };
+    auto latin = Play(Start(EasyY) + withKey(c.latin));
+    auto greek = Play(Start(EasyY) + withKey(c.greek));
+    EXPECT_TRUE(c.check(*latin)) << "Latin";
+    EXPECT_TRUE(c.check(*greek)) << "Greek";
+    EXPECT_EQ(greek->result.exitCode, latin->result.exitCode);
+    EXPECT_EQ(greek->result.out, latin->result.out);
+    const std::string script = Start(EasyY) + c.script;
+    const std::regex shot(R"(shot (\w+)\.raw)");
+    for (auto m = std::sregex_iterator(script.begin(), script.end(), shot); m != std::sregex_iterator();
+         ++m) {
+      const std::string name = (*m)[1];
+      EXPECT_EQ(greek->Shot(name).pixels, latin->Shot(name).pixels) << name;
+      EXPECT_EQ(greek->Shot(name).palette, latin->Shot(name).palette) << name;
+    }
+  }
+}
+
+// The ';' key of a Latin layout, the q place with Shift (':') and the c place's ψ are no commands;
+// only the q place's ';' hides the game and ends the hidden screen.
+TEST_F(GameReplayTest, OnlyTheQPlacesSemicolonHidesTheGameAndEndsTheHiddenScreen) {
+  auto run = Play(Start(EasyY) +
+                  "19900 shot before.raw\n20000 key ;\n20100 key :@q\n20200 key ψ\n21000 shot still.raw\n"
+                  "21500 key ;@q\n22000 shot text.raw\n22500 key ;\n22600 key :@q\n23000 shot stilltext.raw\n"
+                  "23500 key ;@q\n24000 shot after.raw\n24500 close\n");
+  EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("still"), 0, 0, 254, 199));
+  EXPECT_TRUE(Shows(run->Shot("still"), 288, 184, "2", 0, 240)) << "no helps given";
+  EXPECT_TRUE(run->Shot("text").AllAre(0, 0, 319, 199, 0));
+  EXPECT_TRUE(run->Shot("stilltext").AllAre(0, 0, 319, 199, 0));
+  EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 0, 0, 254, 199));
+  EXPECT_EQ(run->result.exitCode, 0);
 }
 
 // Helps end each level at once: c gives ten more (the key that closes the start page is read by

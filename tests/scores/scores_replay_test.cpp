@@ -217,6 +217,18 @@ TEST_F(ScoreRun, AShortTableTakesTheResultBelowItsLastEntry) {
   EXPECT_EQ(dir.Read("score"), Encode(now));
 }
 
+// On the Greek layout the command keys' letters and the q place's ';' are a name's characters.
+TEST_F(ScoreRun, ANameTypedOnTheGreekLayoutIsStoredAsTyped) {
+  const HighScoreTable old = Named({500, 400});
+  dir.Write("score", Encode(old));
+  ReplayResult r = Run(
+      kToGameOver + "219000 type πβ\n219010 key ;@q\n219020 type χνοΟ\n219100 key enter\n219300 key esc\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  HighScoreTable now = old;
+  now.push_back({cp737::FromUtf8("πβ;χνοΟ"), 0});
+  EXPECT_EQ(dir.Read("score"), Encode(now));
+}
+
 TEST_F(ScoreRun, AWindowClosedAtTheNamePromptKeepsTheOldTable) {
   const std::string bytes = Encode(Named({-1, -2, -3, -4, -5, -6, -7, -8, -9, -10}));
   dir.Write("score", bytes);
