@@ -5,7 +5,7 @@
 set -e
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
 libfreetype-dev libpng-dev libgif-dev fonts-noto-color-emoji fonts-dejavu-core \
-clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils openbox imagemagick console-setup-linux \
+clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox imagemagick console-setup-linux \
 python3 dpkg-dev desktop-file-utils groff-base lintian appstream emscripten chromium"
 missing=""
 for p in $PACKAGES; do
