@@ -154,7 +154,8 @@ void RecordingClock::KeepLimit(bool always) {
   if (fd_ < 0 || writeFailed_ || (!always && nowMs + kRecordingLimitMarginMs / 2 < limitMs_)) return;
   limitMs_ = std::min(nowMs + kRecordingLimitMarginMs, replay::MaxTimeMs);
   const std::string limit = LimitLine(limitMs_);
-  const std::string_view digits = std::string_view(limit).substr(limit.size() - 1 - kLimitDigits, kLimitDigits);
+  const std::string_view digits =
+      std::string_view(limit).substr(limit.size() - 1 - kLimitDigits, kLimitDigits);
   if (pwrite(fd_, digits.data(), digits.size(), off_t(limitAt_)) != ssize_t(digits.size())) {
     writeFailed_ = true;
     ErrorLine("binora: the recording cannot be written any further");

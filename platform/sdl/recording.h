@@ -109,9 +109,9 @@ class RecordingClock final : public VirtualClock {
   std::deque<replay::ScriptEvent> coming_;  // written, not yet given to the game
   std::uint32_t clockHundredths_ = 0;
   int fd_ = -1;
-  std::uint64_t end_ = 0;          // where the next line goes
-  std::uint64_t limitAt_ = 0;      // where the limit's digits are
-  std::uint64_t limitMs_ = 0;      // as written
+  std::uint64_t end_ = 0;           // where the next line goes
+  std::uint64_t limitAt_ = 0;       // where the limit's digits are
+  std::uint64_t limitMs_ = 0;       // as written
   std::uint64_t wallOffsetNs_ = 0;  // the wall clock's reading at virtual 0, and the stalls given up
   bool writeFailed_ = false;
   bool closeWritten_ = false;

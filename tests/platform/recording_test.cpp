@@ -1,5 +1,7 @@
 // A recorded game: the lines it writes, read back by the replay's parser, and its clock, which must
 // give every input at the call at which the replay gives that line.
+#include "platform/sdl/recording.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +15,6 @@
 #include "platform/mouse_driver.h"
 #include "platform/replay/backend.h"
 #include "platform/replay/script.h"
-#include "platform/sdl/recording.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
@@ -81,7 +82,8 @@ TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
 TEST(RecordingLines, KeysAreSplitOneAKeyAndControlCodesWithoutANameHaveNoWord) {
   EXPECT_EQ(platform::desktop::SplitKeys(std::string("a\0Hb\r", 5)),
             (std::vector<std::string>{"a", std::string("\0H", 2), "b", "\r"}));
-  EXPECT_EQ(platform::desktop::SplitKeys(std::string("\0", 1)), (std::vector<std::string>{std::string("\0", 1)}));
+  EXPECT_EQ(platform::desktop::SplitKeys(std::string("\0", 1)),
+            (std::vector<std::string>{std::string("\0", 1)}));
   // Ctrl+A, Ctrl+J (a line end), a scan code without a name (F11), DEL.
   for (const std::string& key : {std::string("\x01"), std::string("\n"), std::string("\0\x57", 2),
                                  std::string("\x7f"), std::string("ab")})
@@ -242,9 +244,9 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
     const std::string line = platform::desktop::EventLine(e);
     commands.push_back(line.substr(line.find(' ') + 1));
   }
-  EXPECT_EQ(commands, (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n", "up left\n",
-                                                "key x\n", "key up\n", "key z\n", "key r\n", "key s\n",
-                                                "key t\n"}));
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n", "up left\n",
+                                      "key x\n", "key up\n", "key z\n", "key r\n", "key s\n", "key t\n"}));
   EXPECT_GT(replay.limitMs, replay.events.back().timeMs);
   EXPECT_NE(recorded.find("released 1"), std::string::npos) << recorded;
 }
