@@ -326,14 +326,18 @@ class Parser {
 
 }  // namespace
 
-std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
+std::string_view KeyNameFor(std::string_view characters) {
   for (const KeyName& n : kKeyNames) {
-    const bool reads = n.character != 0
-                           ? characters.size() == 1 && static_cast<std::uint8_t>(characters[0]) == n.character
-                           : characters.size() == 2 && characters[0] == '\0' &&
-                                 static_cast<std::uint8_t>(characters[1]) == n.scanCode;
-    if (reads && place == 0) return std::string(n.name);
+    const bool reads = n.character != 0 ? characters.size() == 1 && std::uint8_t(characters[0]) == n.character
+                                        : characters.size() == 2 && characters[0] == '\0' &&
+                                              std::uint8_t(characters[1]) == n.scanCode;
+    if (reads) return n.name;
   }
+  return {};
+}
+
+std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
+  if (std::string_view name = KeyNameFor(characters); !name.empty() && place == 0) return std::string(name);
   if (characters.size() != 1) return "";
   const auto c = static_cast<std::uint8_t>(characters[0]);
   if (c >= 1 && c <= 26 && place == 0) return std::string("ctrl-") + static_cast<char>('a' + c - 1);

@@ -48,6 +48,9 @@ struct ScriptError {
   std::string message;
 };
 
+// The key name a script writes for the key that reads as these characters ("esc" for 27, "up" for
+// 0 and 72), or "" when no name reads so.
+std::string_view KeyNameFor(std::string_view characters);
 // The K of a "key K" line that puts these characters, with this key place, into the type-ahead
 // buffer: a key name ("esc", "up"), a character ("π"), or a sign and its place (";@q"); "" when
 // no key line types them (several characters, a control character, a place with a letter).
