@@ -29,7 +29,8 @@ std::uint64_t ReplayBackend::NextEventNs() const {
 void ReplayBackend::WaitForInput() {
   // Nothing typed yet: on to the next thing the script does (or to the time limit).
   std::uint64_t next = std::min(NextEventNs(), limitNs_);
-  if (next == NeverNs) ExitProcess(124);  // waiting for a key during the time limit's own shut-down
+  if (next == NeverNs)
+    ExitProcess(124, ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
   AdvanceTo(std::max(next, now_));
 }
 
@@ -84,7 +85,7 @@ void ReplayBackend::TimeLimit() {
   limitNs_ = NeverNs;  // the shut-down may wait too; the limit is not reached twice
   RunShutDown();
   ErrorLine("replay: time limit");
-  ExitProcess(124);
+  ExitProcess(124, ExitReason::Interrupted);
 }
 
 void ReplayBackend::WriteShot(const ScriptEvent& e) {
