@@ -344,6 +344,7 @@ void SdlBackend::Shutdown() {
 }
 
 void SdlBackend::HoldLastLines() {
+  hostQuiet_ = false;  // SDL reads the display below, and at every turn
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -353,6 +354,7 @@ void SdlBackend::HoldLastLines() {
   for (std::uint64_t now; !g_interrupted && (now = HostNs()) < end;) {
     // On the host's clock: the machine's may stand still while the player is away.
     WaitForEvent(NowNs() + (end - now));
+    hostQuiet_ = false;
     SDL_PumpEvents();
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
