@@ -3,7 +3,7 @@
 // waits, and shows the core's picture through its palette with the pointer over it, or the text
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
-// window's own events are looked at until the player comes back.
+// window's own events are looked at until the player comes back. PrintScreen saves a screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -28,6 +28,7 @@
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_icon.h"
@@ -533,6 +534,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mods = e.key.keysym.mod;
+      if (key == SDLK_PRINTSCREEN) {
+        // A platform key with or without modifiers; the game never sees it.
+        if (!e.key.repeat) SaveScreenshot();
+        break;
+      }
       dropText_ = (mods & KMOD_ALT) != 0;
       if (mods & KMOD_ALT) {
         // Platform keys; nothing typed with Alt reaches the game.
