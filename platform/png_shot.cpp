@@ -29,8 +29,7 @@ std::string EncodePngShot(const std::uint8_t* pixels, const DacPalette& palette)
   image.colormap_entries = 256;
   // The first call only measures; the second writes into a buffer of that size.
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, ScreenWidth, colours.data()))
-    return {};
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, ScreenWidth, colours.data())) return {};
   std::string out(size, '\0');
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, ScreenWidth, colours.data()))
     return {};

@@ -105,7 +105,8 @@ std::string ScreenshotFolderFor(const char* configHome, const char* home) {
   std::string pictures;
   if (!config.empty()) {
     const files::FileBytes userDirs = files::ReadWholeFile(config + "/user-dirs.dirs", kUserDirsFileLimit);
-    if (userDirs.problem == files::ReadProblem::None) pictures = PicturesFolderFrom(userDirs.View(), homeFolder);
+    if (userDirs.problem == files::ReadProblem::None)
+      pictures = PicturesFolderFrom(userDirs.View(), homeFolder);
   }
   if (pictures.empty() && !homeFolder.empty()) pictures = homeFolder + "/Pictures";
   if (pictures.empty()) return {};

@@ -62,7 +62,8 @@ TEST(ScreenshotFolder, FromUserDirsInTheConfigurationFolderElsePicturesAtHome) {
       {"a relative config home is unset", Config::Relative, Home::Set, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
        "home/Bilder/binora"},
       {"missing file", Config::Set, Home::Set, std::nullopt, "home/Pictures/binora"},
-      {"an absolute path", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"@/srv/photos/\"\n", "srv/photos/binora"},
+      {"an absolute path", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"@/srv/photos/\"\n",
+       "srv/photos/binora"},
       {"a relative path is refused", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"Bilder\"\n",
        "home/Pictures/binora"},
       {"$HOME itself", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"$HOME\"\n", "home/binora"},
@@ -72,14 +73,17 @@ TEST(ScreenshotFolder, FromUserDirsInTheConfigurationFolderElsePicturesAtHome) {
        "# XDG_PICTURES_DIR=\"$HOME/No\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "home/Pictures/binora"},
       {"quotes escaped, UTF-8 kept", Config::Set, Home::Set,
        "XDG_PICTURES_DIR=\"$HOME/My \\\"Εικόνες\\\"\"\n", "home/My \"Εικόνες\"/binora"},
-      {"no closing quote", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "home/Pictures/binora"},
+      {"no closing quote", Config::Set, Home::Set, "XDG_PICTURES_DIR=\"$HOME/Bilder\n",
+       "home/Pictures/binora"},
       {"the last line that may be taken wins", Config::Set, Home::Set,
-       "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\nXDG_PICTURES_DIR=\"C\"\n", "home/B/binora"},
+       "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\nXDG_PICTURES_DIR=\"C\"\n",
+       "home/B/binora"},
       {"blanks and CR LF", Config::Set, Home::Set, "\t XDG_PICTURES_DIR = \"$HOME/Bilder\"\r\n",
        "home/Bilder/binora"},
       {"no home: an absolute path still counts", Config::Set, Home::Unset,
        "XDG_PICTURES_DIR=\"@/srv/photos\"\n", "srv/photos/binora"},
-      {"no home: the $HOME form does not", Config::Set, Home::Unset, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", ""},
+      {"no home: the $HOME form does not", Config::Set, Home::Unset, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       ""},
       {"no home and no file", Config::Unset, Home::Unset, std::nullopt, ""},
   };
   for (const Case& c : cases) {
@@ -95,7 +99,9 @@ TEST(ScreenshotFolder, FromUserDirsInTheConfigurationFolderElsePicturesAtHome) {
       if (const auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, root);
       WriteFile(config + "/user-dirs.dirs", text);
     }
-    const std::string configVar = c.config == Config::Set ? config : c.config == Config::Relative ? "config" : "";
+    const std::string configVar = c.config == Config::Set        ? config
+                                  : c.config == Config::Relative ? "config"
+                                                                 : "";
     const std::string folder = ScreenshotFolderFor(c.config == Config::Unset ? nullptr : configVar.c_str(),
                                                    c.home == Home::Set ? home.c_str() : nullptr);
     EXPECT_EQ(folder, c.expected.empty() ? "" : root + "/" + c.expected);

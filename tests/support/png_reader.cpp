@@ -47,7 +47,8 @@ void Read(PngFile* out, Source* src, std::vector<png_bytep>* rows) {
   png_colorp plte = nullptr;
   int entries = 0;
   if (png_get_PLTE(png, info, &plte, &entries) & PNG_INFO_PLTE)
-    for (int i = 0; i < entries; ++i) out->palette.insert(out->palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
+    for (int i = 0; i < entries; ++i)
+      out->palette.insert(out->palette.end(), {plte[i].red, plte[i].green, plte[i].blue});
   out->transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   const std::size_t rowBytes = png_get_rowbytes(png, info);
   if (out->height > 4096 || rowBytes > 65536) png_error(png, "larger than any screen");
