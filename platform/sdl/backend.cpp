@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -130,6 +131,8 @@ class SdlBackend final : public Backend {
   // Whether the display connection has something for SDL to read: without it SDL is not asked to
   // look (each look is a round of system calls into the display library).
   bool HostEventsPending();
+  // Sends the window the surface's rectangle (the whole surface when rect is null).
+  void SendToWindow(SDL_Surface* surface, const SDL_Rect* rect);
   void HandleEvent(const SDL_Event& e);
   // Sleeps until the clock reads untilNs or the window has an event, whichever comes first; true
   // when an event may be waiting.
@@ -163,6 +166,12 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   Display* x11_ = nullptr;  // the display connection, when SDL runs on X11
   int x11Fd_ = -1;
+  // On X11 the picture is sent by the game itself: the pixels are copied into the request, so
+  // nothing waits for the display server to have read them (SDL's own update does, once a
+  // rectangle: a wake of its own for each mosaic card).
+  ::Window x11Window_ = 0;
+  GC x11Gc_ = nullptr;
+  XVisualInfo x11Visual_{};
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
@@ -255,6 +264,16 @@ bool SdlBackend::Open() {
   if (SDL_GetWindowWMInfo(window_, &wm) && wm.subsystem == SDL_SYSWM_X11) {
     x11_ = wm.info.x11.display;
     x11Fd_ = XConnectionNumber(x11_);
+    x11Window_ = wm.info.x11.window;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x11_, x11Window_, &attributes) && attributes.visual) {
+      x11Visual_.visual = attributes.visual;
+      x11Visual_.depth = attributes.depth;
+      x11Visual_.red_mask = attributes.visual->red_mask;
+      x11Visual_.green_mask = attributes.visual->green_mask;
+      x11Visual_.blue_mask = attributes.visual->blue_mask;
+      x11Gc_ = XCreateGC(x11_, x11Window_, 0, nullptr);
+    }
   }
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
@@ -267,6 +286,8 @@ bool SdlBackend::Open() {
 }
 
 void SdlBackend::Release() {
+  if (x11Gc_) XFreeGC(x11_, x11Gc_);
+  x11Gc_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   x11_ = nullptr;
@@ -323,7 +344,7 @@ void SdlBackend::Present() {
   if (picture_.x < 0 || picture_.y < 0) {
     // A window smaller than the picture (it can be made so in full screen): black until it grows.
     TakeFrame();
-    if (whole) SDL_UpdateWindowSurface(window_);
+    if (whole) SendToWindow(surface, nullptr);
   } else if (!display.Graphics) {
     TakeFrame();  // the picture is gone; it is converted again when graphics come back
     PresentText(surface);
@@ -348,7 +369,7 @@ void SdlBackend::PresentText(SDL_Surface* surface) {
     SDL_ConvertPixels(W, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, row,
                       surface->pitch);
   }
-  SDL_UpdateWindowSurface(window_);
+  SendToWindow(surface, nullptr);
 }
 
 void SdlBackend::PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole) {
@@ -426,12 +447,41 @@ void SdlBackend::PresentPicture(SDL_Surface* surface, const FrameDamage& written
         std::memcpy(to + std::ptrdiff_t(j) * surface->pitch + std::ptrdiff_t(i) * format->BytesPerPixel,
                     &band_[std::size_t(j) * std::size_t(bandW) + std::size_t(i)], format->BytesPerPixel);
   }
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_Rect rect{picture_.x + iStart, picture_.y + rows.First, bandW, rows.End - rows.First};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  const SDL_Rect rect{picture_.x + iStart, picture_.y + rows.First, bandW, rows.End - rows.First};
+  SendToWindow(surface, whole ? nullptr : &rect);
+}
+
+void SdlBackend::SendToWindow(SDL_Surface* surface, const SDL_Rect* rect) {
+  const SDL_PixelFormat* format = surface->format;
+  if (x11Gc_ && format->BytesPerPixel == 4 && format->Rmask == x11Visual_.red_mask &&
+      format->Gmask == x11Visual_.green_mask && format->Bmask == x11Visual_.blue_mask) {
+    XImage image{};
+    image.width = surface->w;
+    image.height = surface->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(surface->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = x11Visual_.depth;
+    image.bytes_per_line = surface->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = x11Visual_.red_mask;
+    image.green_mask = x11Visual_.green_mask;
+    image.blue_mask = x11Visual_.blue_mask;
+    if (XInitImage(&image)) {
+      const SDL_Rect all{0, 0, surface->w, surface->h};
+      const SDL_Rect& r = rect ? *rect : all;
+      XPutImage(x11_, x11Window_, x11Gc_, &image, r.x, r.y, r.x, r.y, unsigned(r.w), unsigned(r.h));
+      XFlush(x11_);
+      return;
+    }
   }
+  if (rect)
+    SDL_UpdateWindowSurfaceRects(window_, rect, 1);
+  else
+    SDL_UpdateWindowSurface(window_);
 }
 
 // --- Events ----------------------------------------------------------------------------------
