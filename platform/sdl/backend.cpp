@@ -172,6 +172,11 @@ class SdlBackend final : public Backend {
   ::Window x11Window_ = 0;
   GC x11Gc_ = nullptr;
   XVisualInfo x11Visual_{};
+  // Nothing can be waiting from the display: the last sleep on its connection ran out with SDL's
+  // queue and Xlib's empty, and neither has been called since (only they read the connection).
+  // An idle wake then calls neither, and touches no more than the game and the clock. Whatever
+  // else calls SDL or Xlib clears it.
+  bool hostQuiet_ = false;
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
@@ -333,6 +338,7 @@ bool SdlBackend::PictureChanged() const {
 }
 
 void SdlBackend::Present() {
+  hostQuiet_ = false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
   if (surface->w != surfaceW_ || surface->h != surfaceH_) UpdateLayout();
@@ -498,11 +504,13 @@ void SdlBackend::Service(bool force) {
   const std::uint64_t now = NowNs();
   if (!force && now - lastPumpNs_ < kPumpIntervalNs) return;
   lastPumpNs_ = now;
-  if (HostEventsPending()) SDL_PumpEvents();
-  SDL_Event e;
-  while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
-         SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-    HandleEvent(e);
+  if (!hostQuiet_) {
+    if (HostEventsPending()) SDL_PumpEvents();
+    SDL_Event e;
+    while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      HandleEvent(e);
+  }
   if (away_) StandStill();
   // Shown once a display frame at most.
   if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
@@ -639,6 +647,7 @@ void SdlBackend::UpdateAway() {
 }
 
 void SdlBackend::StandStill() {
+  hostQuiet_ = false;
   while (away_ && window_) {
     if (PictureChanged()) Present();
     if (x11_) {
@@ -669,14 +678,18 @@ bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {
     nanosleep(&ts, nullptr);
     return false;
   }
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
   if (x11_) {
+    if (!hostQuiet_ &&
+        (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(x11_, QueuedAlready) > 0))
+      return true;
     // Asleep on the display connection itself, to the nanosecond: a break's signal wakes it too.
-    if (XEventsQueued(x11_, QueuedAlready) > 0) return true;
     pollfd p{x11Fd_, POLLIN, 0};
     const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
-    return ppoll(&p, 1, &ts, nullptr) > 0;
+    const int ready = ppoll(&p, 1, &ts, nullptr);
+    hostQuiet_ = ready == 0;
+    return ready > 0;
   }
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
   // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
   const std::uint64_t ms = std::min<std::uint64_t>((waitNs + 999'999) / 1'000'000, 1000);
   return SDL_WaitEventTimeout(nullptr, int(ms)) != 0;
@@ -717,6 +730,7 @@ bool SdlBackend::ResetMouse() {
 void SdlBackend::WarpHostPointer() {
   // The host pointer follows only while it is over the window: a pointer that left the window
   // is not pulled back.
+  hostQuiet_ = false;
   if (window_ && SDL_GetMouseFocus() == window_ && picture_.w > 0) {
     const int sx = picture_.x + (mouseDriver.X * picture_.w + picture_.w / 2) / 640;
     const int sy = picture_.y + (mouseDriver.Y * picture_.h + picture_.h / 2) / kHeight;
