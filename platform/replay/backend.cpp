@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/platform.h"
@@ -11,50 +12,7 @@
 
 namespace platform::replay {
 
-namespace {
-constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
-}  // namespace
-
-ReplayBackend::ReplayBackend(ReplayScript script)
-    : script_(std::move(script)), limitNs_(script_.limitMs * NsPerMs) {}
-
-std::uint32_t ReplayBackend::TimeOfDayHundredths() {
-  return std::uint32_t((script_.clockHundredths + now_ / (10 * NsPerMs)) % kHundredthsPerDay);
-}
-
-std::uint64_t ReplayBackend::NextEventNs() const {
-  return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : NeverNs;
-}
-
-void ReplayBackend::WaitForInput() {
-  // Nothing typed yet: on to the next thing the script does (or to the time limit).
-  std::uint64_t next = std::min(NextEventNs(), limitNs_);
-  if (next == NeverNs) ExitProcess(124);  // waiting for a key during the time limit's own shut-down
-  AdvanceTo(std::max(next, now_));
-}
-
-void ReplayBackend::AdvanceThrough(std::uint64_t t) {
-  for (;;) {
-    const std::uint64_t tick = NextTickDueNs(), event = NextEventNs();
-    const std::uint64_t due = std::min({tick, event, limitNs_});
-    dueNs_ = due;
-    if (due > t) break;
-    dueNs_ = 0;  // whatever fires may start or stop the ticks, or end the limit
-    now_ = std::max(now_, due);
-    // At one moment: the tick first, then the script's events, then the limit.
-    if (due == tick) {
-      DeliverNextTick();
-    } else if (due == event) {
-      // Taken off the list before it runs: a close never comes back, whatever its handler does.
-      Fire(script_.events[nextEvent_++]);
-    } else {
-      TimeLimit();
-    }
-  }
-  now_ = std::max(now_, t);
-}
-
-void ReplayBackend::Fire(const ScriptEvent& e) {
+void FeedInput(const ScriptEvent& e) {
   switch (e.kind) {
     case EventKind::Move:
       PointerMoved(2 * e.x, e.y);
@@ -75,14 +33,36 @@ void ReplayBackend::Fire(const ScriptEvent& e) {
       WindowClosed();
       break;
     case EventKind::Shot:
-      WriteShot(e);
       break;
   }
 }
 
+ReplayBackend::ReplayBackend(ReplayScript script)
+    : VirtualClock(script.limitMs * NsPerMs), script_(std::move(script)) {}
+
+std::uint64_t ReplayBackend::NextEventNs() const {
+  return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : NeverNs;
+}
+
+void ReplayBackend::WaitForInput() {
+  // Nothing typed yet: on to the next thing the script does (or to the time limit).
+  const std::uint64_t next = NextMomentNs();
+  if (next == NeverNs) ExitProcess(124);  // waiting for a key during the time limit's own shut-down
+  AdvanceTo(std::max(next, ClockNs()));
+}
+
+void ReplayBackend::FireNextEvent() {
+  // Taken off the list before it runs: a close never comes back, whatever its handler does.
+  const ScriptEvent& e = script_.events[nextEvent_++];
+  if (e.kind == EventKind::Shot) {
+    WriteShot(e);
+  } else {
+    FeedInput(e);
+  }
+}
+
 void ReplayBackend::TimeLimit() {
-  limitNs_ = NeverNs;  // the shut-down may wait too; the limit is not reached twice
-  RunShutDown();
+  RunShutDown();  // it may wait too; the limit is gone by now and is not reached twice
   ErrorLine("replay: time limit");
   ExitProcess(124);
 }

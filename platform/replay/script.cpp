@@ -310,6 +310,16 @@ class Parser {
 
 }  // namespace
 
+std::string_view KeyNameFor(std::string_view characters) {
+  for (const KeyName& n : kKeyNames) {
+    const bool reads = n.character != 0 ? characters.size() == 1 && std::uint8_t(characters[0]) == n.character
+                                        : characters.size() == 2 && characters[0] == '\0' &&
+                                              std::uint8_t(characters[1]) == n.scanCode;
+    if (reads) return n.name;
+  }
+  return {};
+}
+
 std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) {
   return Parser().Run(text);
 }

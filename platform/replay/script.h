@@ -47,6 +47,10 @@ struct ScriptError {
   std::string message;
 };
 
+// The key name a script writes for the key that reads as these characters ("esc" for 27, "up" for
+// 0 and 72), or "" when no name reads so.
+std::string_view KeyNameFor(std::string_view characters);
+
 // Reads a whole script. Pure: no files, no output.
 std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text);
 

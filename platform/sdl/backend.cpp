@@ -3,7 +3,8 @@
 // waits, and shows the core's picture through its palette with the pointer over it, or the text
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
-// window's own events are looked at until the player comes back. PrintScreen saves a screenshot.
+// window's own events are looked at until the player comes back. While it records the game, it runs
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,6 +31,7 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/scaling.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
@@ -56,8 +60,30 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
+// The file of a recording cannot be created.
+constexpr int kExitCannotCreate = 73;
 
-extern "C" void OnInterruptSignal(int) { BreakRequested(); }
+// While a game is recorded, a break reaches the game as a line of the recording, at its moment.
+std::atomic<bool> g_recording{false}, g_breakToRecord{false};
+
+extern "C" void OnInterruptSignal(int) {
+  if (g_recording.load()) {
+    g_breakToRecord.store(true);
+  } else {
+    BreakRequested();
+  }
+}
+
+// The host's time of day, in hundredths since midnight.
+std::uint32_t HostTimeOfDay() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
+  auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  return std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + hundredths);
+}
 
 // Opens a video driver that shows a window. Without SDL_VIDEODRIVER, the drivers that draw nowhere
 // (offscreen, dummy) are not taken: without a display the game must find no mouse, not run
@@ -93,18 +119,28 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
-class SdlBackend final : public Backend {
+class SdlBackend final : public Backend, private RecordingClock::Host {
  public:
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
 
-  // The machine's clock: the host's, less the time the player was away.
-  std::uint64_t NowNs() override { return (away_ ? awaySinceNs_ : HostNs()) - awayTotalNs_; }
-  std::uint32_t TimeOfDayHundredths() override;
+  // The machine's clock: the host's, less the time the player was away; the virtual one while
+  // recording.
+  std::uint64_t NowNs() override { return record_ ? record_->ClockNs() : WallNs(); }
+  std::uint32_t TimeOfDayHundredths() override { return record_ ? record_->TimeOfDay() : HostTimeOfDay(); }
   void Delay(std::uint16_t ms) override;
+  void TicksStarted() override {
+    if (record_) record_->Rethink();
+  }
+  void TicksStopping() override {
+    if (record_) record_->Rethink();
+  }
 
   void Poll(InputCall) override;
-  void TakeInput(KeyCall) override { Service(true); }
+  // While recording, input reaches the game only at its moment on the clock.
+  void TakeInput(KeyCall) override {
+    if (!record_) Service(true);
+  }
   void WaitForInput() override;
 
   bool ResetMouse() override;
@@ -116,6 +152,25 @@ class SdlBackend final : public Backend {
   bool Open();
   void Release();
   std::uint64_t HostNs() const { return std::uint64_t((Clock::now() - start_).count()); }
+  // The desktop's own clock: the host's, less the time the player was away.
+  std::uint64_t WallNs() override { return (away_ ? awaySinceNs_ : HostNs()) - awayTotalNs_; }
+  // For the recording.
+  void LookAtWindow(bool always) override;
+  void SleepOnWindow(std::uint64_t ns) override;
+  // Starts the recording the command line asks for, or ends the program.
+  void StartRecording();
+  // The window's input, for the game or for the recording.
+  void PointerTo(int x, int y);
+  void Press(std::uint16_t button);
+  void Release(std::uint16_t button);
+  void Type(std::string_view characters);
+  void Break();
+  void Closed();
+  // A press not yet read holds back the events behind it (for at most kMaxPressHoldNs).
+  bool HoldingInput(std::uint64_t now) const {
+    return (mouseDriver.PressUnread || (record_ && record_->PressComing())) &&
+           now < pressedAtNs_ + kMaxPressHoldNs;
+  }
   // Whether the player is away now, by the window's state and the setting.
   bool PlayerAway() const { return options_.pauseWhenAway && (minimised_ || !focused_); }
   // Stops or restarts the machine's clock when the player leaves or comes back.
@@ -157,8 +212,7 @@ class SdlBackend final : public Backend {
   std::string settingsPath_ = SettingsPath();
   SettingsFile settings_ = LoadSettings(settingsPath_);
   bool windowSizeChanged_ = false;  // kept at the end only, as a resize is many events
-  // What the command line asked, else what the settings say. The recording is accepted and kept
-  // here, not acted on yet.
+  // What the command line asked, else what the settings say.
   DesktopOptions options_;
   ScalingFilter filter_ = ScalingFilter::Sharp;
 
@@ -214,6 +268,8 @@ class SdlBackend final : public Backend {
   std::uint64_t pressedAtNs_ = 0;
 
   const Clock::time_point start_ = Clock::now();
+  // The game being recorded (--record), on its virtual clock.
+  std::unique_ptr<RecordingClock> record_;
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
@@ -227,6 +283,18 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   if (!Open()) Release();
+  if (!options_.recordFile.empty()) StartRecording();
+}
+
+void SdlBackend::StartRecording() {
+  record_ = std::make_unique<RecordingClock>(static_cast<RecordingClock::Host&>(*this));
+  // Without a window the game finds no mouse: so does its replay.
+  if (!record_->Start(options_.recordFile, HostTimeOfDay(), !window_)) {
+    std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
+    Release();
+    std::exit(kExitCannotCreate);
+  }
+  g_recording.store(true);
 }
 
 bool SdlBackend::Open() {
@@ -301,6 +369,7 @@ void SdlBackend::Release() {
 }
 
 void SdlBackend::Shutdown() {
+  if (record_) record_->Finish();
   if (windowSizeChanged_) SaveChangedSettings();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && PictureChanged()) Present();
@@ -507,8 +576,7 @@ void SdlBackend::Service(bool force) {
   if (!hostQuiet_) {
     if (HostEventsPending()) SDL_PumpEvents();
     SDL_Event e;
-    while (!(mouseDriver.PressUnread && now < pressedAtNs_ + kMaxPressHoldNs) &&
-           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (!HoldingInput(now) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       HandleEvent(e);
   }
   if (away_) StandStill();
@@ -526,7 +594,55 @@ void SdlBackend::MoveTo(int windowX, int windowY) {
   int y = (sy - picture_.y) * kHeight / picture_.h;
   if (sx < picture_.x) x = 0;
   if (sy < picture_.y) y = 0;
-  PointerMoved(x, y);
+  PointerTo(x, y);
+}
+
+void SdlBackend::PointerTo(int x, int y) {
+  if (record_) {
+    record_->Move(x / 2, y);  // a whole screen pixel, as a `move` line says
+  } else {
+    PointerMoved(x, y);
+  }
+}
+
+void SdlBackend::Press(std::uint16_t button) {
+  if (record_) {
+    record_->Press(button);
+  } else {
+    ButtonDown(button);
+  }
+}
+
+void SdlBackend::Release(std::uint16_t button) {
+  if (record_) {
+    record_->Release(button);
+  } else {
+    ButtonUp(button);
+  }
+}
+
+void SdlBackend::Type(std::string_view characters) {
+  if (record_) {
+    record_->Keys(characters);
+  } else {
+    KeyPressed(characters);
+  }
+}
+
+void SdlBackend::Break() {
+  if (record_) {
+    record_->Break();
+  } else {
+    BreakRequested();
+  }
+}
+
+void SdlBackend::Closed() {
+  if (record_) {
+    record_->Close();
+  } else {
+    WindowClosed();
+  }
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
@@ -536,10 +652,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   if (away_ && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
   switch (e.type) {
     case SDL_QUIT:
-      WindowClosed();
+      Closed();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) WindowClosed();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) Closed();
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
       // The player's own size for the window (not the full screen's, nor a maximised one's).
       if (e.window.event == SDL_WINDOWEVENT_RESIZED &&
@@ -582,10 +698,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
                                                                  : 0;
       MoveTo(e.button.x, e.button.y);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
-        ButtonDown(bit);
+        Press(bit);
         pressedAtNs_ = NowNs();
       } else {
-        ButtonUp(bit);
+        Release(bit);
       }
       break;
     }
@@ -616,10 +732,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         break;
       }
       if ((mods & KMOD_CTRL) && (key == SDLK_PAUSE || key == SDLK_SCROLLLOCK || key == SDLK_CANCEL)) {
-        BreakRequested();  // Ctrl-Break
+        Break();  // Ctrl-Break
         break;
       }
-      KeyPressed(KeyDownCharacters(key, mods));
+      Type(KeyDownCharacters(key, mods));
       break;
     }
     case SDL_TEXTINPUT:
@@ -627,7 +743,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         dropText_ = false;
         break;
       }
-      KeyPressed(TextCharacters(e.text.text));
+      Type(TextCharacters(e.text.text));
       break;
     default:
       break;
@@ -648,7 +764,8 @@ void SdlBackend::UpdateAway() {
 
 void SdlBackend::StandStill() {
   hostQuiet_ = false;
-  while (away_ && window_) {
+  // A recorded game's break or close is on its way to the game: the machine goes on to it.
+  while (away_ && window_ && !(record_ && (record_->EndComing() || g_breakToRecord.load()))) {
     if (PictureChanged()) Present();
     if (x11_) {
       if (XEventsQueued(x11_, QueuedAlready) == 0) {
@@ -704,6 +821,10 @@ std::uint64_t SdlBackend::IdleDeadline() {
 }
 
 void SdlBackend::Poll(InputCall) {
+  if (record_) {
+    record_->Poll();
+    return;
+  }
   DeliverTicks();
   Service();
   HonourBreak();
@@ -741,6 +862,10 @@ void SdlBackend::WarpHostPointer() {
 // --- Keyboard and time -----------------------------------------------------------------------
 
 void SdlBackend::WaitForInput() {
+  if (record_) {
+    record_->WaitForInput();
+    return;
+  }
   DeliverTicks();
   WaitForEvent(IdleDeadline());
   Service(true);
@@ -748,6 +873,10 @@ void SdlBackend::WaitForInput() {
 }
 
 void SdlBackend::Delay(std::uint16_t ms) {
+  if (record_) {
+    record_->Delay(ms);
+    return;
+  }
   const std::uint64_t end = NowNs() + std::uint64_t(ms) * NsPerMs;
   // Input is not looked at, but the ticks go on, the picture is still shown and a closed window
   // still ends it.
@@ -759,14 +888,25 @@ void SdlBackend::Delay(std::uint16_t ms) {
   }
 }
 
-std::uint32_t SdlBackend::TimeOfDayHundredths() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
-  auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
-  return std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + hundredths);
+// --- Recording -------------------------------------------------------------------------------
+
+void SdlBackend::LookAtWindow(bool always) {
+  if (g_breakToRecord.exchange(false)) record_->Break();
+  Service(always);
+}
+
+void SdlBackend::SleepOnWindow(std::uint64_t ns) {
+  const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+  if (!window_) {
+    nanosleep(&ts, nullptr);
+  } else if (x11_) {
+    // On the display connection, as the game's own waits; a break's signal wakes it too.
+    if (XEventsQueued(x11_, QueuedAlready) > 0) return;
+    pollfd p{x11Fd_, POLLIN, 0};
+    ppoll(&p, 1, &ts, nullptr);
+  } else {
+    SDL_WaitEventTimeout(nullptr, int(std::min<std::uint64_t>((ns + 999'999) / 1'000'000, 1000)));
+  }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
   static const std::map<std::string, std::set<std::string>> edges = {
       {"platform", {}},
       {"platform/replay", {"platform"}},
-      {"platform/sdl", {"platform"}},
+      // The desktop records a game in the replay's own lines, fed to the machine as it feeds them.
+      {"platform/sdl", {"platform", "platform/replay"}},
       {"platform/web", {"platform"}},
       {"gfx", {"platform"}},
       {"services", {"gfx", "platform"}},

@@ -337,6 +337,19 @@ def later_starts(launcher, shared, scratch, home, folder):
         shutil.rmtree(expected)
     print("XDG_DATA_HOME: an absolute one holds the folder, a relative one is passed over")
 
+    # A relative recording goes where the game was started, not into the game's folder, under
+    # whichever spelling of the option.
+    for argv in (["--record", "recorded.txt"], ["--rec=recorded.txt"]):
+        r = subprocess.run([launcher] + argv, cwd=scratch, env=player_env(home), stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, timeout=120)
+        recorded = os.path.join(scratch, "recorded.txt")
+        check(r.returncode == 1 and os.path.isfile(recorded) and not os.path.exists(os.path.join(folder, "recorded.txt")),
+              f"{argv}: exit code {r.returncode}, the recording not in the folder the game was started in")
+        check("0 nomouse" in open(recorded, encoding="utf-8").read().splitlines(),
+              "a recording without a display does not say that the game found no mouse")
+        os.remove(recorded)
+    print("--record with a relative file: the recording is where the game was started")
+
     # With no folder to be had the launcher says why and does not start the game in a stray place.
     env = player_env(home)
     del env["HOME"]

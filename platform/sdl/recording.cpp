@@ -1,0 +1,321 @@
+// A game recorded as a replay script: its lines, and the virtual clock the desktop runs on meanwhile.
+#include "platform/sdl/recording.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp737.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/replay/backend.h"
+
+namespace platform::desktop {
+
+using replay::EventKind;
+using replay::ScriptEvent;
+
+namespace {
+
+// Digits enough for the largest limit a script takes.
+constexpr int kLimitDigits = 13;
+
+// The longest sleep while waiting with the ticks stopped.
+constexpr std::uint64_t kLongestSleepNs = 10'000'000;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string_view ButtonWord(std::uint16_t button) {
+  return button == ButtonLeft ? "left" : button == ButtonRight ? "right" : "middle";
+}
+
+}  // namespace
+
+// --- The lines ----------------------------------------------------------------------------------
+
+std::string ClockLine(std::uint32_t hundredths) {
+  const std::uint32_t s = hundredths / 100;
+  char line[32];
+  std::snprintf(line, sizeof line, "0 clock %02u:%02u:%02u\n", s / 3600 % 24, s / 60 % 60, s % 60);
+  return line;
+}
+
+std::string LimitLine(std::uint64_t ms) {
+  char line[40];
+  std::snprintf(line, sizeof line, "0 limit %0*llu\n", kLimitDigits,
+                static_cast<unsigned long long>(std::min(ms, replay::MaxTimeMs)));
+  return line;
+}
+
+std::vector<std::string> SplitKeys(std::string_view characters) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const std::size_t n = characters[i] == '\0' && i + 1 < characters.size() ? 2 : 1;
+    keys.emplace_back(characters.substr(i, n));
+    i += n - 1;
+  }
+  return keys;
+}
+
+std::string KeyWord(std::string_view key) {
+  if (std::string_view name = replay::KeyNameFor(key); !name.empty()) return std::string(name);
+  if (key.size() != 1) return "";
+  const auto b = static_cast<std::uint8_t>(key[0]);
+  if (b <= 32 || b == 127) return "";  // control codes without a name; the space is named
+  std::string word;
+  AppendUtf8(word, cp737::ToUnicode(b));
+  return word;
+}
+
+std::string EventLine(const ScriptEvent& e) {
+  std::string line = std::to_string(e.timeMs) + " ";
+  switch (e.kind) {
+    case EventKind::Move:
+      line += "move " + std::to_string(e.x) + " " + std::to_string(e.y);
+      break;
+    case EventKind::Down:
+      line += "down " + std::string(ButtonWord(e.button));
+      break;
+    case EventKind::Up:
+      line += "up " + std::string(ButtonWord(e.button));
+      break;
+    case EventKind::Key:
+      line += "key " + KeyWord(e.keys);
+      break;
+    case EventKind::Break:
+      line += "break";
+      break;
+    case EventKind::Close:
+      line += "close";
+      break;
+    case EventKind::Shot:
+      line += "shot " + e.file;
+      break;
+  }
+  return line + "\n";
+}
+
+// --- The recording ------------------------------------------------------------------------------
+
+RecordingClock::~RecordingClock() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse) {
+  // Written in place as the game goes, line by line, and never renamed: a recording that ends in
+  // a crash is there up to its last line.
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) return false;
+  clockHundredths_ = clockHundredths - clockHundredths % 100;
+  Write("# A game of Binora 2 recorded with binora --record: play it back with binora-replay.\n");
+  Write(ClockLine(clockHundredths_));
+  limitMs_ = kRecordingLimitMarginMs;
+  const std::string limit = LimitLine(limitMs_);
+  limitAt_ = end_ + limit.size() - 1 - kLimitDigits;
+  Write(limit);
+  if (noMouse) Write("0 nomouse\n");
+  wallOffsetNs_ = host_.WallNs();
+  return true;
+}
+
+void RecordingClock::Write(std::string_view bytes) {
+  if (fd_ < 0 || writeFailed_) return;
+  // Straight into the file, a line at a time: what was played is kept whatever ends the program.
+  while (!bytes.empty()) {
+    const ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(end_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      writeFailed_ = true;
+      ErrorLine("binora: the recording cannot be written any further");
+      return;
+    }
+    bytes.remove_prefix(std::size_t(n));
+    end_ += std::uint64_t(n);
+  }
+}
+
+void RecordingClock::KeepLimit(bool always) {
+  const std::uint64_t nowMs = ClockNs() / NsPerMs;
+  if (fd_ < 0 || writeFailed_ || (!always && nowMs + kRecordingLimitMarginMs / 2 < limitMs_)) return;
+  limitMs_ = std::min(nowMs + kRecordingLimitMarginMs, replay::MaxTimeMs);
+  const std::string limit = LimitLine(limitMs_);
+  const std::string_view digits =
+      std::string_view(limit).substr(limit.size() - 1 - kLimitDigits, kLimitDigits);
+  if (pwrite(fd_, digits.data(), digits.size(), off_t(limitAt_)) != ssize_t(digits.size())) {
+    writeFailed_ = true;
+    ErrorLine("binora: the recording cannot be written any further");
+  }
+}
+
+void RecordingClock::Finish() {
+  KeepLimit(true);
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void RecordingClock::Add(ScriptEvent e) {
+  e.timeMs = InputMs(ClockNs());
+  Write(EventLine(e));
+  coming_.push_back(std::move(e));
+  Rethink();
+}
+
+void RecordingClock::Move(int x, int y) {
+  ScriptEvent e;
+  e.kind = EventKind::Move;
+  e.x = std::uint16_t(std::clamp(x, 0, ScreenWidth - 1));
+  e.y = std::uint16_t(std::clamp(y, 0, ScreenHeight - 1));
+  // Where the pointer is by the time it comes: after the moves still coming, else where it is.
+  int atX = mouseDriver.X / 2, atY = mouseDriver.Y;
+  for (const ScriptEvent& c : coming_)
+    if (c.kind == EventKind::Move) atX = c.x, atY = c.y;
+  if (e.x == atX && e.y == atY) return;
+  Add(e);
+}
+
+void RecordingClock::Press(std::uint16_t button) {
+  if (!button) return;
+  ScriptEvent e;
+  e.kind = EventKind::Down;
+  e.button = button;
+  Add(e);
+}
+
+void RecordingClock::Release(std::uint16_t button) {
+  if (!button) return;
+  ScriptEvent e;
+  e.kind = EventKind::Up;
+  e.button = button;
+  Add(e);
+}
+
+void RecordingClock::Keys(std::string_view characters) {
+  // A key the script cannot write is not given to the game either: the replay must see what
+  // the game saw.
+  for (const std::string& key : SplitKeys(characters)) {
+    if (KeyWord(key).empty()) continue;
+    ScriptEvent e;
+    e.kind = EventKind::Key;
+    e.keys = key;
+    Add(e);
+  }
+}
+
+void RecordingClock::Break() {
+  ScriptEvent e;
+  e.kind = EventKind::Break;
+  Add(e);
+}
+
+void RecordingClock::Close() {
+  // The window's close comes as more than one event; the first ends the game.
+  if (closeWritten_) return;
+  closeWritten_ = true;
+  ScriptEvent e;
+  e.kind = EventKind::Close;
+  Add(e);
+}
+
+bool RecordingClock::PressComing() const {
+  return std::any_of(coming_.begin(), coming_.end(),
+                     [](const ScriptEvent& e) { return e.kind == EventKind::Down; });
+}
+
+bool RecordingClock::EndComing() const {
+  return std::any_of(coming_.begin(), coming_.end(), [](const ScriptEvent& e) {
+    return e.kind == EventKind::Break || e.kind == EventKind::Close;
+  });
+}
+
+std::uint64_t RecordingClock::NextEventNs() const {
+  return coming_.empty() ? NeverNs : coming_.front().timeMs * NsPerMs;
+}
+
+void RecordingClock::FireNextEvent() {
+  const ScriptEvent e = std::move(coming_.front());
+  coming_.pop_front();
+  replay::FeedInput(e);
+}
+
+void RecordingClock::TimeLimit() {
+  // A recording runs on without a limit; the clock never reaches one.
+  std::abort();
+}
+
+// --- Pacing -------------------------------------------------------------------------------------
+
+std::uint64_t RecordingClock::PaceNs() {
+  const std::uint64_t now = ClockNs();
+  std::uint64_t wall = host_.WallNs() - wallOffsetNs_;
+  if (wall > now + kMaxBehindNs) {
+    wallOffsetNs_ += wall - now - kMaxBehindNs;
+    wall = now + kMaxBehindNs;
+  }
+  return wall;
+}
+
+void RecordingClock::SleepUntil(std::uint64_t untilNs) {
+  const std::uint64_t wall = PaceNs();
+  if (untilNs > wall) host_.SleepOnWindow(untilNs - wall);
+}
+
+void RecordingClock::Poll() {
+  host_.LookAtWindow(false);
+  Step();
+  KeepLimit();
+  // A loop that polls runs ahead of the wall clock; it is held back to it.
+  if (ClockNs() > PaceNs() + kMaxAheadNs && !EndComing()) SleepUntil(ClockNs());
+}
+
+void RecordingClock::Delay(std::uint16_t ms) {
+  const std::uint64_t end = ClockNs() + std::uint64_t(ms) * NsPerMs;
+  // As the replay's one move to the end: the ticks and the input that fall due on the way fire
+  // in time order, whether the clock gets there in one step or in many.
+  while (ClockNs() < end) {
+    host_.LookAtWindow(true);
+    const std::uint64_t wall = PaceNs();
+    if (wall > ClockNs()) {
+      AdvanceTo(std::min(end, wall));
+    } else {
+      SleepUntil(std::min({end, NextTickDueNs(), ClockNs() + kLongestSleepNs}));
+      if (EndComing()) AdvanceTo(std::min(end, NextEventNs()));
+    }
+  }
+  KeepLimit();
+}
+
+void RecordingClock::WaitForInput() {
+  for (;;) {
+    host_.LookAtWindow(true);
+    if (!coming_.empty()) {
+      // The replay's jump to its next line.
+      AdvanceTo(std::max(NextMomentNs(), ClockNs()));
+      KeepLimit();
+      return;
+    }
+    // Nothing yet: the ticks go on with the wall clock while the player thinks.
+    const std::uint64_t wall = PaceNs();
+    if (wall > ClockNs()) {
+      AdvanceTo(wall);
+    } else {
+      SleepUntil(std::min(NextTickDueNs(), ClockNs() + kLongestSleepNs));
+    }
+  }
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,120 @@
+// A game recorded as it is played (binora --record FILE): the desktop runs on the replay's virtual
+// clock, kept close to the wall clock, and writes each input of the window as a replay script line
+// at the virtual millisecond at which the game is given it, so that binora-replay gives it at the
+// same call. Plain C++: the desktop hands it the window's input and its sleeps.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/replay/script.h"
+#include "platform/virtual_clock.h"
+
+namespace platform::desktop {
+
+// A recording keeps its limit this far past the clock's moment (brought up to date as the game
+// goes on): a recording cut short (a crash) replays no longer than that past its end.
+constexpr std::uint64_t kRecordingLimitMarginMs = 60'000;
+// The virtual clock runs ahead of the wall clock by this much at most before the desktop sleeps;
+// behind it, by more than kMaxBehindNs (a stall of the host), it gives up the rest.
+constexpr std::uint64_t kMaxAheadNs = 4'000'000;
+constexpr std::uint64_t kMaxBehindNs = 100'000'000;
+
+// --- The lines ----------------------------------------------------------------------------------
+
+// The millisecond at which input seen at virtual moment nowNs reaches the game: the next whole
+// one after it (the replay fires a line of that moment at the first call that reaches it).
+constexpr std::uint64_t InputMs(std::uint64_t nowNs) { return nowNs / NsPerMs + 1; }
+// "0 clock HH:MM:SS" for a time of day in hundredths (whole seconds only).
+std::string ClockLine(std::uint32_t hundredths);
+// "0 limit MS", the number in a fixed width so that it can be written again in place.
+std::string LimitLine(std::uint64_t ms);
+// The characters of key presses, a key at a time: a character, or 0 and a scan code.
+std::vector<std::string> SplitKeys(std::string_view characters);
+// How a `key` line writes one key: its name, or its character in UTF-8; "" when a script has no
+// way to write it (a control code other than the named ones).
+std::string KeyWord(std::string_view key);
+// The line of one event, with its time and the line end.
+std::string EventLine(const replay::ScriptEvent& e);
+
+// --- The recording ------------------------------------------------------------------------------
+
+class RecordingClock final : public VirtualClock {
+ public:
+  // What the recording needs of the desktop.
+  class Host {
+   public:
+    // The desktop's own clock: the host's monotonic clock, less the time the player was away.
+    virtual std::uint64_t WallNs() = 0;
+    // Looks at the window's events (always, or when it is time to); its input comes back to Move,
+    // Press, Release, Keys, Break and Close.
+    virtual void LookAtWindow(bool always) = 0;
+    // Sleeps for ns at most, less when the window has an event.
+    virtual void SleepOnWindow(std::uint64_t ns) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  explicit RecordingClock(Host& host) : VirtualClock(NeverNs), host_(host) {}
+  ~RecordingClock() override;
+  RecordingClock(const RecordingClock&) = delete;
+  RecordingClock& operator=(const RecordingClock&) = delete;
+
+  // Creates the script (replacing a file of that name) and writes its settings: the time of day
+  // at the start, in whole seconds, and whether the game finds a mouse. False, with errno set,
+  // when it cannot be created.
+  bool Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse);
+  std::uint32_t TimeOfDay() const { return VirtualTimeOfDay(clockHundredths_, ClockNs()); }
+
+  // The game's calls, moving the clock as the replay moves it, and no faster than the wall clock.
+  void Poll();
+  void Delay(std::uint16_t ms);
+  void WaitForInput();
+
+  // Input seen on the window, given to the game and written at the next whole millisecond. The
+  // pointer is at a screen pixel (driver x even); a move to where it is already is left out.
+  void Move(int x, int y);
+  void Press(std::uint16_t button);
+  void Release(std::uint16_t button);
+  void Keys(std::string_view characters);
+  void Break();
+  void Close();
+
+  // A press written but not yet given to the game: the desktop holds the events behind it.
+  bool PressComing() const;
+  // A break or a close written but not yet given: the desktop neither sleeps nor stands still.
+  bool EndComing() const;
+  // Brings the limit up to the clock's moment and closes the script.
+  void Finish();
+
+ private:
+  std::uint64_t NextEventNs() const override;
+  void FireNextEvent() override;
+  [[noreturn]] void TimeLimit() override;
+
+  void Add(replay::ScriptEvent e);
+  void Write(std::string_view bytes);
+  // Writes the limit again once the clock has used up half its margin (or always).
+  void KeepLimit(bool always = false);
+  // The wall clock where the recording started, given up to kMaxBehindNs behind the virtual one.
+  std::uint64_t PaceNs();
+  // Sleeps until the wall clock reaches untilNs on the virtual clock (at most), less on an event.
+  void SleepUntil(std::uint64_t untilNs);
+
+  Host& host_;
+  std::deque<replay::ScriptEvent> coming_;  // written, not yet given to the game
+  std::uint32_t clockHundredths_ = 0;
+  int fd_ = -1;
+  std::uint64_t end_ = 0;           // where the next line goes
+  std::uint64_t limitAt_ = 0;       // where the limit's digits are
+  std::uint64_t limitMs_ = 0;       // as written
+  std::uint64_t wallOffsetNs_ = 0;  // the wall clock's reading at virtual 0, and the stalls given up
+  bool writeFailed_ = false;
+  bool closeWritten_ = false;
+};
+
+}  // namespace platform::desktop

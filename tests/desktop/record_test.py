@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""A game recorded with binora --record replays to the same screens, the same files and the same end.
+
+On a private Xvfb, `binora --record` plays as a player plays it, with the real pointer and keys:
+the menu, the start button, easy, the level start page, clicks on cards, a help, the pause and its
+end, and the exit question answered with n. The exit question is screenshotted from the window
+while it waits for the answer. Then `binora-replay` plays the recording in a fresh copy of the data
+files, with a shot taken at the moment the answer came; it must end as the game ended (exit code,
+console lines, the score file) and show the exit question pixel for pixel as the window showed
+it, the pointer's box left out (the window draws the pointer, a shot never does).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_window as gw  # noqa: E402
+import real_window_test as rw  # noqa: E402
+
+# The pointer's arrow: drawn by the window over the picture at the pointer's pixel.
+ARROW_W, ARROW_H = 12, 19
+# Cards of the easy board to click on (the first row and the second).
+CARDS = [(20, 20), (70, 20), (120, 60), (170, 60), (20, 100)]
+
+
+def lines_of(script):
+    return [line for line in open(script, encoding="utf-8").read().splitlines()
+            if line and not line.startswith("#")]
+
+
+def check_script(script):
+    """The recording's settings and the input the test gave, as the replay reads them."""
+    lines = lines_of(script)
+    if not re.fullmatch(r"0 clock \d\d:\d\d:\d\d", lines[0]):
+        raise gw.Failure(f"the recording starts {lines[0]!r}, not with its clock")
+    if not re.fullmatch(r"0 limit \d+", lines[1]) or int(lines[1].split()[2]) <= int(lines[-1].split()[0]):
+        raise gw.Failure(f"the limit {lines[1]!r} does not cover the last line {lines[-1]!r}")
+    times = [int(line.split()[0]) for line in lines]
+    if times != sorted(times):
+        raise gw.Failure("the recording's times go backwards")
+    commands = [line.split(maxsplit=1)[1] for line in lines[2:]]
+    for wanted in ("down left", "up left", "key space", "key p", "key b", "key esc", "key n"):
+        if wanted not in commands:
+            raise gw.Failure(f"the recording has no '{wanted}' line")
+    moves = [c for c in commands if c.startswith("move ")]
+    if not moves:
+        raise gw.Failure("the recording has no pointer moves")
+    print(f"recording: {len(lines)} lines over {times[-1]} ms, {len(moves)} moves, clock {lines[0].split()[2]}")
+    return lines
+
+
+def with_shot(lines, shot_name):
+    """The recording with a shot taken just before the exit question's answer reaches the game,
+    and where the pointer then is."""
+    out, pointer = [], None
+    answer = max(i for i, line in enumerate(lines) if line.split()[1:] == ["key", "n"])
+    for i, line in enumerate(lines):
+        if i == answer:
+            out.append(f"{line.split()[0]} shot {shot_name}")
+        words = line.split()
+        if i < answer and words[1] == "move":
+            pointer = (int(words[2]), int(words[3]))
+        out.append(line)
+    return "\n".join(out) + "\n", pointer
+
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    header = b"P6\n320 200\n255\n"
+    if not data.startswith(header) or len(data) != len(header) + 320 * 200 * 3:
+        raise gw.Failure(f"{path} is not the replay's 320 x 200 shot")
+    body = data[len(header):]
+    return lambda x, y: tuple(body[3 * (320 * y + x):3 * (320 * y + x) + 3])
+
+
+def compare(window_shot, replay_shot, pointer):
+    def under_pointer(x, y):
+        return pointer and pointer[0] <= x < pointer[0] + ARROW_W and pointer[1] <= y < pointer[1] + ARROW_H
+    differ = [(x, y) for y in range(200) for x in range(320)
+              if not under_pointer(x, y) and window_shot(x, y) != replay_shot(x, y)]
+    if differ:
+        x, y = differ[0]
+        raise gw.Failure(f"{len(differ)} pixels differ between the window and the replay, the first "
+                         f"({x}, {y}): window {window_shot(x, y)}, replay {replay_shot(x, y)}")
+    print("the replay's shot shows the window's picture, every pixel (the pointer's box left out)")
+
+
+def record(args, scratch, keep, pal):
+    script = os.path.join(scratch, "recorded.txt")
+    # Nearest pixels, so that the middle of every scaled pixel shows its colour unmixed.
+    argv = [os.path.abspath(args.binora), "--record", script, "--filter", "nearest"]
+    with gw.Display() as display, gw.Game(argv, scratch, gw.desktop_env(display, os.path.join(scratch, "config")),
+                                          scratch) as game:
+        win = gw.Window(game.env, game.proc.pid)
+        gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+        screen = gw.Screen(win, pal, keep)
+        screen.menu()
+        win.move(285, 30)
+        screen.shows(rw.START_LIT, "the start button to light up")
+        win.click()
+        screen.shows(rw.DIFFICULTY, "the difficulty dialog")
+        win.move(160, 86)
+        win.click()
+        screen.shows(rw.DIALOG, "the level start page")
+        win.key("space")
+        time.sleep(3)  # the first look at the cards
+        for card in CARDS:
+            win.move(*card)
+            win.click()
+            time.sleep(0.6)
+        win.key("b")
+        time.sleep(1)
+        win.key("p")
+        time.sleep(1.5)
+        win.key("space")
+        time.sleep(1)
+        win.move(200, 150)
+        win.key("Escape")
+        shown = screen.shows(rw.EXIT_QUESTION, "the exit question")
+        time.sleep(0.5)
+        shown = win.wait_for(lambda s: True, 30, "a screenshot of the exit question")
+        win.key("n")
+        code = game.wait(60)
+        return script, code, game.stdout_lines(), shown
+
+
+def replay(args, lines, recorded, data):
+    binora_replay = os.path.join(os.path.dirname(os.path.abspath(args.binora)), "binora-replay")
+    folder = os.path.join(data, "replay")
+    os.makedirs(folder)
+    for name in os.listdir(args.data):
+        shutil.copy(os.path.join(args.data, name), folder)
+    text, pointer = with_shot(lines, "answer.ppm")
+    with open(os.path.join(folder, "script.txt"), "w", encoding="utf-8") as f:
+        f.write(text)
+    result = subprocess.run([binora_replay, "script.txt"], cwd=folder, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=120)
+    return folder, result, pointer
+
+
+def play(args, scratch, keep, pal):
+    recorded_folder = os.path.join(scratch, "recorded")
+    os.makedirs(recorded_folder)
+    for name in os.listdir(args.data):
+        shutil.copy(os.path.join(args.data, name), recorded_folder)
+    script, code, stdout, shown = record(args, recorded_folder, keep, pal)
+    if code != 0:
+        raise gw.Failure(f"the recorded game ended with exit code {code}")
+    lines = check_script(script)
+
+    folder, result, pointer = replay(args, lines, script, scratch)
+    replay_stdout = result.stdout.decode("utf-8", "replace").splitlines()
+    if result.returncode != code:
+        raise gw.Failure(f"the replay ended with exit code {result.returncode}, the game with {code}: "
+                         f"{result.stderr.decode('utf-8', 'replace')!r}")
+    if replay_stdout != stdout:
+        raise gw.Failure(f"the replay's console lines {replay_stdout!r} differ from the game's {stdout!r}")
+    print(f"the replay ends as the game did: exit code {code}, the same {len(stdout)} console lines")
+    for name in ("score",):
+        a = open(os.path.join(recorded_folder, name), "rb").read()
+        b = open(os.path.join(folder, name), "rb").read()
+        if a != b:
+            raise gw.Failure(f"the replay's {name} file differs from the game's")
+    print("the score file is the same after both")
+    compare(shown, read_ppm(os.path.join(folder, "answer.ppm")), pointer)
+
+
+if __name__ == "__main__":
+    sys.exit(gw.run_test(__doc__.splitlines()[0], "binora-record-", play))

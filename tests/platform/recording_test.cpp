@@ -1,0 +1,254 @@
+// A recorded game: the lines it writes, read back by the replay's parser, and its clock, which must
+// give every input at the call at which the replay gives that line.
+#include "platform/sdl/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/mouse_driver.h"
+#include "platform/replay/backend.h"
+#include "platform/replay/script.h"
+#include "tests/support/replay_harness.h"
+
+namespace {
+
+using platform::NsPerMs;
+using platform::desktop::RecordingClock;
+using platform::replay::EventKind;
+using platform::replay::ScriptEvent;
+
+ScriptEvent Event(std::uint64_t ms, EventKind kind, std::uint16_t x = 0, std::uint16_t y = 0,
+                  std::uint16_t button = 0, std::string keys = "") {
+  ScriptEvent e;
+  e.timeMs = ms;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.keys = std::move(keys);
+  return e;
+}
+
+std::variant<platform::replay::ReplayScript, platform::replay::ScriptError> Parse(const std::string& text) {
+  return platform::replay::ParseReplayScript(text);
+}
+
+TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
+  using platform::ButtonLeft, platform::ButtonMiddle, platform::ButtonRight;
+  const struct {
+    ScriptEvent event;
+    const char* line;
+  } cases[] = {
+      {Event(1, EventKind::Move, 0, 0), "1 move 0 0\n"},
+      {Event(12345, EventKind::Move, 319, 199), "12345 move 319 199\n"},
+      {Event(7, EventKind::Down, 0, 0, ButtonLeft), "7 down left\n"},
+      {Event(7, EventKind::Up, 0, 0, ButtonRight), "7 up right\n"},
+      {Event(8, EventKind::Down, 0, 0, ButtonMiddle), "8 down middle\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "p"), "9 key p\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "P"), "9 key P\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "#"), "9 key #\n"},  // not a comment after the time
+      {Event(9, EventKind::Key, 0, 0, 0, " "), "9 key space\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "\x1b"), "9 key esc\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "\r"), "9 key enter\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "\b"), "9 key backspace\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "\t"), "9 key tab\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, std::string("\0H", 2)), "9 key up\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, std::string("\0D", 2)), "9 key f10\n"},
+      {Event(9, EventKind::Key, 0, 0, 0, "\x98"), "9 key \xCE\xB1\n"},  // α, code page 737's 152
+      {Event(9, EventKind::Key, 0, 0, 0, "\x97"), "9 key \xCE\xA9\n"},  // Ω, 151
+      {Event(10, EventKind::Break), "10 break\n"},
+      {Event(11, EventKind::Close), "11 close\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = platform::desktop::EventLine(c.event);
+    EXPECT_EQ(line, c.line);
+    auto parsed = Parse(line);
+    ASSERT_EQ(parsed.index(), 0u) << line << std::get<1>(parsed).message;
+    const auto& events = std::get<0>(parsed).events;
+    ASSERT_EQ(events.size(), 1u) << line;
+    ScriptEvent expected = c.event;
+    expected.line = 1;
+    EXPECT_EQ(events[0], expected) << line;
+  }
+}
+
+TEST(RecordingLines, KeysAreSplitOneAKeyAndControlCodesWithoutANameHaveNoWord) {
+  EXPECT_EQ(platform::desktop::SplitKeys(std::string("a\0Hb\r", 5)),
+            (std::vector<std::string>{"a", std::string("\0H", 2), "b", "\r"}));
+  EXPECT_EQ(platform::desktop::SplitKeys(std::string("\0", 1)),
+            (std::vector<std::string>{std::string("\0", 1)}));
+  // Ctrl+A, Ctrl+J (a line end), a scan code without a name (F11), DEL.
+  for (const std::string& key : {std::string("\x01"), std::string("\n"), std::string("\0\x57", 2),
+                                 std::string("\x7f"), std::string("ab")})
+    EXPECT_EQ(platform::desktop::KeyWord(key), "") << int(key[0]);
+}
+
+TEST(RecordingLines, TheSettingsAreWholeSecondsAndAFixedWidthLimit) {
+  EXPECT_EQ(platform::desktop::ClockLine(0), "0 clock 00:00:00\n");
+  EXPECT_EQ(platform::desktop::ClockLine(((13 * 60 + 5) * 60 + 9) * 100 + 99), "0 clock 13:05:09\n");
+  EXPECT_EQ(platform::desktop::ClockLine((23 * 3600 + 59 * 60 + 59) * 100), "0 clock 23:59:59\n");
+  EXPECT_EQ(platform::desktop::LimitLine(60000), "0 limit 0000000060000\n");
+  EXPECT_EQ(platform::desktop::LimitLine(platform::replay::MaxTimeMs * 2).size(),
+            platform::desktop::LimitLine(1).size());
+  auto parsed = Parse(platform::desktop::ClockLine(4500000) + platform::desktop::LimitLine(60000));
+  ASSERT_EQ(parsed.index(), 0u);
+  EXPECT_EQ(std::get<0>(parsed).clockHundredths, 4500000u);
+  EXPECT_EQ(std::get<0>(parsed).limitMs, 60000u);
+  EXPECT_EQ(std::get<0>(Parse(platform::desktop::LimitLine(platform::replay::MaxTimeMs * 2))).limitMs,
+            platform::replay::MaxTimeMs);
+}
+
+TEST(RecordingLines, InputSeenAtAMomentComesAtTheNextWholeMillisecond) {
+  const struct {
+    std::uint64_t nowNs, ms;
+  } cases[] = {{0, 1}, {1, 1}, {999'999, 1}, {1'000'000, 2}, {1'050'000, 2}, {123'456'789'000, 123457}};
+  for (const auto& c : cases) EXPECT_EQ(platform::desktop::InputMs(c.nowNs), c.ms) << c.nowNs;
+}
+
+// --- The clock ------------------------------------------------------------------------------------
+
+// Input as the window gives it: at a moment of the wall clock, a call on the recording.
+struct HostInput {
+  std::uint64_t wallNs;
+  std::function<void(RecordingClock&)> give;
+};
+
+// The desktop around the recording: a wall clock that moves a microsecond a look and as long as
+// a sleep, and input that comes at its wall moments (waking a sleep).
+class FakeDesk final : public RecordingClock::Host {
+ public:
+  explicit FakeDesk(std::vector<HostInput> inputs) : inputs_(std::move(inputs)) {}
+  RecordingClock* clock = nullptr;
+  std::uint64_t wall = 0;
+
+  std::uint64_t WallNs() override { return wall += 1000; }
+  void LookAtWindow(bool) override {
+    while (next_ < inputs_.size() && inputs_[next_].wallNs <= wall) inputs_[next_++].give(*clock);
+  }
+  void SleepOnWindow(std::uint64_t ns) override {
+    wall += ns;
+    if (next_ < inputs_.size()) wall = std::min(wall, std::max(inputs_[next_].wallNs, wall - ns));
+  }
+
+ private:
+  std::vector<HostInput> inputs_;
+  std::size_t next_ = 0;
+};
+
+// The desktop backend while it records, as the desktop hands its calls to the recording.
+class RecordingBackend final : public platform::Backend {
+ public:
+  explicit RecordingBackend(std::vector<HostInput> inputs) : desk_(std::move(inputs)), clock_(desk_) {
+    desk_.clock = &clock_;
+  }
+  RecordingClock& clock() { return clock_; }
+  std::uint64_t NowNs() override { return clock_.ClockNs(); }
+  std::uint32_t TimeOfDayHundredths() override { return clock_.TimeOfDay(); }
+  void Delay(std::uint16_t ms) override { clock_.Delay(ms); }
+  void TicksStarted() override { clock_.Rethink(); }
+  void TicksStopping() override { clock_.Rethink(); }
+  void Poll(platform::InputCall) override { clock_.Poll(); }
+  void WaitForInput() override { clock_.WaitForInput(); }
+
+ private:
+  FakeDesk desk_;
+  RecordingClock clock_;
+};
+
+int g_ticks = 0;
+void CountTick() { ++g_ticks; }
+
+// A game in small: it polls the keys and the mouse, delays, and reads keys with none waiting,
+// with the ticks running and stopped, and writes down what it sees and when.
+std::string PlaySmallGame() {
+  std::ostringstream seen;
+  g_ticks = 0;
+  auto note = [&seen](const char* what, int value) {
+    seen << what << " " << value << " at " << platform::CurrentBackend()->NowNs() << " tick " << g_ticks
+         << " clock " << platform::TimeOfDayHundredths() << "\n";
+  };
+  platform::MouseRegisters reset{0};
+  platform::MouseDriver(reset);
+  platform::StartTicks(CountTick);
+  std::uint16_t buttons = 0, x = 0, y = 0, releases = 0;
+  for (int pass = 0; pass < 40000; ++pass) {
+    if (platform::KeyWaiting()) note("key", platform::ReadKey());
+    platform::MouseRegisters r{3};
+    platform::MouseDriver(r);
+    if (r.bx != buttons || r.cx != x || r.dx != y) note("mouse", (r.bx << 20) | (r.cx << 8) | r.dx);
+    buttons = r.bx, x = r.cx, y = r.dx;
+    platform::MouseRegisters q{6, 0};
+    platform::MouseDriver(q);
+    if (q.bx) note("released", releases += q.bx);
+    if (pass % 5000 == 4999) platform::DelayMs(37);
+  }
+  note("read", platform::ReadKey());  // nothing waiting: on to the next input
+  note("read", platform::ReadKey());
+  platform::StopTicks();
+  note("read without ticks", platform::ReadKey());
+  platform::DelayMs(250);
+  note("end", 0);
+  return seen.str();
+}
+
+TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLine) {
+  using platform::ButtonLeft;
+  constexpr std::uint64_t kMs = NsPerMs;
+  std::vector<HostInput> inputs = {
+      {30 * kMs + 123, [](RecordingClock& c) { c.Move(100, 50); }},
+      {30 * kMs + 124, [](RecordingClock& c) { c.Move(100, 50); }},  // where it is: left out
+      {250 * kMs, [](RecordingClock& c) { c.Keys("ab"); }},
+      {748 * kMs + 500, [](RecordingClock& c) { c.Press(ButtonLeft); }},  // about the first delay
+      {748 * kMs + 600, [](RecordingClock& c) { c.Release(ButtonLeft); }},
+      {1700 * kMs, [](RecordingClock& c) { c.Keys("x"); }},
+      {2600 * kMs, [](RecordingClock& c) { c.Keys(std::string("\0H", 2)); }},
+      {2900 * kMs, [](RecordingClock& c) { c.Keys("\x01z"); }},  // Ctrl+A has no line: not given
+      // The polls end at about 6.3 s; then three reads with nothing waiting, the last with the
+      // ticks stopped.
+      {7000 * kMs, [](RecordingClock& c) { c.Keys("r"); }},
+      {8000 * kMs + 1, [](RecordingClock& c) { c.Keys("s"); }},
+      {9500 * kMs, [](RecordingClock& c) { c.Keys("t"); }},
+  };
+  binora::testing::ScratchDir dir;
+  const std::string file = (dir / "recorded.txt").string();
+
+  platform::mouseDriver.Reset();
+  auto backend = std::make_unique<RecordingBackend>(inputs);
+  RecordingBackend& recording = *backend;
+  platform::InstallBackend(std::move(backend));
+  ASSERT_TRUE(recording.clock().Start(file, (10 * 3600 + 7) * 100 + 42, false));
+  const std::string recorded = PlaySmallGame();
+  recording.clock().Finish();
+  const std::string script = dir.Read("recorded.txt");
+
+  auto parsed = Parse(script);
+  ASSERT_EQ(parsed.index(), 0u) << script;
+  const auto& replay = std::get<0>(parsed);
+  EXPECT_EQ(replay.clockHundredths, (10 * 3600 + 7) * 100u);  // a whole second
+  platform::mouseDriver.Reset();
+  platform::InstallBackend(platform::replay::MakeReplayBackend(replay));
+  const std::string replayed = PlaySmallGame();
+  platform::InstallBackend(nullptr);
+
+  EXPECT_EQ(replayed, recorded) << script;
+  // Each input once: the second move is left out, the Ctrl+A too; the limit covers the end.
+  std::vector<std::string> commands;
+  for (const ScriptEvent& e : replay.events) {
+    const std::string line = platform::desktop::EventLine(e);
+    commands.push_back(line.substr(line.find(' ') + 1));
+  }
+  EXPECT_EQ(commands,
+            (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n", "up left\n",
+                                      "key x\n", "key up\n", "key z\n", "key r\n", "key s\n", "key t\n"}));
+  EXPECT_GT(replay.limitMs, replay.events.back().timeMs);
+  EXPECT_NE(recorded.find("released 1"), std::string::npos) << recorded;
+}
+
+}  // namespace
