@@ -7,12 +7,15 @@ end, and the exit question answered with n. The exit question is screenshotted f
 while it waits for the answer. Then `binora-replay` plays the recording in a fresh copy of the data
 files, with a shot taken at the moment the answer came; it must end as the game ended (exit code,
 console lines, the score file) and show the exit question pixel for pixel as the window showed
-it, the pointer's box left out (the window draws the pointer, a shot never does).
+it, the pointer's box left out (the window draws the pointer, a shot never does). A second game,
+ended in the menu by Ctrl+C in the terminal, ends its recording with the break, and its replay
+ends the same way.
 """
 
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -142,6 +145,33 @@ def replay(args, lines, recorded, data):
     return folder, result, pointer
 
 
+def check_break(args, scratch, keep, pal):
+    folder = os.path.join(scratch, "break")
+    os.makedirs(folder)
+    for name in os.listdir(args.data):
+        shutil.copy(os.path.join(args.data, name), folder)
+    script = os.path.join(folder, "recorded.txt")
+    argv = [os.path.abspath(args.binora), "--record", script]
+    with gw.Display() as display, gw.Game(argv, folder, gw.desktop_env(display, os.path.join(folder, "config")),
+                                          folder) as game:
+        win = gw.Window(game.env, game.proc.pid)
+        gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+        gw.Screen(win, pal, keep).menu()
+        game.proc.send_signal(signal.SIGINT)
+        code = game.wait(60)
+        stdout = game.stdout_lines()
+    lines = lines_of(script)
+    if code != 255 or lines[-1].split()[1:] != ["break"]:
+        raise gw.Failure(f"Ctrl+C: exit code {code}, the recording ends {lines[-1]!r}")
+    result = subprocess.run([os.path.join(os.path.dirname(os.path.abspath(args.binora)), "binora-replay"), script],
+                            cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    replay_stdout = result.stdout.decode("utf-8", "replace").splitlines()
+    if result.returncode != code or replay_stdout != stdout:
+        raise gw.Failure(f"the break's replay: exit code {result.returncode}, lines {replay_stdout!r}; "
+                         f"the game's {code}, {stdout!r}")
+    print(f"Ctrl+C: the recording ends with '{lines[-1]}', and its replay with exit code {code} as the game")
+
+
 def play(args, scratch, keep, pal):
     recorded_folder = os.path.join(scratch, "recorded")
     os.makedirs(recorded_folder)
@@ -167,6 +197,7 @@ def play(args, scratch, keep, pal):
             raise gw.Failure(f"the replay's {name} file differs from the game's")
     print("the score file is the same after both")
     compare(shown, read_ppm(os.path.join(folder, "answer.ppm")), pointer)
+    check_break(args, scratch, keep, pal)
 
 
 if __name__ == "__main__":

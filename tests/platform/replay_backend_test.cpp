@@ -222,11 +222,11 @@ TEST_F(ReplayBackendTest, SameScriptSameDeal) {
 
 void OnBreak() {
   std::fputs("^C\n", stderr);
-  platform::ExitProcess(255);
+  platform::ExitProcess(255, platform::ExitReason::Interrupted);
 }
 void OnClose() {
   std::fputs("closed\n", stderr);
-  platform::ExitProcess(0);
+  platform::ExitProcess(0, platform::ExitReason::Interrupted);
 }
 int g_shutDowns = 0;
 void OnShutDown() { std::fprintf(stderr, "shut down %d\n", ++g_shutDowns); }
