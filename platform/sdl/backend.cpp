@@ -4,7 +4,7 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h).
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -34,6 +34,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_icon.h"
@@ -783,6 +784,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mods = e.key.keysym.mod;
+      if (key == SDLK_PRINTSCREEN) {
+        // A platform key with or without modifiers; the game never sees it.
+        if (!e.key.repeat) SaveScreenshot();
+        break;
+      }
       dropText_ = (mods & KMOD_ALT) != 0;
       textKey_ = e.key.keysym.scancode;
       if (mods & KMOD_ALT) {
