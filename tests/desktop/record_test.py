@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A game recorded with binora --record replays to the same screens, the same files and the same end.
 
-On a private Xvfb, `binora --record` plays as a player plays it, with the real pointer and keys:
-the menu, the start button, easy, the level start page, clicks on cards, a help, the pause and its
-end, and the exit question answered with n. The exit question is screenshotted from the window
+On a private Xvfb with a window manager, `binora --record` plays as a player plays it, with the real
+pointer and keys: the menu, the start button, easy, the level start page, clicks on cards, a help,
+the pause and its end, the window minimised for a while (the game stands still) and back, and the
+exit question answered with n. The exit question is screenshotted from the window
 while it waits for the answer. Then `binora-replay` plays the recording in a fresh copy of the data
 files, with a shot taken at the moment the answer came; it must end as the game ended (exit code,
 console lines, the score file) and show the exit question pixel for pixel as the window showed
@@ -21,6 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import away_test as away  # noqa: E402
 import game_window as gw  # noqa: E402
 import real_window_test as rw  # noqa: E402
 
@@ -96,39 +98,51 @@ def record(args, scratch, keep, pal):
     script = os.path.join(scratch, "recorded.txt")
     # Nearest pixels, so that the middle of every scaled pixel shows its colour unmixed.
     argv = [os.path.abspath(args.binora), "--record", script, "--filter", "nearest"]
-    with gw.Display() as display, gw.Game(argv, scratch, gw.desktop_env(display, os.path.join(scratch, "config")),
-                                          scratch) as game:
-        win = gw.Window(game.env, game.proc.pid)
-        gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
-        screen = gw.Screen(win, pal, keep)
-        screen.menu()
-        win.move(285, 30)
-        screen.shows(rw.START_LIT, "the start button to light up")
+    with gw.Display() as display:
+        env = gw.desktop_env(display, os.path.join(scratch, "config"))
+        with away.WindowManager(env), gw.Game(argv, scratch, env, scratch) as game:
+            return play_recorded(game, script, keep, pal)
+
+
+def play_recorded(game, script, keep, pal):
+    """The game played as the docstring tells; returns what the replay must match."""
+    win = gw.Window(game.env, game.proc.pid)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+    screen = gw.Screen(win, pal, keep)
+    screen.menu()
+    win.move(285, 30)
+    screen.shows(rw.START_LIT, "the start button to light up")
+    win.click()
+    screen.shows(rw.DIFFICULTY, "the difficulty dialog")
+    win.move(160, 86)
+    win.click()
+    screen.shows(rw.DIALOG, "the level start page")
+    win.key("space")
+    time.sleep(3)  # the first look at the cards
+    for card in CARDS:
+        win.move(*card)
         win.click()
-        screen.shows(rw.DIFFICULTY, "the difficulty dialog")
-        win.move(160, 86)
-        win.click()
-        screen.shows(rw.DIALOG, "the level start page")
-        win.key("space")
-        time.sleep(3)  # the first look at the cards
-        for card in CARDS:
-            win.move(*card)
-            win.click()
-            time.sleep(0.6)
-        win.key("b")
-        time.sleep(1)
-        win.key("p")
-        time.sleep(1.5)
-        win.key("space")
-        time.sleep(1)
-        win.move(200, 150)
-        win.key("Escape")
-        shown = screen.shows(rw.EXIT_QUESTION, "the exit question")
-        time.sleep(0.5)
-        shown = win.wait_for(lambda s: True, 30, "a screenshot of the exit question")
-        win.key("n")
-        code = game.wait(60)
-        return script, code, game.stdout_lines(), shown
+        time.sleep(0.6)
+    win.key("b")
+    time.sleep(1)
+    win.key("p")
+    time.sleep(1.5)
+    win.key("space")
+    time.sleep(1)
+    gw.run(["xdotool", "windowminimize", "--sync", win.id], game.env)
+    gw.poll(lambda: not away.mapped(game.env, win.id), 30, "the window to be minimised")
+    time.sleep(3)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+    gw.poll(lambda: away.mapped(game.env, win.id), 30, "the window to come back")
+    time.sleep(1)
+    win.move(200, 150)
+    win.key("Escape")
+    shown = screen.shows(rw.EXIT_QUESTION, "the exit question")
+    time.sleep(0.5)
+    shown = win.wait_for(lambda s: True, 30, "a screenshot of the exit question")
+    win.key("n")
+    code = game.wait(60)
+    return script, code, game.stdout_lines(), shown
 
 
 def replay(args, lines, recorded, data):
