@@ -25,6 +25,7 @@ enum : int {
   kFilter,
   kNoPauseWhenAway,
   kRecord,
+  kErrorBox,
   kShots,
   kVersion,
   kHelp,  // -h is the same, but a mistake about it names it as written
@@ -44,6 +45,8 @@ constexpr const char* kDesktopHelp =
     "  --no-pause-when-away    keep the game running while the window is minimised or\n"
     "                          not in focus\n"
     "  --record FILE           write the game played into FILE, as a replay script\n"
+    "  --error-box TEXT        show TEXT in an error message box and exit: how the\n"
+    "                          launcher tells its own failures to a player without a terminal\n"
     "  -h, --help              show this help and exit\n"
     "      --version           show the version and exit\n"
     "\n"
@@ -131,6 +134,7 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
       {"filter", required_argument, nullptr, kFilter},
       {"no-pause-when-away", no_argument, nullptr, kNoPauseWhenAway},
       {"record", required_argument, nullptr, kRecord},
+      {"error-box", required_argument, nullptr, kErrorBox},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -173,6 +177,9 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
         if (!*optarg) return Mistake(program, "--record needs a file name");
         result.recordFile = optarg;
         break;
+      case kErrorBox:
+        if (!*optarg) return Mistake(program, "--error-box needs a text");
+        return CommandLineExit{0, "", "", optarg};
       case 'h':
       case kHelp:
         return CommandLineExit{0, kDesktopHelp, ""};

@@ -33,11 +33,13 @@ struct ReplayOptions {
 };
 
 // A command line that ends the program before the game starts: --help or --version (status 0,
-// the text for standard output) or a mistake (status 64, one line for standard error).
+// the text for standard output), a mistake (status 64, one line for standard error), or
+// --error-box TEXT (the text for a message box, which the desktop shows before it ends).
 struct CommandLineExit {
   int status = 0;
   std::string out;
   std::string err;
+  std::string errorBox;
 };
 
 inline constexpr int kExitUsage = 64;

@@ -18,6 +18,7 @@ DisplayState display;
 ConsoleState console;
 KeyBuffer keyBuffer;
 TickSource tickSource;
+ProcessExit processExit;
 
 namespace {
 
@@ -250,7 +251,8 @@ void BreakRequested() { g_breakPending.store(true); }
 
 void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
-[[noreturn]] void ExitProcess(int code) {
+[[noreturn]] void ExitProcess(int code, ExitReason reason) {
+  processExit.Reason = reason;
   std::fflush(stdout);
   std::fflush(stderr);
   if (g_backend) g_backend->Shutdown();
@@ -260,7 +262,7 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void WindowClosed() {
   if (g_handlers.onClose) g_handlers.onClose();
-  ExitProcess(0);
+  ExitProcess(0, ExitReason::Interrupted);
 }
 
 void HonourBreak() {
@@ -268,7 +270,7 @@ void HonourBreak() {
   // cost more than the rest of a mouse-driver call.
   if (!g_breakPending.load(std::memory_order_relaxed) || !g_breakPending.exchange(false)) return;
   if (g_handlers.onBreak) g_handlers.onBreak();
-  ExitProcess(255);
+  ExitProcess(255, ExitReason::Interrupted);
 }
 
 void RunShutDown() {

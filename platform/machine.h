@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/mouse_driver.h"
+#include "platform/platform.h"
 #include "platform/screen_size.h"
 #include "platform/ticks.h"
 #include "platform/vga_palette.h"
@@ -113,5 +114,13 @@ std::uint64_t DeliverTicksDue(std::uint64_t nowNs);
 
 // Runs the game's shut-down steps (if set) and returns: the replay's time limit.
 void RunShutDown();
+
+// --- The process's end ---------------------------------------------------------------------------
+
+// How the process is ending: set by ExitProcess before the backend's Shutdown, which reads it.
+struct ProcessExit {
+  ExitReason Reason = ExitReason::Finished;
+};
+extern ProcessExit processExit;
 
 }  // namespace platform

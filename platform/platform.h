@@ -114,8 +114,17 @@ struct InterruptHandlers {
 };
 void SetInterruptHandlers(InterruptHandlers handlers);
 
+// Why the process ends, for a backend that shows the way out to a player who has no terminal:
+// a failure's lines are worth a message box, a finished game's last lines stay up a moment, and
+// an end the player asked for (a closed window, a break) comes at once.
+enum class ExitReason {
+  Finished,     // the game's own ends: Esc in the menu, the exit confirmed
+  Failed,       // a missing or damaged data file, no mouse, no memory
+  Interrupted,  // the window closed, a break
+};
+
 // Flushes the console, releases the backend and ends the process with the exit code.
-[[noreturn]] void ExitProcess(int code);
+[[noreturn]] void ExitProcess(int code, ExitReason reason);
 
 // --- Backends --------------------------------------------------------------------------------
 

@@ -55,12 +55,12 @@ void LoadFont() {
   if (!FileExists(FontFile)) {
     // Nothing else is set up yet, so there is nothing to undo before leaving.
     platform::ConsoleLine("The file gr.fnt does not exist;");
-    platform::ExitProcess(0);
+    platform::ExitProcess(0, platform::ExitReason::Failed);
   }
   const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
   if (file.problem == files::ReadProblem::NotARegularFile) {
     platform::ConsoleLine("The file gr.fnt does not exist;");
-    platform::ExitProcess(0);
+    platform::ExitProcess(0, platform::ExitReason::Failed);
   }
   if (file.problem != files::ReadProblem::None)
     DataFileReadFailure(file, "font", FontFile, files::FontFileLimit);

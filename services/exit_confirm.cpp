@@ -33,7 +33,7 @@ void ConfirmExit() {
     if (input.LastKey == 'n' || input.LastKey == 'N') {
       ShutDownToText();
       platform::ConsoleLine("Exiting from binora...");
-      platform::ExitProcess(0);
+      platform::ExitProcess(0, platform::ExitReason::Finished);
     }
     if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
   }

@@ -16,7 +16,7 @@ WayOutState wayOut;
 void FatalLoadError(std::string_view name) {
   ShutDownToText();
   platform::ConsoleLine("Error loading " + std::string(name) + " file");
-  platform::ExitProcess(0);
+  platform::ExitProcess(0, platform::ExitReason::Failed);
 }
 
 void ShutDownToText() {
@@ -34,7 +34,7 @@ void ShutDownToText() {
 void RunTimeFailure(int exitCode, std::string_view message) {
   ShutDownToText();
   platform::ErrorLine(message);
-  platform::ExitProcess(exitCode);
+  platform::ExitProcess(exitCode, platform::ExitReason::Failed);
 }
 
 }  // namespace binora

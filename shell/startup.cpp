@@ -73,10 +73,11 @@ void DrawTitlePage() {
   for (const PageText& t : kTitleTexts) DrawText(t.x, t.y, t.colour, t.text);
 }
 
+// A closed window and a break: ends the player asked for.
 void ExitToText(std::string_view line, int code) {
   ShutDownToText();
   platform::ConsoleLine(line);
-  platform::ExitProcess(code);
+  platform::ExitProcess(code, platform::ExitReason::Interrupted);
 }
 
 void OnWindowClosed() { ExitToText("Exiting from binora...", 0); }
@@ -87,7 +88,7 @@ void OnShutDown() { ShutDownToText(); }
 // the image buffers first. Should the way out itself run short, the process ends at once.
 void OnOutOfMemory() {
   static bool endingForMemory = false;
-  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory);
+  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory, platform::ExitReason::Failed);
   endingForMemory = true;
   RunTimeFailure(ExitOutOfMemory, "binora: out of memory");
 }
@@ -110,7 +111,7 @@ void RunBinora() {
     RemoveTickTimer();
     EnterTextMode();
     platform::ConsoleLine("No mouse driver found.");
-    platform::ExitProcess(1);
+    platform::ExitProcess(1, platform::ExitReason::Failed);
   }
   platform::ConsoleLine("Mouse driver found.");
   platform::ConsoleLine("BINORA 2, the memory game of pairs: free software under the MIT licence.");
@@ -147,7 +148,7 @@ void RunBinora() {
   ShutDownToText();
   platform::ConsoleLine("Exiting from binora...");
   platform::ConsoleLine("Have a nice computing...");
-  platform::ExitProcess(0);
+  platform::ExitProcess(0, platform::ExitReason::Finished);
 }
 
 }  // namespace binora

@@ -47,7 +47,8 @@ std::uint64_t ReplayBackend::NextEventNs() const {
 void ReplayBackend::WaitForInput() {
   // Nothing typed yet: on to the next thing the script does (or to the time limit).
   const std::uint64_t next = NextMomentNs();
-  if (next == NeverNs) ExitProcess(124);  // waiting for a key during the time limit's own shut-down
+  if (next == NeverNs)
+    ExitProcess(124, ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
   AdvanceTo(std::max(next, ClockNs()));
 }
 
@@ -64,7 +65,7 @@ void ReplayBackend::FireNextEvent() {
 void ReplayBackend::TimeLimit() {
   RunShutDown();  // it may wait too; the limit is gone by now and is not reached twice
   ErrorLine("replay: time limit");
-  ExitProcess(124);
+  ExitProcess(124, ExitReason::Interrupted);
 }
 
 void ReplayBackend::WriteShot(const ScriptEvent& e) {
@@ -75,7 +76,7 @@ void ReplayBackend::WriteShot(const ScriptEvent& e) {
   // Written beside under a new name and renamed into place, so that no shot is ever seen
   // half-written and nothing is written through a link planted at the temporary's name.
   const std::string path = script_.shotFolder.empty() ? e.file : script_.shotFolder + "/" + e.file;
-  if (platform::files::WriteWholeFile(path, bytes, false) < 0)
+  if (bytes.empty() || platform::files::WriteWholeFile(path, bytes, false) < 0)
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
 }
 

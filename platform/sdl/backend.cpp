@@ -4,7 +4,7 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h).
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -31,8 +31,10 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_icon.h"
@@ -59,13 +61,18 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
+// How long the last lines of the game's own end stay up when the player does not answer them.
+constexpr std::uint64_t kLastLinesNs = 2'000'000'000;
 // The file of a recording cannot be created.
 constexpr int kExitCannotCreate = 73;
 
 // While a game is recorded, a break reaches the game as a line of the recording, at its moment.
 std::atomic<bool> g_recording{false}, g_breakToRecord{false};
+// Set by every interrupt signal: a break while the last lines are up ends the wait for them.
+volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnInterruptSignal(int) {
+  g_interrupted = 1;
   if (g_recording.load()) {
     g_breakToRecord.store(true);
   } else {
@@ -145,6 +152,8 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   bool ResetMouse() override;
   void PointerWarped() override { WarpHostPointer(); }
 
+  void DisplayModeChanged() override;
+  void ErrorLine(std::string_view text) override;
   void Shutdown() override;
 
  private:
@@ -177,6 +186,9 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   // While the player is away: sleeps on the window's events, showing the picture again when the
   // window is exposed, until the player is back (or the window is closed, or a break asked for).
   void StandStill();
+  // The last lines of the game's own end stay on the text screen until a key, a click or a closed
+  // window answers them (what was typed before they came up does not), or kLastLinesNs passed.
+  void HoldLastLines();
   // Delivers the ticks that fell due on the clock.
   void DeliverTicks() { DeliverTicksDue(NowNs()); }
   // Looks at the window's events (at most every kPumpIntervalNs unless forced) and presents the
@@ -233,6 +245,7 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
+  std::vector<std::string> errorLines_;       // standard error's lines since the text screen came up
   std::string failure_;                       // why the display could not be opened
   bool mouseRefused_ = false;                 // ResetMouse answered no because of it
   std::uint32_t shownDac_ = ~0u;              // display.DacVersion when the colours were last converted
@@ -367,13 +380,74 @@ void SdlBackend::Release() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
 
+void SdlBackend::DisplayModeChanged() {
+  // A way out's lines begin on the fresh text screen.
+  if (!display.Graphics) errorLines_.clear();
+}
+
+void SdlBackend::ErrorLine(std::string_view text) {
+  Backend::ErrorLine(text);
+  errorLines_.emplace_back(text);
+}
+
 void SdlBackend::Shutdown() {
   if (record_) record_->Finish();
   if (windowSizeChanged_) SaveChangedSettings();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && PictureChanged()) Present();
+  if (window_ && processExit.Reason == ExitReason::Finished && !console.Lines.empty()) HoldLastLines();
   Release();
-  if (mouseRefused_) ErrorLine("binora: cannot open the display: " + failure_);
+  // The host's own words, not the game's code page.
+  const std::string displayFailure = mouseRefused_ ? "binora: cannot open the display: " + failure_ : "";
+  if (!displayFailure.empty()) Backend::ErrorLine(displayFailure);
+  // Started from a desktop menu, nobody reads standard error: a failure's lines, the text screen's
+  // and standard error's, are shown in a box as well.
+  if (processExit.Reason != ExitReason::Failed || ErrorsReachATerminal()) return;
+  std::vector<std::string> lines = console.Lines;
+  lines.insert(lines.end(), errorLines_.begin(), errorLines_.end());
+  std::string text = MessageBoxText(lines);
+  if (!displayFailure.empty()) text += (text.empty() ? "" : "\n") + displayFailure;
+  if (!text.empty()) ShowErrorBox(text);
+}
+
+void SdlBackend::HoldLastLines() {
+  hostQuiet_ = false;  // SDL and Xlib read the display from here on
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
+  g_interrupted = 0;
+  const std::uint64_t end = HostNs() + kLastLinesNs;
+  for (std::uint64_t now; !g_interrupted && (now = HostNs()) < end;) {
+    // On the host's clock: the machine's may stand still (the player away, a recording ended).
+    const std::uint64_t waitNs = end - now;
+    if (!x11_) {
+      SDL_WaitEventTimeout(nullptr, int((waitNs + 999'999) / 1'000'000));
+    } else if (XEventsQueued(x11_, QueuedAlready) == 0) {
+      pollfd p{x11Fd_, POLLIN, 0};
+      const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
+      ppoll(&p, 1, &ts, nullptr);  // a break's signal wakes it too
+    }
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      switch (e.type) {
+        case SDL_QUIT:
+        case SDL_MOUSEBUTTONDOWN:
+          return;
+        case SDL_KEYDOWN:
+          if (!e.key.repeat) return;  // a key held since before is no answer
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateLayout();
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED) windowDirty_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (PictureChanged()) Present();
+  }
 }
 
 void SdlBackend::SaveChangedSettings() {
@@ -707,6 +781,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mods = e.key.keysym.mod;
+      if (key == SDLK_PRINTSCREEN) {
+        // A platform key with or without modifiers; the game never sees it.
+        if (!e.key.repeat) SaveScreenshot();
+        break;
+      }
       dropText_ = (mods & KMOD_ALT) != 0;
       if (mods & KMOD_ALT) {
         // Platform keys; nothing typed with Alt reaches the game.

@@ -115,6 +115,8 @@ TEST(DesktopCommandLine, AMistakeIsOneLineAndExitCode64) {
       {{"--scale"}, "--scale needs a value"},
       {{"--record"}, "--record needs a value"},
       {{"--record="}, "--record needs a file name"},
+      {{"--error-box"}, "--error-box needs a value"},
+      {{"--error-box="}, "--error-box needs a text"},
       {{"--filter"}, "--filter needs a value"},
       {{"--scale", "0"}, "'0'"},
       {{"--scale", "11"}, "'11'"},
@@ -145,13 +147,27 @@ TEST(DesktopCommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     EXPECT_EQ(exit.out.rfind("usage: binora ", 0), 0u) << exit.out;
     for (const char* option :
          {"--fullscreen", "--window", "--scale N", "--aspect", "--no-aspect", "--filter sharp|nearest",
-          "--no-pause-when-away", "--record FILE", "--help", "--version"})
+          "--no-pause-when-away", "--record FILE", "--error-box TEXT", "--help", "--version"})
       EXPECT_NE(exit.out.find(option), std::string::npos) << option << " is not in the help";
   }
   auto parsed = Desktop({"--version"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
   EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 0);
   EXPECT_EQ(std::get<CommandLineExit>(parsed).out, "binora " BINORA_VERSION "\n");
+}
+
+TEST(DesktopCommandLine, ErrorBoxCarriesTheLaunchersTextAndStartsNoGame) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--error-box", "binora: cannot copy qx to /home/ana/.local/share/binora"},
+        {"--fullscreen", "--error-box=binora: cannot copy qx to /home/ana/.local/share/binora", "stray"}}) {
+    SCOPED_TRACE(Join(args));
+    auto parsed = Desktop(args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+    const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.out + exit.err, "");
+    EXPECT_EQ(exit.errorBox, "binora: cannot copy qx to /home/ana/.local/share/binora");
+  }
 }
 
 TEST(DesktopCommandLine, EachReadingStartsAfreshAndLeavesTheArgumentsAlone) {

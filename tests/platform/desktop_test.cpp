@@ -12,6 +12,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sdl/text_screen.h"
 
 // The display libraries SDL loads and unloads again keep allocations that a leak check can no
@@ -79,6 +80,14 @@ TEST(DesktopTextScreen, ReadsAConsoleFontAndItsUnicodeTable) {
   EXPECT_EQ(argb[3 * w + 1], 0xFF000000u);
   EXPECT_EQ(argb[4 * w + 0], 0xFF000000u);
   EXPECT_FALSE(text.TakeFont("not a font"));
+}
+
+TEST(DesktopMessageBox, LinesBecomeOneUtf8Text) {
+  using platform::desktop::MessageBoxText;
+  // Greek letters, the code page's box and sign characters, an empty line kept as one.
+  EXPECT_EQ(MessageBoxText({"Error loading qx2 file"}), "Error loading qx2 file");
+  EXPECT_EQ(MessageBoxText({"\x97\xa3\xe2\x9a\x98", "", "\xc4\xf8x"}), "Ωμέγα\n\n─°x");
+  EXPECT_EQ(MessageBoxText({}), "");
 }
 
 class DesktopBackendTest : public ::testing::Test {
