@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +176,9 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void Type(std::string_view characters);
   void Break();
   void Closed();
+  // PrintScreen: a screenshot now, or while recording at the recording's next millisecond.
+  void Screenshot();
+  void TakeShot(const std::string& file) override;
   // A press not yet read holds back the events behind it (for at most kMaxPressHoldNs).
   bool HoldingInput(std::uint64_t now) const {
     return (mouseDriver.PressUnread || (record_ && record_->PressComing())) &&
@@ -280,8 +285,11 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   std::uint64_t pressedAtNs_ = 0;
 
   const Clock::time_point start_ = Clock::now();
-  // The game being recorded (--record), on its virtual clock.
+  // The game being recorded (--record), on its virtual clock; the local times of its screenshots
+  // still to be taken, and the names its shot lines have used.
   std::unique_ptr<RecordingClock> record_;
+  std::deque<std::tm> shotTimes_;
+  std::set<std::string> shotNames_;
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
@@ -710,6 +718,30 @@ void SdlBackend::Break() {
   }
 }
 
+void SdlBackend::Screenshot() {
+  if (!record_) {
+    SaveScreenshot();
+    return;
+  }
+  // Named as the screenshot will be, by when PrintScreen was pressed; a name the recording has
+  // used already (two in a second) takes the next, so that the replay keeps both.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string name;
+  for (int attempt = 1; name.empty() || shotNames_.contains(name); ++attempt)
+    name = ScreenshotName(local, attempt);
+  shotNames_.insert(name);
+  shotTimes_.push_back(local);
+  record_->Shot(name);
+}
+
+void SdlBackend::TakeShot(const std::string&) {
+  const std::tm local = shotTimes_.front();
+  shotTimes_.pop_front();
+  SaveScreenshot(local);
+}
+
 void SdlBackend::Closed() {
   if (record_) {
     record_->Close();
@@ -783,7 +815,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       Uint16 mods = e.key.keysym.mod;
       if (key == SDLK_PRINTSCREEN) {
         // A platform key with or without modifiers; the game never sees it.
-        if (!e.key.repeat) SaveScreenshot();
+        if (!e.key.repeat) Screenshot();
         break;
       }
       dropText_ = (mods & KMOD_ALT) != 0;

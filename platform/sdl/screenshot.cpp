@@ -139,6 +139,13 @@ std::string WriteScreenshot(const std::string& folder, const std::tm& local, std
 }
 
 std::string SaveScreenshot() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return SaveScreenshot(local);
+}
+
+std::string SaveScreenshot(const std::tm& local) {
   // The picture as the window shows it next; what was taken here is taken again for the window.
   const FrameDamage taken = TakeFrame();
   if (!taken.Empty()) display.Damage.Add(taken.X0, taken.Y0, taken.X1, taken.Y1);
@@ -152,9 +159,6 @@ std::string SaveScreenshot() {
     SayOnStandardError("binora: cannot save a screenshot: out of memory");
     return {};
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   std::string problem;
   std::string path = WriteScreenshot(folder, local, png, problem);
   SayOnStandardError(path.empty() ? "binora: cannot save a screenshot in " + folder + ": " + problem

@@ -34,5 +34,8 @@ std::string WriteScreenshot(const std::string& folder, const std::tm& local, std
 // file, or "" when none was written. What the game drew since the window last showed it is still
 // shown at the window's next presentation.
 std::string SaveScreenshot();
+// The same, named by the local time given (a recorded game's screenshot, taken at its moment on
+// the game's clock, is named by when PrintScreen was pressed).
+std::string SaveScreenshot(const std::tm& local);
 
 }  // namespace platform::desktop
