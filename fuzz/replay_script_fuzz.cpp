@@ -98,7 +98,9 @@ void CheckScript(const ReplayScript& script, int lines, std::string_view text) {
       case EventKind::Shot: {
         const bool raw = e.file.size() > 4 && e.file.ends_with(".raw");
         const bool ppm = e.file.size() > 4 && e.file.ends_with(".ppm");
-        if (!(raw && e.format == ShotFormat::Raw) && !(ppm && e.format == ShotFormat::Ppm))
+        const bool png = e.file.size() > 4 && e.file.ends_with(".png");
+        if (!(raw && e.format == ShotFormat::Raw) && !(ppm && e.format == ShotFormat::Ppm) &&
+            !(png && e.format == ShotFormat::Png))
           Fault("a shot whose name does not give its format");
         if (e.file.find('/') != std::string::npos || e.file.find('\0') != std::string::npos)
           Fault("a shot's name that is not a plain file name");

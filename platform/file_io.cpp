@@ -71,6 +71,8 @@ int SystemClose(int handle) { return ::close(handle) < 0 && errno != EINTR ? -er
 
 int SystemReplace(const char* from, const char* to) { return ::rename(from, to) < 0 ? -errno : 0; }
 
+int SystemAddName(const char* from, const char* to) { return ::link(from, to) < 0 ? -errno : 0; }
+
 int SystemFlushFolder(const char* folder) {
   const int fd = OpenRetried(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return fd;
@@ -117,6 +119,7 @@ FileCalls SystemFileCalls() {
           &SystemFlush,
           &SystemClose,
           &SystemReplace,
+          &SystemAddName,
           &SystemFlushFolder,
           &SystemRemove,
           &SystemAllocate};
@@ -198,9 +201,11 @@ std::string TemporaryName(std::string_view name, std::string_view suffix) {
          std::string(suffix);
 }
 
-int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) {
-  const std::string target(name);
-  std::string temporary;
+namespace {
+
+// The bytes in a new temporary beside `name`, closed; its name in `temporary`. 0 or a negative
+// error number, the temporary then gone.
+int WriteTemporary(std::string_view name, std::string_view bytes, bool durable, std::string& temporary) {
   int handle;
   // A name left by an earlier program of the same process number is passed over.
   do {
@@ -212,7 +217,27 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) 
   if (r == 0 && durable) r = fileCalls.Flush(handle);
   const int closed = fileCalls.Close(handle);
   if (r == 0) r = closed;
-  if (r == 0) r = fileCalls.Replace(temporary.c_str(), target.c_str());
+  if (r < 0) fileCalls.Remove(temporary.c_str());
+  return r;
+}
+
+}  // namespace
+
+int WriteNewFile(std::string_view name, std::string_view bytes) {
+  std::string temporary;
+  int r = WriteTemporary(name, bytes, false, temporary);
+  if (r < 0) return r;
+  r = fileCalls.AddName(temporary.c_str(), std::string(name).c_str());
+  fileCalls.Remove(temporary.c_str());
+  return r;
+}
+
+int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) {
+  const std::string target(name);
+  std::string temporary;
+  int r = WriteTemporary(name, bytes, durable, temporary);
+  if (r < 0) return r;
+  r = fileCalls.Replace(temporary.c_str(), target.c_str());
   if (r < 0) {
     fileCalls.Remove(temporary.c_str());
     return r;

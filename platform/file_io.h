@@ -42,8 +42,10 @@ struct FileCalls {
   int (*Flush)(int handle);                          // down to the disk
   int (*Close)(int handle);                          // the handle is released even when an error is reported
   int (*Replace)(const char* from, const char* to);  // an atomic rename
-  int (*FlushFolder)(const char* folder);            // the folder's entries down to the disk
-  int (*Remove)(const char* name);                   // a name that is not there is no error
+  // A second name for a file, never over a name that is taken (nor through a link there): -EEXIST.
+  int (*AddName)(const char* from, const char* to);
+  int (*FlushFolder)(const char* folder);  // the folder's entries down to the disk
+  int (*Remove)(const char* name);         // a name that is not there is no error
   // The buffer of a whole-file read, as operator new gets memory: on failure the new handler
   // runs, and only without one is std::bad_alloc thrown. Freed with operator delete.
   void* (*Allocate)(std::size_t bytes);
@@ -84,6 +86,11 @@ bool IsReadableAndWritableFile(std::string_view name);
 // before the rename and the folder after it. Returns 0 or a negative error number; on failure
 // the temporary is gone and `name` is as it was.
 int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable);
+// Writes the bytes as a new file `name`, whole or not at all, and never over a file that is there:
+// a new temporary beside it, the bytes, then the temporary's second name `name` and its own name
+// removed. Returns 0, -EEXIST when the name is taken, or another negative error number; on
+// failure the temporary is gone and whatever was at `name` is as it was.
+int WriteNewFile(std::string_view name, std::string_view bytes);
 
 // Opens (creating it when missing) and locks the lock file; waits while another program holds it.
 // A handle >= 0, or a negative error number. The lock ends with ReleaseLock or the process.

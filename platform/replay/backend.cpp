@@ -76,7 +76,7 @@ void ReplayBackend::WriteShot(const ScriptEvent& e) {
   // Written beside under a new name and renamed into place, so that no shot is ever seen
   // half-written and nothing is written through a link planted at the temporary's name.
   const std::string path = script_.shotFolder.empty() ? e.file : script_.shotFolder + "/" + e.file;
-  if (platform::files::WriteWholeFile(path, bytes, false) < 0)
+  if (bytes.empty() || platform::files::WriteWholeFile(path, bytes, false) < 0)
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
 }
 

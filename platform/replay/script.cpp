@@ -287,8 +287,10 @@ class Parser {
         e.format = ShotFormat::Ppm;
       } else if (endsWith(".raw")) {
         e.format = ShotFormat::Raw;
+      } else if (endsWith(".png")) {
+        e.format = ShotFormat::Png;
       } else {
-        return fail("expected shot FILE.ppm or FILE.raw, found '" + std::string(file) + "'");
+        return fail("expected shot FILE.ppm, FILE.raw or FILE.png, found '" + std::string(file) + "'");
       }
       e.kind = EventKind::Shot;
       e.file = std::string(file);

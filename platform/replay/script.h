@@ -12,7 +12,7 @@
 namespace platform::replay {
 
 enum class EventKind { Move, Down, Up, Key, Break, Close, Shot };
-enum class ShotFormat { Ppm, Raw };
+enum class ShotFormat { Ppm, Raw, Png };
 
 struct ScriptEvent {
   std::uint64_t timeMs = 0;

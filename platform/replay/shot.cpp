@@ -1,9 +1,13 @@
-// Shots of the replay: binary PPM (colours expanded to 8 bits) or raw indices plus the palette.
+// Shots of the replay: binary PPM (colours expanded to 8 bits), raw indices plus the palette, or
+// the indexed PNG that the desktop's screenshots are too.
 #include "platform/replay/shot.h"
+
+#include "platform/png_shot.h"
 
 namespace platform::replay {
 
 std::string EncodeShot(ShotFormat format, const std::uint8_t* pixels, const DacPalette& palette) {
+  if (format == ShotFormat::Png) return EncodePngShot(pixels, palette);
   std::string out;
   if (format == ShotFormat::Raw) {
     out.reserve(VisibleBytes + palette.size());

@@ -1,4 +1,5 @@
-// Shots of the replay: the visible screen as a PPM picture or as raw indices plus palette.
+// Shots of the replay: the visible screen as a PPM picture, as raw indices plus palette, or as an
+// indexed PNG.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace platform::replay {
 
 // The file contents of a shot. pixels is the visible screen (VisibleBytes indices), or null for the
-// text screen, which shows nothing but black.
+// text screen, which shows nothing but black. "" only when a PNG could not be encoded.
 std::string EncodeShot(ShotFormat format, const std::uint8_t* pixels, const DacPalette& palette);
 
 }  // namespace platform::replay

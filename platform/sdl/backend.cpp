@@ -4,7 +4,7 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h).
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/scaling.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_icon.h"
@@ -173,6 +176,9 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void Type(std::string_view characters);
   void Break();
   void Closed();
+  // PrintScreen: a screenshot now, or while recording at the recording's next millisecond.
+  void Screenshot();
+  void TakeShot(const std::string& file) override;
   // A press not yet read holds back the events behind it (for at most kMaxPressHoldNs).
   bool HoldingInput(std::uint64_t now) const {
     return (mouseDriver.PressUnread || (record_ && record_->PressComing())) &&
@@ -279,8 +285,11 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   std::uint64_t pressedAtNs_ = 0;
 
   const Clock::time_point start_ = Clock::now();
-  // The game being recorded (--record), on its virtual clock.
+  // The game being recorded (--record), on its virtual clock; the local times of its screenshots
+  // still to be taken, and the names its shot lines have used.
   std::unique_ptr<RecordingClock> record_;
+  std::deque<std::tm> shotTimes_;
+  std::set<std::string> shotNames_;
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
@@ -709,6 +718,30 @@ void SdlBackend::Break() {
   }
 }
 
+void SdlBackend::Screenshot() {
+  if (!record_) {
+    SaveScreenshot();
+    return;
+  }
+  // Named as the screenshot will be, by when PrintScreen was pressed; a name the recording has
+  // used already (two in a second) takes the next, so that the replay keeps both.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string name;
+  for (int attempt = 1; name.empty() || shotNames_.contains(name); ++attempt)
+    name = ScreenshotName(local, attempt);
+  shotNames_.insert(name);
+  shotTimes_.push_back(local);
+  record_->Shot(name);
+}
+
+void SdlBackend::TakeShot(const std::string&) {
+  const std::tm local = shotTimes_.front();
+  shotTimes_.pop_front();
+  SaveScreenshot(local);
+}
+
 void SdlBackend::Closed() {
   if (record_) {
     record_->Close();
@@ -780,6 +813,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Keycode key = e.key.keysym.sym;
       Uint16 mods = e.key.keysym.mod;
+      if (key == SDLK_PRINTSCREEN) {
+        // A platform key with or without modifiers; the game never sees it.
+        if (!e.key.repeat) Screenshot();
+        break;
+      }
       dropText_ = (mods & KMOD_ALT) != 0;
       if (mods & KMOD_ALT) {
         // Platform keys; nothing typed with Alt reaches the game.

@@ -231,6 +231,14 @@ void RecordingClock::Close() {
   Add(e);
 }
 
+void RecordingClock::Shot(const std::string& file) {
+  ScriptEvent e;
+  e.kind = EventKind::Shot;
+  e.file = file;
+  e.format = replay::ShotFormat::Png;
+  Add(e);
+}
+
 bool RecordingClock::PressComing() const {
   return std::any_of(coming_.begin(), coming_.end(),
                      [](const ScriptEvent& e) { return e.kind == EventKind::Down; });
@@ -249,7 +257,11 @@ std::uint64_t RecordingClock::NextEventNs() const {
 void RecordingClock::FireNextEvent() {
   const ScriptEvent e = std::move(coming_.front());
   coming_.pop_front();
-  replay::FeedInput(e);
+  if (e.kind == EventKind::Shot) {
+    host_.TakeShot(e.file);
+  } else {
+    replay::FeedInput(e);
+  }
 }
 
 void RecordingClock::TimeLimit() {

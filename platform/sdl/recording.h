@@ -1,7 +1,7 @@
 // A game recorded as it is played (binora --record FILE): the desktop runs on the replay's virtual
 // clock, kept close to the wall clock, and writes each input of the window as a replay script line
 // at the virtual millisecond at which the game is given it, so that binora-replay gives it at the
-// same call. Plain C++: the desktop hands it the window's input and its sleeps.
+// same call. Plain C++: the desktop hands it the window's input, its sleeps and its screenshots.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,8 @@ class RecordingClock final : public VirtualClock {
     virtual void LookAtWindow(bool always) = 0;
     // Sleeps for ns at most, less when the window has an event.
     virtual void SleepOnWindow(std::uint64_t ns) = 0;
+    // Takes the screenshot of a `shot` line, at its moment.
+    virtual void TakeShot(const std::string& file) = 0;
 
    protected:
     ~Host() = default;
@@ -83,6 +85,9 @@ class RecordingClock final : public VirtualClock {
   void Keys(std::string_view characters);
   void Break();
   void Close();
+  // A screenshot (PrintScreen), taken at that millisecond and written as `shot FILE` for the
+  // replay to take there too.
+  void Shot(const std::string& file);
 
   // A press written but not yet given to the game: the desktop holds the events behind it.
   bool PressComing() const;

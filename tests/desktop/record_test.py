@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """A game recorded with binora --record replays to the same screens, the same files and the same end.
 
-On a private Xvfb, `binora --record` plays as a player plays it, with the real pointer and keys:
-the menu, the start button, easy, the level start page, clicks on cards, a help, the pause and its
-end, and the exit question answered with n. The exit question is screenshotted from the window
-while it waits for the answer. Then `binora-replay` plays the recording in a fresh copy of the data
-files, with a shot taken at the moment the answer came; it must end as the game ended (exit code,
-console lines, the score file) and show the exit question pixel for pixel as the window showed
-it, the pointer's box left out (the window draws the pointer, a shot never does). A second game,
+On a private Xvfb with a window manager, `binora --record` plays as a player plays it, with the real
+pointer and keys: the menu, the start button, easy, the level start page, clicks on cards, a help,
+the pause and its end, the window minimised for a while (the game stands still) and back, the
+exit question, a screenshot of it with PrintScreen, and the answer n. Then `binora-replay` plays
+the recording in a fresh copy of the data files; it must end as the game ended (exit code, console
+lines, the score file), and the shot line that PrintScreen wrote must give the screenshot the
+game saved, index for index, palette included. A second game,
 ended in the menu by Ctrl+C in the terminal, ends its recording with the break, and its replay
 ends the same way.
 """
@@ -21,11 +21,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import away_test as away  # noqa: E402
 import game_window as gw  # noqa: E402
 import real_window_test as rw  # noqa: E402
+from screenshot_window_test import read_png  # noqa: E402
 
-# The pointer's arrow: drawn by the window over the picture at the pointer's pixel.
-ARROW_W, ARROW_H = 12, 19
 # Cards of the easy board to click on (the first row and the second).
 CARDS = [(20, 20), (70, 20), (120, 60), (170, 60), (20, 100)]
 
@@ -46,8 +46,8 @@ def check_script(script):
     if times != sorted(times):
         raise gw.Failure("the recording's times go backwards")
     commands = [line.split(maxsplit=1)[1] for line in lines[2:]]
-    for wanted in ("down left", "up left", "key space", "key p", "key b", "key esc", "key n"):
-        if wanted not in commands:
+    for wanted in ("down left", "up left", "key space", "key p", "key b", "key esc", "key n", "shot"):
+        if not any(c == wanted or c.startswith(wanted + " ") for c in commands):
             raise gw.Failure(f"the recording has no '{wanted}' line")
     moves = [c for c in commands if c.startswith("move ")]
     if not moves:
@@ -56,93 +56,88 @@ def check_script(script):
     return lines
 
 
-def with_shot(lines, shot_name):
-    """The recording with a shot taken just before the exit question's answer reaches the game,
-    and where the pointer then is."""
-    out, pointer = [], None
-    answer = max(i for i, line in enumerate(lines) if line.split()[1:] == ["key", "n"])
-    for i, line in enumerate(lines):
-        if i == answer:
-            out.append(f"{line.split()[0]} shot {shot_name}")
-        words = line.split()
-        if i < answer and words[1] == "move":
-            pointer = (int(words[2]), int(words[3]))
-        out.append(line)
-    return "\n".join(out) + "\n", pointer
+class WindowManager(away.WindowManager):
+    """openbox, without its own PrintScreen (which runs a screenshot program): the key goes to the
+    game."""
 
+    def __init__(self, env, folder):
+        super().__init__(env)
+        self.config = os.path.join(folder, "openbox-rc.xml")
+        rc = open("/etc/xdg/openbox/rc.xml", encoding="utf-8").read()
+        with open(self.config, "w", encoding="utf-8") as f:
+            f.write(re.sub(r'<keybind key="(A-)?Print">.*?</keybind>', "", rc, flags=re.S))
 
-def read_ppm(path):
-    data = open(path, "rb").read()
-    header = b"P6\n320 200\n255\n"
-    if not data.startswith(header) or len(data) != len(header) + 320 * 200 * 3:
-        raise gw.Failure(f"{path} is not the replay's 320 x 200 shot")
-    body = data[len(header):]
-    return lambda x, y: tuple(body[3 * (320 * y + x):3 * (320 * y + x) + 3])
-
-
-def compare(window_shot, replay_shot, pointer):
-    def under_pointer(x, y):
-        return pointer and pointer[0] <= x < pointer[0] + ARROW_W and pointer[1] <= y < pointer[1] + ARROW_H
-    differ = [(x, y) for y in range(200) for x in range(320)
-              if not under_pointer(x, y) and window_shot(x, y) != replay_shot(x, y)]
-    if differ:
-        x, y = differ[0]
-        raise gw.Failure(f"{len(differ)} pixels differ between the window and the replay, the first "
-                         f"({x}, {y}): window {window_shot(x, y)}, replay {replay_shot(x, y)}")
-    print("the replay's shot shows the window's picture, every pixel (the pointer's box left out)")
+    def __enter__(self):
+        self.proc = subprocess.Popen(["openbox", "--sm-disable", "--config-file", self.config], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     preexec_fn=gw._die_with_test)
+        gw.poll(lambda: b"window id" in gw.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env).stdout,
+                60, "the window manager")
+        return self
 
 
 def record(args, scratch, keep, pal):
     script = os.path.join(scratch, "recorded.txt")
-    # Nearest pixels, so that the middle of every scaled pixel shows its colour unmixed.
-    argv = [os.path.abspath(args.binora), "--record", script, "--filter", "nearest"]
-    with gw.Display() as display, gw.Game(argv, scratch, gw.desktop_env(display, os.path.join(scratch, "config")),
-                                          scratch) as game:
-        win = gw.Window(game.env, game.proc.pid)
-        gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
-        screen = gw.Screen(win, pal, keep)
-        screen.menu()
-        win.move(285, 30)
-        screen.shows(rw.START_LIT, "the start button to light up")
-        win.click()
-        screen.shows(rw.DIFFICULTY, "the difficulty dialog")
-        win.move(160, 86)
-        win.click()
-        screen.shows(rw.DIALOG, "the level start page")
-        win.key("space")
-        time.sleep(3)  # the first look at the cards
-        for card in CARDS:
-            win.move(*card)
-            win.click()
-            time.sleep(0.6)
-        win.key("b")
-        time.sleep(1)
-        win.key("p")
-        time.sleep(1.5)
-        win.key("space")
-        time.sleep(1)
-        win.move(200, 150)
-        win.key("Escape")
-        shown = screen.shows(rw.EXIT_QUESTION, "the exit question")
-        time.sleep(0.5)
-        shown = win.wait_for(lambda s: True, 30, "a screenshot of the exit question")
-        win.key("n")
-        code = game.wait(60)
-        return script, code, game.stdout_lines(), shown
+    argv = [os.path.abspath(args.binora), "--record", script]
+    with gw.Display() as display:
+        # The screenshots go to Pictures/binora in a scratch home.
+        env = dict(gw.desktop_env(display, os.path.join(scratch, "config")), HOME=os.path.join(scratch, "home"))
+        with WindowManager(env, scratch), gw.Game(argv, scratch, env, scratch) as game:
+            return play_recorded(game, script, keep, pal)
 
 
-def replay(args, lines, recorded, data):
+def play_recorded(game, script, keep, pal):
+    """The game played as the docstring tells; returns what the replay must match."""
+    win = gw.Window(game.env, game.proc.pid)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+    screen = gw.Screen(win, pal, keep)
+    screen.menu()
+    win.move(285, 30)
+    screen.shows(rw.START_LIT, "the start button to light up")
+    win.click()
+    screen.shows(rw.DIFFICULTY, "the difficulty dialog")
+    win.move(160, 86)
+    win.click()
+    screen.shows(rw.DIALOG, "the level start page")
+    win.key("space")
+    time.sleep(3)  # the first look at the cards
+    for card in CARDS:
+        win.move(*card)
+        win.click()
+        time.sleep(0.6)
+    win.key("b")
+    time.sleep(1)
+    win.key("p")
+    time.sleep(1.5)
+    win.key("space")
+    time.sleep(1)
+    gw.run(["xdotool", "windowminimize", "--sync", win.id], game.env)
+    gw.poll(lambda: not away.mapped(game.env, win.id), 30, "the window to be minimised")
+    time.sleep(3)
+    gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
+    gw.poll(lambda: away.mapped(game.env, win.id), 30, "the window to come back")
+    time.sleep(1)
+    win.move(200, 150)
+    win.key("Escape")
+    screen.shows(rw.EXIT_QUESTION, "the exit question")
+    win.key("Print")
+    said = gw.poll(lambda: [line for line in game.stderr_text().splitlines() if "screenshot saved as" in line],
+                   30, "the line that names the screenshot")
+    win.key("n")
+    code = game.wait(60)
+    return script, code, game.stdout_lines(), said[0].split(" saved as ", 1)[1]
+
+
+def replay(args, script, data):
     binora_replay = os.path.join(os.path.dirname(os.path.abspath(args.binora)), "binora-replay")
     folder = os.path.join(data, "replay")
     os.makedirs(folder)
     for name in os.listdir(args.data):
         shutil.copy(os.path.join(args.data, name), folder)
-    text, pointer = with_shot(lines, "answer.ppm")
-    with open(os.path.join(folder, "script.txt"), "w", encoding="utf-8") as f:
-        f.write(text)
+    shutil.copy(script, os.path.join(folder, "script.txt"))
     result = subprocess.run([binora_replay, "script.txt"], cwd=folder, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE, timeout=120)
-    return folder, result, pointer
+    return folder, result
 
 
 def check_break(args, scratch, keep, pal):
@@ -177,12 +172,15 @@ def play(args, scratch, keep, pal):
     os.makedirs(recorded_folder)
     for name in os.listdir(args.data):
         shutil.copy(os.path.join(args.data, name), recorded_folder)
-    script, code, stdout, shown = record(args, recorded_folder, keep, pal)
+    script, code, stdout, screenshot = record(args, recorded_folder, keep, pal)
     if code != 0:
         raise gw.Failure(f"the recorded game ended with exit code {code}")
     lines = check_script(script)
+    shots = [line.split()[2] for line in lines if line.split()[1] == "shot"]
+    if shots != [os.path.basename(screenshot)]:
+        raise gw.Failure(f"the recording's shots {shots} are not the screenshot {screenshot}")
 
-    folder, result, pointer = replay(args, lines, script, scratch)
+    folder, result = replay(args, script, scratch)
     replay_stdout = result.stdout.decode("utf-8", "replace").splitlines()
     if result.returncode != code:
         raise gw.Failure(f"the replay ended with exit code {result.returncode}, the game with {code}: "
@@ -191,12 +189,16 @@ def play(args, scratch, keep, pal):
         raise gw.Failure(f"the replay's console lines {replay_stdout!r} differ from the game's {stdout!r}")
     print(f"the replay ends as the game did: exit code {code}, the same {len(stdout)} console lines")
     for name in ("score",):
-        a = open(os.path.join(recorded_folder, name), "rb").read()
-        b = open(os.path.join(folder, name), "rb").read()
-        if a != b:
+        if open(os.path.join(recorded_folder, name), "rb").read() != open(os.path.join(folder, name), "rb").read():
             raise gw.Failure(f"the replay's {name} file differs from the game's")
     print("the score file is the same after both")
-    compare(shown, read_ppm(os.path.join(folder, "answer.ppm")), pointer)
+    saved = read_png(open(screenshot, "rb").read())
+    replayed = read_png(open(os.path.join(folder, shots[0]), "rb").read())
+    if saved != replayed:
+        wrong = sum(a != b for a, b in zip(saved[3], replayed[3]))
+        colours = sum(a != b for a, b in zip(saved[2], replayed[2]))
+        raise gw.Failure(f"the replay's shot differs from the screenshot: {wrong} indices, {colours} colours")
+    print(f"{shots[0]}: the replay's shot is the game's screenshot, index for index, palette included")
     check_break(args, scratch, keep, pal)
 
 

@@ -62,7 +62,7 @@ const Case kCases[] = {
     {"10 break now\n", 3},
     {"10 close please\n", 3},
     {"10 shot\n", 3},
-    {"10 shot screen.png\n", 3},
+    {"10 shot screen.bmp\n", 3},
     {"10 shot .raw\n", 3},
     {"10 shot a.raw b.raw\n", 3},
     {"10 key a\r\n20 key b\r\n15 key c\r\n", 5},

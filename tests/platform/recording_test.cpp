@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -79,6 +80,17 @@ TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
   }
 }
 
+TEST(RecordingLines, AScreenshotIsAPngShotLine) {
+  ScriptEvent shot = Event(12, EventKind::Shot);
+  shot.file = "binora-2026-12-22-114512-2.png";
+  shot.format = platform::replay::ShotFormat::Png;
+  EXPECT_EQ(platform::desktop::EventLine(shot), "12 shot binora-2026-12-22-114512-2.png\n");
+  auto parsed = Parse(platform::desktop::EventLine(shot));
+  ASSERT_EQ(parsed.index(), 0u);
+  shot.line = 1;
+  EXPECT_EQ(std::get<0>(parsed).events.at(0), shot);
+}
+
 TEST(RecordingLines, KeysAreSplitOneAKeyAndControlCodesWithoutANameHaveNoWord) {
   EXPECT_EQ(platform::desktop::SplitKeys(std::string("a\0Hb\r", 5)),
             (std::vector<std::string>{"a", std::string("\0H", 2), "b", "\r"}));
@@ -136,6 +148,9 @@ class FakeDesk final : public RecordingClock::Host {
     wall += ns;
     if (next_ < inputs_.size()) wall = std::min(wall, std::max(inputs_[next_].wallNs, wall - ns));
   }
+  // The screenshots taken, and at which virtual moment.
+  std::vector<std::pair<std::string, std::uint64_t>> shots;
+  void TakeShot(const std::string& file) override { shots.emplace_back(file, clock->ClockNs()); }
 
  private:
   std::vector<HostInput> inputs_;
@@ -149,6 +164,7 @@ class RecordingBackend final : public platform::Backend {
     desk_.clock = &clock_;
   }
   RecordingClock& clock() { return clock_; }
+  const FakeDesk& desk() const { return desk_; }
   std::uint64_t NowNs() override { return clock_.ClockNs(); }
   std::uint32_t TimeOfDayHundredths() override { return clock_.TimeOfDay(); }
   void Delay(std::uint16_t ms) override { clock_.Delay(ms); }
@@ -208,6 +224,7 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
       {748 * kMs + 500, [](RecordingClock& c) { c.Press(ButtonLeft); }},  // about the first delay
       {748 * kMs + 600, [](RecordingClock& c) { c.Release(ButtonLeft); }},
       {1700 * kMs, [](RecordingClock& c) { c.Keys("x"); }},
+      {1800 * kMs + 5, [](RecordingClock& c) { c.Shot("at-1801.png"); }},
       {2600 * kMs, [](RecordingClock& c) { c.Keys(std::string("\0H", 2)); }},
       {2900 * kMs, [](RecordingClock& c) { c.Keys("\x01z"); }},  // Ctrl+A has no line: not given
       // The polls end at about 6.3 s; then three reads with nothing waiting, the last with the
@@ -226,6 +243,7 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   ASSERT_TRUE(recording.clock().Start(file, (10 * 3600 + 7) * 100 + 42, false));
   const std::string recorded = PlaySmallGame();
   recording.clock().Finish();
+  const auto shots = recording.desk().shots;  // the backend goes with the next one
   const std::string script = dir.Read("recorded.txt");
 
   auto parsed = Parse(script);
@@ -233,7 +251,9 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   const auto& replay = std::get<0>(parsed);
   EXPECT_EQ(replay.clockHundredths, (10 * 3600 + 7) * 100u);  // a whole second
   platform::mouseDriver.Reset();
-  platform::InstallBackend(platform::replay::MakeReplayBackend(replay));
+  auto shotReplay = replay;
+  shotReplay.shotFolder = dir.path().string();
+  platform::InstallBackend(platform::replay::MakeReplayBackend(shotReplay));
   const std::string replayed = PlaySmallGame();
   platform::InstallBackend(nullptr);
 
@@ -244,10 +264,15 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
     const std::string line = platform::desktop::EventLine(e);
     commands.push_back(line.substr(line.find(' ') + 1));
   }
-  EXPECT_EQ(commands,
-            (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n", "up left\n",
-                                      "key x\n", "key up\n", "key z\n", "key r\n", "key s\n", "key t\n"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n",
+                                                "up left\n", "key x\n", "shot at-1801.png\n", "key up\n",
+                                                "key z\n", "key r\n", "key s\n", "key t\n"}));
   EXPECT_GT(replay.limitMs, replay.events.back().timeMs);
+  // The screenshot at the very moment of its line, where the replay takes its shot too.
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].first, "at-1801.png");
+  EXPECT_EQ(shots[0].second, replay.events[6].timeMs * NsPerMs);
+  EXPECT_TRUE(std::filesystem::exists(dir / "at-1801.png"));
   EXPECT_NE(recorded.find("released 1"), std::string::npos) << recorded;
 }
 

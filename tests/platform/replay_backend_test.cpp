@@ -12,6 +12,7 @@
 
 #include "platform/mouse_driver.h"
 #include "platform/replay/backend.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
@@ -352,6 +353,36 @@ TEST_F(ReplayShotTest, ShotsShowTheVisibleScreenThroughThePaletteAsLastSet) {
   ASSERT_LT(at5, 64000u);
   EXPECT_EQ(ppm.substr(15 + 3 * at5, 3), "\xff\x82\x04"s);
   EXPECT_FALSE(std::filesystem::exists("a.raw.part"));
+}
+
+TEST_F(ReplayShotTest, PngShotsHoldTheRawShotsIndicesAndItsPaletteWidened) {
+  ReplayBackend& b = Start("10 shot text.png\n20 shot a.raw\n20 shot a.png\n");
+  std::vector<std::uint8_t> frame(65536);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = std::uint8_t(i * 3 + i / 320);
+  platform::AttachFrameBuffer(frame.data());
+  platform::SetDacEntry(5, 0xFF, 32, 1);
+  b.AdvanceTo(10 * NsPerMs);
+  binora::testing::PngFile png = binora::testing::ReadPng(Read("text.png"));
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(png.samples, std::vector<std::uint8_t>(64000, 0));
+  EXPECT_EQ(png.palette, std::vector<std::uint8_t>(768, 0));
+
+  platform::SetGraphicsMode();
+  platform::SetDacEntry(5, 63, 32, 1);
+  b.AdvanceTo(20 * NsPerMs);
+  const std::string raw = Read("a.raw");
+  ASSERT_EQ(raw.size(), 64000u + 768u);
+  png = binora::testing::ReadPng(Read("a.png"));
+  ASSERT_EQ(png.error, "");
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(std::string(png.samples.begin(), png.samples.end()), raw.substr(0, 64000));
+  ASSERT_EQ(png.palette.size(), 768u);
+  for (std::size_t i = 0; i < 768; ++i) {
+    const int c = std::uint8_t(raw[64000 + i]);
+    ASSERT_EQ(png.palette[i], (c << 2) | (c >> 4)) << "component " << i;
+  }
+  EXPECT_EQ(png.palette[15], 255);  // colour 5's red
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ TEST(ReplayScript, EachCommandBecomesItsEvents) {
       {"9 close", {Plain(9, EventKind::Close)}},
       {"14800 shot deal.raw", {Shot(14800, "deal.raw", ShotFormat::Raw)}},
       {"14800 shot title.ppm", {Shot(14800, "title.ppm", ShotFormat::Ppm)}},
+      {"14800 shot binora-2026-12-22-114512.png",
+       {Shot(14800, "binora-2026-12-22-114512.png", ShotFormat::Png)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.line).events, c.events) << c.line;
@@ -163,7 +165,8 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
       {"10 break now", 1},
       {"10 close 1", 1},
       {"10 shot", 1},
-      {"10 shot a.png", 1},
+      {"10 shot a.gif", 1},
+      {"10 shot .png", 1},
       {"10 shot .raw", 1},
       {"10 shot a b.raw", 1},
       {"5 clock 12:00:00", 1},
