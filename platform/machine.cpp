@@ -235,6 +235,13 @@ void KeyPressed(std::string_view bytes, std::uint8_t place) {
   }
 }
 
+std::uint8_t SignPlace(std::string_view characters, std::uint8_t letter) {
+  if (characters.size() != 1 || letter < 'a' || letter > 'z') return 0;
+  const auto c = static_cast<unsigned char>(characters[0]);
+  const bool latin = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return c > ' ' && c < 127 && !latin ? letter : 0;
+}
+
 void PointerMoved(int x, int y) {
   mouseDriver.X = std::uint16_t(std::clamp(x, 0, int(MouseMaxX)));
   mouseDriver.Y = std::uint16_t(std::clamp(y, 0, int(MouseMaxY)));

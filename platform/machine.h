@@ -94,6 +94,11 @@ void ResetMachine();
 // Characters typed, into the type-ahead buffer in order, each with the key place place (a letter
 // 'a'..'z' or 0, see TypedKey).
 void KeyPressed(std::string_view bytes, std::uint8_t place = 0);
+// The key place that goes with what one key typed, from the Latin letter of the key's place on the
+// keyboard ('a'..'z', 0 for a key that is no letter's): that letter when the key typed one ASCII sign
+// that is not a letter (the Greek layout's ';' in q's place), else 0. A letter, Latin or Greek,
+// tells its key by itself.
+std::uint8_t SignPlace(std::string_view characters, std::uint8_t letter);
 // The pointer moved to (x, y) in driver units; clamped to the screen.
 void PointerMoved(int x, int y);
 // A button went down or up (ButtonLeft, ButtonRight, ButtonMiddle); the left button's release is

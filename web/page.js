@@ -112,7 +112,10 @@
     // is the game's alone: no scrolling, no going back, no moving the focus.
     const browserKey = e.ctrlKey || e.altKey || e.metaKey || e.key === 'F11' || e.key === 'F12';
     if (!browserKey) e.preventDefault();
-    queue.push({ kind: KEY, v: [e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0], text: e.key });
+    // The key's place on the keyboard goes too, as its Latin letter: on the Greek layout q's key
+    // types ';', which the game tells from the ';' key by it.
+    const place = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) + 32 : 0;
+    queue.push({ kind: KEY, v: [e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, place], text: e.key });
   });
 
   document.addEventListener('visibilitychange', () => {

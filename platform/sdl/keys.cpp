@@ -2,6 +2,7 @@
 #include "platform/sdl/keys.h"
 
 #include "platform/cp737.h"
+#include "platform/machine.h"
 
 namespace platform::desktop {
 
@@ -57,12 +58,8 @@ std::string TextCharacters(std::string_view utf8) {
 }
 
 std::uint8_t KeyPlace(std::string_view characters, SDL_Scancode scancode) {
-  if (characters.size() != 1 || scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) return 0;
-  const auto c = static_cast<unsigned char>(characters[0]);
-  const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  // A Greek letter tells its key by itself, and so does a Latin one on any layout.
-  if (c <= ' ' || c >= 127 || letter) return 0;
-  return static_cast<std::uint8_t>('a' + (scancode - SDL_SCANCODE_A));
+  const bool letterKey = scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+  return SignPlace(characters, letterKey ? static_cast<std::uint8_t>('a' + (scancode - SDL_SCANCODE_A)) : 0);
 }
 
 }  // namespace platform::desktop

@@ -161,10 +161,13 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
       ButtonUp(std::uint16_t(v[0]));
       break;
     case kKey:
-      if (IsBreakKey(text, v[0] != 0))
+      if (IsBreakKey(text, v[0] != 0)) {
         BreakRequested();
-      else
-        KeyPressed(KeyPressCharacters(text, v[0] != 0, v[1] != 0));
+      } else {
+        // v[2] is the Latin letter of the key's place, from KeyboardEvent.code ("KeyQ": q), or 0.
+        const std::string typed = KeyPressCharacters(text, v[0] != 0, v[1] != 0);
+        KeyPressed(typed, SignPlace(typed, static_cast<std::uint8_t>(v[2])));
+      }
       break;
     case kHidden:
       clock_.Hide(v[0]);

@@ -109,6 +109,19 @@ describe('input of the page', () => {
     }
   });
 
+  test('on the Greek layout π pauses, and the key in q\'s place hides the game where the ; key does not', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const shots = await sameAsReplay(context, 'greek keys', [
+      ...toLevel, [8500, 'shot playing.ppm'], [9000, 'key π'], [9500, 'shot pause.ppm'], [10000, 'key space'],
+      [10500, 'key ;'], [11000, 'shot plain.ppm'], [11500, 'key ;@q'], [12500, 'shot hidden.ppm'],
+      [13500, 'key ;@q'], [14000, 'shot back.ppm'],
+    ]);
+    // Each shot is the replay's too, whose keys the game's own tests hold to the Latin ones.
+    assert.notEqual(difference(shots['pause.ppm'], shots['playing.ppm']), null, 'π paused the level');
+    assert.notEqual(difference(shots['hidden.ppm'], shots['plain.ppm']), null, 'the q place hid the game');
+    await context.close();
+  });
+
   test('the keys give the desktop\'s characters, Greek letters included', async () => {
     // The name at the game-over page is typed as the page's keys; the table then shows it as the
     // replay's typed name shows.

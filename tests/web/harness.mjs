@@ -159,12 +159,14 @@ export function replayShots(script, score = null) {
 }
 
 // A character as a key of the keyboard's layout: Playwright's own keyboard knows the US layout
-// only, so a Greek letter is sent as the key press a Greek layout gives.
-async function typeCharacter(page, c) {
-  if (c.charCodeAt(0) < 128) return page.keyboard.press(c === ' ' ? 'Space' : c);
+// only, so a Greek letter is sent as the key press a Greek layout gives, and a sign with a key
+// place (code "KeyQ") as that key's.
+async function typeCharacter(page, c, code) {
+  if (c.charCodeAt(0) < 128 && !code) return page.keyboard.press(c === ' ' ? 'Space' : c);
   const session = await page.context().newCDPSession(page);
-  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c });
-  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c });
+  const where = code ? { code } : {};
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: c, text: c, unmodifiedText: c, ...where });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: c, ...where });
   await session.detach();
 }
 
@@ -204,7 +206,10 @@ export async function playInPage(page, script, onShot) {
       const [x, y] = await pagePoint(page, Number(args[0]), Number(args[1]));
       await page.mouse.move(x, y);
     } else if (cmd === 'key') {
-      await page.keyboard.press(domKeys[args[0]] || args[0]);
+      const placed = /^(.)@([a-z])$/u.exec(args[0]);
+      if (placed) await typeCharacter(page, placed[1], 'Key' + placed[2].toUpperCase());
+      else if (domKeys[args[0]]) await page.keyboard.press(domKeys[args[0]]);
+      else await typeCharacter(page, args[0]);
     } else if (cmd === 'type') {
       for (const c of line.slice(5)) await typeCharacter(page, c);
     } else if (cmd === 'shot') {
