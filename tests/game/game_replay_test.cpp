@@ -10,7 +10,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -528,7 +527,11 @@ TEST_F(GameReplayTest, TheGreekLayoutsCommandKeysPlayAsTheLatinOnes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.latin) + " / " + c.greek + " in\n" + c.script);
-    auto withKey = [&c](const char* key) { return std::regex_replace(c.script, std::regex("%K"), key); };
+    auto withKey = [&c](const std::string& key) {
+      std::string script = c.script;
+      for (std::size_t at; (at = script.find("%K")) != std::string::npos;) script.replace(at, 2, key);
+      return script;
+    };
     auto latin = Play(Start(EasyY) + withKey(c.latin));
     auto greek = Play(Start(EasyY) + withKey(c.greek));
     EXPECT_TRUE(c.check(*latin)) << "Latin";
@@ -536,10 +539,9 @@ TEST_F(GameReplayTest, TheGreekLayoutsCommandKeysPlayAsTheLatinOnes) {
     EXPECT_EQ(greek->result.exitCode, latin->result.exitCode);
     EXPECT_EQ(greek->result.out, latin->result.out);
     const std::string script = Start(EasyY) + c.script;
-    const std::regex shot(R"(shot (\w+)\.raw)");
-    for (auto m = std::sregex_iterator(script.begin(), script.end(), shot); m != std::sregex_iterator();
-         ++m) {
-      const std::string name = (*m)[1];
+    for (std::size_t at = 0; (at = script.find(" shot ", at)) != std::string::npos;) {
+      at += 6;
+      const std::string name = script.substr(at, script.find(".raw", at) - at);
       EXPECT_EQ(greek->Shot(name).pixels, latin->Shot(name).pixels) << name;
       EXPECT_EQ(greek->Shot(name).palette, latin->Shot(name).palette) << name;
     }
