@@ -45,8 +45,8 @@ constexpr const char* kDesktopHelp =
     "  --no-pause-when-away    keep the game running while the window is minimised or\n"
     "                          not in focus\n"
     "  --record FILE           write the game played into FILE, as a replay script\n"
-    "  --error-box TEXT        show TEXT in an error message box and exit: how the\n"
-    "                          launcher tells its own failures to a player without a terminal\n"
+    "  --error-box TEXT        show TEXT in an error message box and exit (the\n"
+    "                          launcher's way to tell a player its own failures)\n"
     "  -h, --help              show this help and exit\n"
     "      --version           show the version and exit\n"
     "\n"
@@ -83,7 +83,7 @@ struct Arguments {
 
 CommandLineExit Mistake(const char* program, const std::string& what) {
   return {kExitUsage, "",
-          std::string(program) + ": " + what + " (" + program + " --help lists the options)\n"};
+          std::string(program) + ": " + what + " (" + program + " --help lists the options)\n", ""};
 }
 
 // The option a mistake is about, as the player wrote it (without a value given with '='):
@@ -182,9 +182,9 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
         return CommandLineExit{0, "", "", optarg};
       case 'h':
       case kHelp:
-        return CommandLineExit{0, kDesktopHelp, ""};
+        return CommandLineExit{0, kDesktopHelp, "", ""};
       case kVersion:
-        return CommandLineExit{0, std::string(program) + " " BINORA_VERSION "\n", ""};
+        return CommandLineExit{0, std::string(program) + " " BINORA_VERSION "\n", "", ""};
       default:
         return OptionMistake(program, c, args, options);
     }
@@ -212,9 +212,9 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
         break;
       case 'h':
       case kHelp:
-        return CommandLineExit{0, kReplayHelp, ""};
+        return CommandLineExit{0, kReplayHelp, "", ""};
       case kVersion:
-        return CommandLineExit{0, std::string(program) + " " BINORA_VERSION "\n", ""};
+        return CommandLineExit{0, std::string(program) + " " BINORA_VERSION "\n", "", ""};
       default:
         return OptionMistake(program, c, args, options);
     }
