@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/machine.h"
-#include "platform/platform.h"
 #include "platform/replay/backend.h"
 
 namespace platform::desktop {
@@ -107,6 +107,13 @@ bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredth
   limitAt_ = end_ + limit.size() - 1 - kLimitDigits;
   Write(limit);
   if (noMouse) Write("0 nomouse\n");
+  if (writeFailed_) {
+    close(fd_);
+    fd_ = -1;
+    errno = writeError_;
+    return false;
+  }
+  started_ = true;
   wallOffsetNs_ = host_.WallNs();
   return true;
 }
@@ -118,13 +125,20 @@ void RecordingClock::Write(std::string_view bytes) {
     const ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(end_));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      writeFailed_ = true;
-      ErrorLine("binora: the recording cannot be written any further");
+      WriteFailed(n < 0 ? errno : ENOSPC);
       return;
     }
     bytes.remove_prefix(std::size_t(n));
     end_ += std::uint64_t(n);
   }
+}
+
+void RecordingClock::WriteFailed(int error) {
+  writeFailed_ = true;
+  writeError_ = error;
+  // Said once, and the game goes on; before the game starts, Start tells it.
+  if (started_)
+    std::fprintf(stderr, "binora: the recording cannot be written any further: %s\n", std::strerror(error));
 }
 
 void RecordingClock::KeepLimit(bool always) {
@@ -134,10 +148,8 @@ void RecordingClock::KeepLimit(bool always) {
   const std::string limit = LimitLine(limitMs_);
   const std::string_view digits =
       std::string_view(limit).substr(limit.size() - 1 - kLimitDigits, kLimitDigits);
-  if (pwrite(fd_, digits.data(), digits.size(), off_t(limitAt_)) != ssize_t(digits.size())) {
-    writeFailed_ = true;
-    ErrorLine("binora: the recording cannot be written any further");
-  }
+  const ssize_t n = pwrite(fd_, digits.data(), digits.size(), off_t(limitAt_));
+  if (n != ssize_t(digits.size())) WriteFailed(n < 0 ? errno : ENOSPC);
 }
 
 void RecordingClock::Finish() {

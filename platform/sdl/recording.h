@@ -103,6 +103,7 @@ class RecordingClock final : public VirtualClock {
 
   void Add(replay::ScriptEvent e);
   void Write(std::string_view bytes);
+  void WriteFailed(int error);
   // Writes the limit again once the clock has used up half its margin (or always).
   void KeepLimit(bool always = false);
   // The wall clock where the recording started, given up to kMaxBehindNs behind the virtual one.
@@ -118,7 +119,9 @@ class RecordingClock final : public VirtualClock {
   std::uint64_t limitAt_ = 0;       // where the limit's digits are
   std::uint64_t limitMs_ = 0;       // as written
   std::uint64_t wallOffsetNs_ = 0;  // the wall clock's reading at virtual 0, and the stalls given up
+  bool started_ = false;
   bool writeFailed_ = false;
+  int writeError_ = 0;
   bool closeWritten_ = false;
 };
 

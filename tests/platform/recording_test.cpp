@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -181,6 +182,22 @@ class RecordingBackend final : public platform::Backend {
   FakeDesk desk_;
   RecordingClock clock_;
 };
+
+TEST(RecordingClock, AFileThatCannotBeWrittenIsRefusedBeforeTheGameStarts) {
+  // Refused with the reason, before any backend is there to tell it.
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"/dev/full", ENOSPC}, {"/nonexistent/folder/recorded.txt", ENOENT}};
+  for (const auto& c : cases) {
+    FakeDesk desk({});
+    RecordingClock clock(desk);
+    desk.clock = &clock;
+    errno = 0;
+    EXPECT_FALSE(clock.Start(c.path, 0, false)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+}
 
 int g_ticks = 0;
 void CountTick() { ++g_ticks; }
