@@ -70,14 +70,7 @@ def start_level(game, pal, keep):
     win = gw.Window(game.env, game.proc.pid)
     gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
     screen = gw.Screen(win, pal, keep)
-    screen.menu()
-    win.move(285, 30)
-    screen.shows(rw.START_LIT, "the start button to light up")
-    win.click()
-    screen.shows(rw.DIFFICULTY, "the difficulty dialog")
-    win.move(160, 86)
-    win.click()
-    screen.shows(rw.DIALOG, "the level start page")
+    screen.level_start_page()
     win.move(20, 20)  # off the bar and the seconds
     win.key("space")
     win.wait_for(lambda s: bar_rows(s, pal) < BAR_BOTTOM - BAR_TOP + 1 - 4, 120, "the countdown to run",

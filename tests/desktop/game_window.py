@@ -278,6 +278,30 @@ def button(y2, fill, frame):
 MENU = [p for k in range(5) for p in button(34 + 16 * k, 232, 102)] + [((290, 1), 102), ((100, 180), 102)]
 
 
+# The level start page's dialog: (100, 60)-(225, 120) filled with 63, framed dark, light, dark.
+FRAMES = [((100, 60, 225, 120), 94), ((101, 61, 224, 119), 154), ((102, 62, 223, 118), 94)]
+# Points of the dialog's fill that its texts ("Level", the seconds, "ΠΑΤΑ ΠΛΗΚΤΡΟ") leave free.
+FILL_POINTS = [(103, 63), (222, 63), (103, 117), (222, 117), (110, 90), (160, 74), (160, 95), (221, 84),
+               (200, 114)]
+
+
+def frame_points(box, colour):
+    x1, y1, x2, y2 = box
+    xm, ym = (x1 + x2) // 2, (y1 + y2) // 2
+    return [((x, y), colour) for x, y in [(x1, y1), (x2, y1), (x1, y2), (x2, y2), (xm, y1), (xm, y2),
+                                           (x1, ym), (x2, ym)]]
+
+
+DIALOG = [p for box, colour in FRAMES for p in frame_points(box, colour)] + [(p, 63) for p in FILL_POINTS]
+# The menu's start button in its lit look.
+START_LIT = button(34, 201, 148)
+# The difficulty dialog, its frame on (70, 40)-(248, 140) and its three buttons.
+DIFFICULTY = [((70, 90), 94), ((71, 90), 154), ((72, 90), 94), ((248, 130), 94), ((80, 50), 63)] + \
+             [((105, top + 1), 247) for top in (76, 91, 106)] + [((104, top + 6), 0) for top in (76, 91, 106)]
+# The exit question over the level: the dialog and its two answer buttons.
+EXIT_QUESTION = [((100, 60), 94), ((101, 61), 154), ((137, 104), 247), ((197, 104), 247), ((110, 99), 0),
+                 ((200, 99), 0)]
+
 class Screen:
     """Waits for colours on a window's picture; on a time-out it keeps the last screenshot as
     failure.png in `keep` and prints the points that differed."""
@@ -305,6 +329,18 @@ class Screen:
     def menu(self):
         # A key ends the intro and the title page early; the menu ignores a space.
         return self.shows(MENU, "the main menu", timeout=120, between=lambda: self.win.key("space"))
+
+    def level_start_page(self, difficulty_y=86):
+        """From the start of the game to the level start page, through the menu's start button and
+        the difficulty at row difficulty_y (86 easy, 112 hard); returns its screenshot."""
+        self.menu()
+        self.win.move(285, 30)  # the pointer's arrow then covers none of the button's points
+        self.shows(START_LIT, "the start button to light up")
+        self.win.click()
+        self.shows(DIFFICULTY, "the difficulty dialog")
+        self.win.move(160, difficulty_y)
+        self.win.click()
+        return self.shows(DIALOG, "the level start page")
 
 
 def missing_tools():

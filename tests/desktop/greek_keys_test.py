@@ -62,14 +62,7 @@ def play(args, scratch, keep, pal):
             win = gw.Window(env, game.proc.pid)
             win.focus()
             screen = gw.Screen(win, pal, keep)
-            screen.menu()
-            win.move(285, 30)
-            screen.shows(rw.START_LIT, "the start button to light up")
-            win.click()
-            screen.shows(rw.DIFFICULTY, "the difficulty dialog")
-            win.move(160, 112)  # hard: 40 seconds
-            win.click()
-            screen.shows(rw.DIALOG, "the level start page")
+            screen.level_start_page(112)  # hard: 40 seconds
             win.move(*POINTER_AT)
             win.key("space")
             win.wait_for(lambda s: not dialog_open(s, pal), 60, "the level to start")

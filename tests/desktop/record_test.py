@@ -91,14 +91,7 @@ def play_recorded(game, script, keep, pal):
     win = gw.Window(game.env, game.proc.pid)
     gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
     screen = gw.Screen(win, pal, keep)
-    screen.menu()
-    win.move(285, 30)
-    screen.shows(rw.START_LIT, "the start button to light up")
-    win.click()
-    screen.shows(rw.DIFFICULTY, "the difficulty dialog")
-    win.move(160, 86)
-    win.click()
-    screen.shows(rw.DIALOG, "the level start page")
+    screen.level_start_page()
     win.key("space")
     time.sleep(3)  # the first look at the cards
     for card in CARDS:
