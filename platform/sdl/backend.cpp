@@ -209,6 +209,10 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   // Sleeps until the clock reads untilNs or the window has an event, whichever comes first; true
   // when an event may be waiting.
   bool WaitForEvent(std::uint64_t untilNs);
+  // Sleeps for ns at most, less when the display has something for SDL to read or a signal (a
+  // break) comes; on X11 on the display connection itself, to the nanosecond. 0: the sleep ran
+  // out, 1: something may be waiting, -1: a signal cut it short.
+  int SleepOnDisplay(std::uint64_t ns);
   // The moment an idle wait ends: the next tick, a picture that waits for the next display
   // frame, or the longest idle sleep.
   std::uint64_t IdleDeadline();
@@ -431,14 +435,7 @@ void SdlBackend::HoldLastLines() {
   const std::uint64_t end = HostNs() + kLastLinesNs;
   for (std::uint64_t now; !g_interrupted && (now = HostNs()) < end;) {
     // On the host's clock: the machine's may stand still (the player away, a recording ended).
-    const std::uint64_t waitNs = end - now;
-    if (!x11_) {
-      SDL_WaitEventTimeout(nullptr, int((waitNs + 999'999) / 1'000'000));
-    } else if (XEventsQueued(x11_, QueuedAlready) == 0) {
-      pollfd p{x11Fd_, POLLIN, 0};
-      const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
-      ppoll(&p, 1, &ts, nullptr);  // a break's signal wakes it too
-    }
+    SleepOnDisplay(end - now);
     SDL_PumpEvents();
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       switch (e.type) {
@@ -879,17 +876,9 @@ void SdlBackend::StandStill() {
   // A recorded game's break or close is on its way to the game: the machine goes on to it.
   while (away_ && window_ && !(record_ && (record_->EndComing() || g_breakToRecord.load()))) {
     if (PictureChanged()) Present();
-    if (x11_) {
-      if (XEventsQueued(x11_, QueuedAlready) == 0) {
-        // A break's signal wakes it too; the half second only bounds a signal that came just
-        // before the sleep.
-        pollfd p{x11Fd_, POLLIN, 0};
-        const timespec ts{0, 500'000'000};
-        ppoll(&p, 1, &ts, nullptr);
-      }
-    } else {
-      SDL_WaitEventTimeout(nullptr, 500);
-    }
+    // A break's signal wakes it too; the half second only bounds a signal that came just before
+    // the sleep.
+    SleepOnDisplay(500'000'000);
     HonourBreak();  // Ctrl-C still ends the game
     SDL_PumpEvents();
     SDL_Event e;
@@ -901,27 +890,27 @@ void SdlBackend::StandStill() {
 bool SdlBackend::WaitForEvent(std::uint64_t untilNs) {
   const std::uint64_t now = NowNs();
   if (untilNs <= now) return true;
-  const std::uint64_t waitNs = untilNs - now;
+  if (window_ && !hostQuiet_ && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  const int slept = SleepOnDisplay(untilNs - now);
+  // Only Xlib reads the X connection: a sleep on it that ran out leaves nothing queued.
+  hostQuiet_ = x11_ && slept == 0;
+  return slept > 0;
+}
+
+int SdlBackend::SleepOnDisplay(std::uint64_t ns) {
+  const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
   if (!window_) {
-    const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
     nanosleep(&ts, nullptr);
-    return false;
+    return 0;
   }
   if (x11_) {
-    if (!hostQuiet_ &&
-        (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(x11_, QueuedAlready) > 0))
-      return true;
-    // Asleep on the display connection itself, to the nanosecond: a break's signal wakes it too.
+    if (!hostQuiet_ && XEventsQueued(x11_, QueuedAlready) > 0) return 1;
     pollfd p{x11Fd_, POLLIN, 0};
-    const timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
-    const int ready = ppoll(&p, 1, &ts, nullptr);
-    hostQuiet_ = ready == 0;
-    return ready > 0;
+    return ppoll(&p, 1, &ts, nullptr);  // one descriptor: 1, 0, or -1 for a signal
   }
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
   // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
-  const std::uint64_t ms = std::min<std::uint64_t>((waitNs + 999'999) / 1'000'000, 1000);
-  return SDL_WaitEventTimeout(nullptr, int(ms)) != 0;
+  const std::uint64_t ms = std::min<std::uint64_t>((ns + 999'999) / 1'000'000, 1000);
+  return SDL_WaitEventTimeout(nullptr, int(ms)) != 0 ? 1 : 0;
 }
 
 std::uint64_t SdlBackend::IdleDeadline() {
@@ -1007,19 +996,7 @@ void SdlBackend::LookAtWindow(bool always) {
   Service(always);
 }
 
-void SdlBackend::SleepOnWindow(std::uint64_t ns) {
-  const timespec ts{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
-  if (!window_) {
-    nanosleep(&ts, nullptr);
-  } else if (x11_) {
-    // On the display connection, as the game's own waits; a break's signal wakes it too.
-    if (XEventsQueued(x11_, QueuedAlready) > 0) return;
-    pollfd p{x11Fd_, POLLIN, 0};
-    ppoll(&p, 1, &ts, nullptr);
-  } else {
-    SDL_WaitEventTimeout(nullptr, int(std::min<std::uint64_t>((ns + 999'999) / 1'000'000, 1000)));
-  }
-}
+void SdlBackend::SleepOnWindow(std::uint64_t ns) { SleepOnDisplay(ns); }
 
 }  // namespace
 
