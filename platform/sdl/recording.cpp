@@ -58,8 +58,6 @@ std::vector<std::string> SplitKeys(std::string_view characters) {
   return keys;
 }
 
-std::string KeyWord(std::string_view key, std::uint8_t place) { return replay::KeyScriptText(key, place); }
-
 std::string EventLine(const ScriptEvent& e) {
   std::string line = std::to_string(e.timeMs) + " ";
   switch (e.kind) {
@@ -73,7 +71,7 @@ std::string EventLine(const ScriptEvent& e) {
       line += "up " + std::string(ButtonWord(e.button));
       break;
     case EventKind::Key:
-      line += "key " + KeyWord(e.keys, e.place);
+      line += "key " + replay::KeyScriptText(e.keys, e.place);
       break;
     case EventKind::Break:
       line += "break";
@@ -198,7 +196,7 @@ void RecordingClock::Keys(std::string_view characters, std::uint8_t place) {
   // A key the script cannot write is not given to the game either: the replay must see what
   // the game saw.
   for (const std::string& key : SplitKeys(characters)) {
-    if (KeyWord(key, place).empty()) continue;
+    if (replay::KeyScriptText(key, place).empty()) continue;
     ScriptEvent e;
     e.kind = EventKind::Key;
     e.keys = key;

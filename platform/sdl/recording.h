@@ -34,9 +34,6 @@ std::string ClockLine(std::uint32_t hundredths);
 std::string LimitLine(std::uint64_t ms);
 // The characters of key presses, a key at a time: a character, or 0 and a scan code.
 std::vector<std::string> SplitKeys(std::string_view characters);
-// How a `key` line writes one key with its key place (replay::KeyScriptText): its name, its
-// character in UTF-8, or a sign and its place (";@q"); "" when a script has no way to write it.
-std::string KeyWord(std::string_view key, std::uint8_t place = 0);
 // The line of one event, with its time and the line end.
 std::string EventLine(const replay::ScriptEvent& e);
 

@@ -104,7 +104,7 @@ TEST(RecordingLines, KeysAreSplitOneAKeyAndKeysWithoutANameHaveNoWord) {
   // A scan code without a name (F11), DEL, a control code past Ctrl+Z.
   for (const std::string& key :
        {std::string("\0\x57", 2), std::string("\x7f"), std::string("\x1c"), std::string("ab")})
-    EXPECT_EQ(platform::desktop::KeyWord(key), "") << int(key[0]);
+    EXPECT_EQ(platform::replay::KeyScriptText(key), "") << int(key[0]);
 }
 
 TEST(RecordingLines, TheSettingsAreWholeSecondsAndAFixedWidthLimit) {
