@@ -165,22 +165,18 @@ void ErrorLine(std::string_view text) { B().ErrorLine(text); }
 bool KeyWaiting() {
   B().Poll(InputCall::KeyTest);
   HonourBreak();
-  return !keyBuffer.Bytes.empty();
+  return !keyBuffer.Keys.empty();
 }
 
 TypedKey ReadTypedKey() {
   HonourBreak();
   B().TakeInput(KeyCall::Read);
-  while (keyBuffer.Bytes.empty()) {
+  while (keyBuffer.Keys.empty()) {
     B().WaitForInput();
     HonourBreak();
   }
-  TypedKey k{keyBuffer.Bytes.front(), 0};
-  keyBuffer.Bytes.pop_front();
-  if (!keyBuffer.Places.empty()) {
-    k.Place = keyBuffer.Places.front();
-    keyBuffer.Places.pop_front();
-  }
+  const TypedKey k = keyBuffer.Keys.front();
+  keyBuffer.Keys.pop_front();
   return k;
 }
 
@@ -229,10 +225,7 @@ std::uint64_t DeliverTicksDue(std::uint64_t nowNs) {
 // --- Events --------------------------------------------------------------------------------------
 
 void KeyPressed(std::string_view bytes, std::uint8_t place) {
-  for (char c : bytes) {
-    keyBuffer.Bytes.push_back(static_cast<std::uint8_t>(c));
-    keyBuffer.Places.push_back(place);
-  }
+  for (char c : bytes) keyBuffer.Keys.push_back({static_cast<std::uint8_t>(c), place});
 }
 
 std::uint8_t SignPlace(std::string_view characters, std::uint8_t letter) {

@@ -64,16 +64,12 @@ struct ConsoleState {
 };
 extern ConsoleState console;
 
-// The type-ahead buffer: code page 737 characters, a key without one as 0 and its scan code.
-// Places, in step with Bytes, holds each character's key place (see TypedKey), 0 for none.
+// The type-ahead buffer: code page 737 characters, a key without one as 0 and its scan code,
+// each with its key place (see TypedKey), 0 for none.
 struct KeyBuffer {
-  std::deque<std::uint8_t> Bytes;
-  std::deque<std::uint8_t> Places;
+  std::deque<TypedKey> Keys;
 
-  void Reset() {
-    Bytes.clear();
-    Places.clear();
-  }
+  void Reset() { Keys.clear(); }
 };
 extern KeyBuffer keyBuffer;
 

@@ -70,7 +70,7 @@ class ScriptedInput : public NullBackend {
     platform::keyBuffer.Reset();
   }
   // What is typed ahead and not yet read.
-  const std::deque<std::uint8_t>& Keys() const { return platform::keyBuffer.Bytes; }
+  const std::deque<platform::TypedKey>& Keys() const { return platform::keyBuffer.Keys; }
 
   // --- What the game did ------------------------------------------------------------------------
 
