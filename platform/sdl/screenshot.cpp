@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/machine.h"
 #include "platform/png_shot.h"
+#include "platform/sdl/settings.h"
 
 namespace platform::desktop {
 
@@ -100,8 +101,7 @@ std::string PicturesFolderFrom(std::string_view userDirs, std::string_view home)
 
 std::string ScreenshotFolderFor(const char* configHome, const char* home) {
   const std::string homeFolder = Absolute(home) ? home : "";
-  std::string config = Absolute(configHome) ? configHome : "";
-  if (config.empty() && !homeFolder.empty()) config = homeFolder + "/.config";
+  const std::string config = ConfigFolder(configHome, home);
   std::string pictures;
   if (!config.empty()) {
     const files::FileBytes userDirs = files::ReadWholeFile(config + "/user-dirs.dirs", kUserDirsFileLimit);

@@ -138,13 +138,15 @@ std::string FormatSettings(const SettingsFile& file) {
   return out;
 }
 
-std::string SettingsPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  // A relative XDG_CONFIG_HOME is to be ignored, as if unset.
-  if (config && config[0] == '/') return std::string(config) + "/binora/binora.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config/binora/binora.conf";
+std::string ConfigFolder(const char* configHome, const char* home) {
+  if (configHome && configHome[0] == '/') return configHome;
+  if (home && home[0] == '/') return std::string(home) + "/.config";
   return {};
+}
+
+std::string SettingsPath() {
+  const std::string config = ConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  return config.empty() ? config : config + "/binora/binora.conf";
 }
 
 SettingsFile LoadSettings(const std::string& path) {

@@ -34,6 +34,10 @@ SettingsFile ParseSettings(std::string_view text);
 // at the end, every other line as it was. An empty file gets a heading comment first.
 std::string FormatSettings(const SettingsFile& file);
 
+// The player's configuration folder, from the values of XDG_CONFIG_HOME and HOME (either may be
+// null): XDG_CONFIG_HOME, or HOME/.config, each only as an absolute path (a relative one is
+// ignored, as if unset); "" when neither gives one.
+std::string ConfigFolder(const char* configHome, const char* home);
 // Where the settings are kept, from the environment; "" when neither XDG_CONFIG_HOME nor HOME
 // is set.
 std::string SettingsPath();
