@@ -21,6 +21,7 @@ using platform::cp737::FromUnicode;
 using platform::cp737::kHighHalf;
 using platform::cp737::NextCodePoint;
 using platform::cp737::ToUnicode;
+using platform::cp737::ToUtf8;
 
 // Runtime conversion of UTF-8 to code page 737; characters without a byte become '?'.
 inline GameText FromUtf8(std::string_view s) {
@@ -28,25 +29,6 @@ inline GameText FromUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     int b = FromUnicode(NextCodePoint(s, i));
     out.push_back(static_cast<char>(b < 0 ? '?' : b));
-  }
-  return out;
-}
-
-// Runtime conversion of code page 737 to UTF-8 (for messages and tests).
-inline std::string ToUtf8(std::string_view s) {
-  std::string out;
-  for (unsigned char b : s) {
-    char32_t cp = ToUnicode(b);
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform::cp737 {
@@ -34,6 +35,25 @@ constexpr int FromUnicode(char32_t cp) {
 }
 
 constexpr char32_t ToUnicode(std::uint8_t b) { return b < 128 ? char32_t(b) : kHighHalf[b - 128]; }
+
+// Code page 737 bytes as UTF-8 (for messages, scripts and tests).
+inline std::string ToUtf8(std::string_view s) {
+  std::string out;
+  for (unsigned char b : s) {
+    const char32_t cp = ToUnicode(b);
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
 
 // Decodes one UTF-8 sequence at s[i]; advances i. Returns Malformed on a malformed sequence.
 constexpr char32_t NextCodePoint(std::string_view s, std::size_t& i) {

@@ -346,18 +346,7 @@ std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
   // Other control characters and the blanks would not read back as themselves.
   if (c <= ' ' || c == 127) return "";
   if (place != 0 && (!PlacedSign(c) || place < 'a' || place > 'z')) return "";
-  const char32_t cp = cp737::ToUnicode(c);
-  std::string text;
-  if (cp < 0x80) {
-    text.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  std::string text = cp737::ToUtf8(characters);
   if (place != 0) {
     text.push_back('@');
     text.push_back(static_cast<char>(place));
