@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <unistd.h>
 
-
 #include "platform/cp737.h"
 
 namespace platform::desktop {
