@@ -146,7 +146,9 @@
     try {
       new ResizeObserver((entries) => {
         const box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
-        if (!box) return;
+        // (A browser that emulates another screen's ratio may not count its pixels here.)
+        const ratio = window.devicePixelRatio || 1, css = entries[0].contentRect;
+        if (!box || Math.abs(box.inlineSize - css.width * ratio) > 2 || Math.abs(box.blockSize - css.height * ratio) > 2) return;
         deviceSize = [box.inlineSize, box.blockSize];
         resize(box.inlineSize, box.blockSize);
       }).observe(canvas, { box: 'device-pixel-content-box' });
@@ -183,7 +185,12 @@
     for (const y of [37, 50, 53, 66])
       for (let x = 279; x <= 317; x += 2, ++places) frames += sameAsFrame(x, y);
     for (let y = 39; y <= 48; ++y, places += 2) frames += sameAsFrame(277, y) + sameAsFrame(277, y + 16);
-    return frames >= places * 0.8 && !sameAsFrame(300, 45) && !sameAsFrame(300, 61);
+    // And the level's own: the panel's frame above and below them, the clock's box at the top.
+    const panel = at(290, 30), clock = at(280, 0);
+    const same = (a, b) => d[a] === d[b] && d[a + 1] === d[b + 1] && d[a + 2] === d[b + 2];
+    for (let x = 277; x <= 317; x += 4, places += 2) frames += same(at(x, 30), panel) + same(at(x, 73), panel);
+    for (let x = 255; x <= 304; x += 4, ++places) frames += same(at(x, 0), clock);
+    return frames >= places * 0.8 && !sameAsFrame(300, 45) && !sameAsFrame(300, 61) && !same(panel, at(300, 45));
   }
   const buttonBits = { 0: 1, 1: 4, 2: 2 };  // left, middle, right as the driver numbers them
 
@@ -610,6 +617,8 @@
       holdWrites = gate;
     },
     deviceSize: () => deviceSize,
+    // How many input events wait for the game to take them.
+    queued: () => queue.length,
     // Where a tap at a point of the page lands in the game (driver units).
     tapPoint: (x, y) => tapPoint(x, y),
     // The stored records: the table's bytes (null when none) and the keys of those kept aside.

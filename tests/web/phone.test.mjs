@@ -37,7 +37,7 @@ describe('typing on a phone', () => {
     const context = await phone(390, 844);
     // A tap ends the last life-lost page, another the game-over page, whose name prompt follows.
     const script = [
-      ...toGameOver, [218800, 'click 160 100'], [219000, 'type Λένα'], [219050, 'key backspace'], [219100, 'type α9'], [219150, 'shot prompt.ppm'],
+      ...toGameOver, [218800, 'click 160 100'], [219000, 'click 160 150'], [219000, 'type Λένα'], [219050, 'key backspace'], [219100, 'type α9'], [219150, 'shot prompt.ppm'],
       [219200, 'key enter'], [219500, 'shot table.ppm'],
     ];
     const replay = replayShots(script, emptyTable);
@@ -55,6 +55,9 @@ describe('typing on a phone', () => {
       assert.notEqual(await focused(), 'name-field');
       await page.touchscreen.tap(...(await pagePoint(page, 160, 150)));
       assert.equal(await focused(), 'name-field', 'a tap brings the keyboard back');
+      // (The tap's press waits for the game to look at the mouse, which the prompt never does, or
+      // a moment; the keys come after it.)
+      await page.waitForFunction(() => binoraTest.queued() === 0);
       // A phone keyboard's text comes as inserted text, its Backspace and Enter as the keys.
       await page.keyboard.insertText('Λένα');
       await advance(page, 219050);
@@ -130,9 +133,12 @@ describe('the picture on the screen', () => {
           const c = document.getElementById('screen');
           return { w: c.width, h: c.height, device: binoraTest.deviceSize() };
         });
-        for (const v of [box.x * ratio, box.y * ratio]) assert.ok(Math.abs(v - Math.round(v)) < 0.02, `at ${v} device pixels`);
+        // (Layout places boxes in 64ths of a CSS pixel; the painting snaps them to device pixels.)
+        for (const v of [box.x * ratio, box.y * ratio])
+          assert.ok(Math.abs(v - Math.round(v)) <= ratio / 64 + 1e-9, `at ${v} device pixels`);
         if (shown.device) assert.deepEqual([shown.w, shown.h], shown.device, 'one canvas pixel a device pixel');
-        assert.ok(Math.abs(shown.w - box.width * ratio) < 1 && Math.abs(shown.h - box.height * ratio) < 1);
+        assert.ok(Math.abs(shown.w - box.width * ratio) < 1 && Math.abs(shown.h - box.height * ratio) < 1,
+          `canvas ${shown.w} x ${shown.h} (${shown.device}) for a box of ${box.width} x ${box.height}`);
         // The sharp filter: each picture pixel's centre on the screen is that pixel's colour,
         // unmixed (only the edges between picture pixels mix).
         const picture = await canvasRgb(page);
@@ -164,24 +170,26 @@ describe('the picture on the screen', () => {
       const box = await page.locator('#screen').boundingBox();
       const row = box.height / 200;
       assert.ok(row * 14 < 40, 'the buttons as drawn are less than 40 CSS pixels tall here');
-      // A tap 20 CSS pixels above or below the middle of Μενού, or of Εξοδο, lands on it.
-      const taps = [];
-      for (const [name, middle, top, bottom] of [['Μενού', 44, 37, 50], ['Εξοδο', 60, 53, 66]])
-        for (const dy of [-19.5, 19.5]) taps.push({ name, top, bottom, x: box.x + (298.5 * box.width) / 320, y: box.y + middle * row + dy });
+      // Taps down the column of the buttons, one every CSS pixel: how tall a stretch lands on each.
+      const x = box.x + (298.5 * box.width) / 320;
+      const taps = Array.from({ length: Math.ceil(60 * row) }, (_, i) => ({ x, y: box.y + 20 * row + i }));
       const landings = (list) => page.evaluate((l) => l.map(({ x, y }) => binoraTest.tapPoint(x, y)), list);
       await tapThrough(page, toLevel.slice(1));
       await advance(page, 7500);
-      (await landings(taps)).forEach(([x, y], i) => {
-        const t = taps[i];
-        assert.ok(y >= t.top && y <= t.bottom && x >= 2 * 278 && x <= 2 * 318, `${t.name} ${taps[i].y - box.y}: lands at ${x / 2}, ${y}`);
-      });
+      const landed = await landings(taps);
+      for (const [name, top, bottom] of [['Μενού', 37, 50], ['Εξοδο', 53, 66]]) {
+        const on = landed.map(([lx, ly]) => lx >= 2 * 278 && lx <= 2 * 318 && ly >= top && ly <= bottom);
+        const first = on.indexOf(true), last = on.lastIndexOf(true);
+        assert.ok(first >= 0 && on.slice(first, last + 1).every(Boolean), `${name}: one stretch`);
+        assert.ok(last - first + 1 >= 40, `${name}: ${last - first + 1} CSS pixels tall`);
+      }
       // Where the level does not show them (here the menu's page) a tap lands where it touched.
       await page.reload();
       await openGame(page, served.url);
       await tapThrough(page, [[1500, 'click 160 100'], [2000, 'click 160 100']]);
       await advance(page, 3000);
       (await landings(taps)).forEach(([, y], i) =>
-        assert.equal(y, Math.floor((taps[i].y - box.y) / row), 'on the menu, the row touched'));
+        assert.equal(y, Math.floor((taps[i].y - box.y) / row), `on the menu, the row touched (${i})`));
     });
     await context.close();
   });
