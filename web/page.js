@@ -185,12 +185,11 @@
     for (const y of [37, 50, 53, 66])
       for (let x = 279; x <= 317; x += 2, ++places) frames += sameAsFrame(x, y);
     for (let y = 39; y <= 48; ++y, places += 2) frames += sameAsFrame(277, y) + sameAsFrame(277, y + 16);
-    // And the level's own: the panel's frame above and below them, the clock's box at the top.
-    const panel = at(290, 30), clock = at(280, 0);
-    const same = (a, b) => d[a] === d[b] && d[a + 1] === d[b + 1] && d[a + 2] === d[b + 2];
-    for (let x = 277; x <= 317; x += 4, places += 2) frames += same(at(x, 30), panel) + same(at(x, 73), panel);
-    for (let x = 255; x <= 304; x += 4, ++places) frames += same(at(x, 0), clock);
-    return frames >= places * 0.8 && !sameAsFrame(300, 45) && !sameAsFrame(300, 61) && !same(panel, at(300, 45));
+    // And the level's own (the menu has the same buttons' places): the clock's box at the top, in
+    // the buttons' frame colour.
+    for (let x = 255; x <= 304; x += 3, ++places) frames += sameAsFrame(x, 0) && sameAsFrame(x, 9);
+    for (let y = 1; y <= 8; ++y, places += 2) frames += sameAsFrame(253, y) + sameAsFrame(306, y);
+    return frames >= places * 0.8 && !sameAsFrame(300, 45) && !sameAsFrame(300, 61);
   }
   const buttonBits = { 0: 1, 1: 4, 2: 2 };  // left, middle, right as the driver numbers them
 
