@@ -640,11 +640,29 @@
     return;
   }
   layout();
+  // Kept for offline play from the first visit on (the site's own service worker).
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('binora: no offline copy', e));
 
   window.Module = {
     page,
     canvas,
     locateFile: (name) => fileName(name),
+    // The game's code fetched here, so that a failed download is told by its file's name.
+    instantiateWasm(imports, receive) {
+      fetch(fileName('binora.wasm'), { credentials: 'same-origin' })
+        .then((r) => {
+          if (!r.ok) throw new Error(`${r.status} ${r.statusText}`);
+          return r.arrayBuffer();
+        })
+        .catch((e) => {
+          fail('download', { file: 'binora.wasm' });
+          throw e;
+        })
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((r) => receive(r.instance, r.module), (e) => failOn(e));
+      return {};
+    },
     preRun: [() => {
       FS.mkdirTree('/data');
       FS.chdir('/data');

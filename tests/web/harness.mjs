@@ -15,7 +15,10 @@ export const site = resolve(root, process.env.BINORA_WEB_SITE || 'build-web/site
 const nativeBuild = resolve(root, process.env.BUILD || 'build');
 export const failureDir = resolve(root, process.env.BINORA_WEB_FAILURES || 'build-web/test-failures');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
 // A static server of the site on 127.0.0.1 (any free port); resolves to its address and a count
 // of the bytes it has sent.
