@@ -10,7 +10,8 @@ namespace binora::web {
 
 bool ScoreFileReadable(std::string_view bytes) {
   HighScoreTable table;
-  return bytes.size() <= platform::files::ScoreFileLimit && DecodeHighScores(bytes, table) == ScoreFileDamage::None;
+  return bytes.size() <= platform::files::ScoreFileLimit &&
+         DecodeHighScores(bytes, table) == ScoreFileDamage::None;
 }
 
 std::optional<std::string> MergeScoreFiles(std::string_view ours, std::string_view stored) {
