@@ -9,7 +9,9 @@ BUILD=${BUILD:-build}
 
 # The tests' temporary files go into a folder of this run's own, which must be empty again at the
 # end of each step: a test removes what it makes, also when it fails.
+# Open to all and sticky, as /tmp is: the package test plays as another user from inside it.
 BINORA_TMP=$(mktemp -d "${TMPDIR:-/tmp}/binora-run-XXXXXX")
+chmod 1777 "$BINORA_TMP"
 trap 'rm -rf "$BINORA_TMP"' EXIT
 left_behind() {
   if [ -n "$(ls -A "$BINORA_TMP")" ]; then
