@@ -121,6 +121,7 @@ let html = readFileSync(join(webDir, 'index.html'), 'utf8')
   .replace('href="manifest.webmanifest"', `href="${names['manifest.webmanifest']}"`)
   .replaceAll('href="icon-192.png"', `href="${names['icon-192.png']}"`)
   .replace('src="page.js" data-files="{}"', `src="${names['page.js']}" data-files='${JSON.stringify(gameFiles)}'`);
+if (!html.includes(names['page.js'])) throw new Error('index.html: the page\'s script not found');
 if (html.includes('"page.js"') || html.includes('"manifest.webmanifest"')) throw new Error('index.html: a reference left unnamed');
 site.set('index.html', Buffer.from(html));
 

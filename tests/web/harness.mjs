@@ -31,7 +31,13 @@ export function serveSite() {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    // As a static host serves the site: the files named by their content kept for good, the page
+    // and the service worker asked for again each time.
+    const named = /\.[0-9a-f]{12}\.[a-z]+$/.test(file);
+    res.writeHead(200, {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Cache-Control': named ? 'public, max-age=31536000, immutable' : 'no-cache',
+    });
     createReadStream(file).on('data', (chunk) => (sent.bytes += chunk.length)).pipe(res);
   });
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, sent, url: `http://127.0.0.1:${server.address().port}/` })));

@@ -26,6 +26,7 @@ describe('a word on every failure', () => {
   // Each way the game cannot start, with what the line says in Greek and in English.
   const failures = [
     ['opened from a file', { file: true }, /από αρχείο \(file:\/\/\)/, /opened from a file/],
+    ['page.js not downloaded', { block: /page\.[0-9a-f]+\.js$/ }, /Δεν κατέβηκε το αρχείο page\.js/, /file page\.js did not download/],
     ['binora.js not downloaded', { block: /binora\.[0-9a-f]+\.js$/ }, /Δεν κατέβηκε το αρχείο binora\.js/, /file binora\.js did not download/],
     ['binora.wasm not downloaded', { block: /\.wasm$/ }, /Δεν κατέβηκε το αρχείο binora\.wasm/, /file binora\.wasm did not download/],
     ['binora.data not downloaded', { block: /\.data$/ }, /Δεν κατέβηκε το αρχείο binora\.data/, /file binora\.data did not download/],
@@ -39,12 +40,12 @@ describe('a word on every failure', () => {
       if (how.noWasm) await context.addInitScript(() => delete window.WebAssembly);
       await withPage(context, `failure ${what}`, async (page) => {
         await page.goto(how.file ? 'file://' + join(site, 'index.html') : served.url);
-        const message = page.locator(how.noScript ? 'noscript .message, .message:visible' : '#message');
-        if (!how.noScript) await page.waitForFunction(() => !document.getElementById('message').hidden);
-        const text = how.noScript ? await page.content() : await message.innerText();
+        // The one line shown (without JavaScript, the page's noscript one).
+        const message = page.locator('div.message:visible');
+        await message.waitFor();
+        const text = await message.innerText();
         assert.match(text, greek);
         assert.match(text, english);
-        if (!how.noScript) assert.equal(await page.locator('#message').isVisible(), true, 'the line is on the page');
       });
       await context.close();
     });
@@ -66,6 +67,7 @@ describe('the page in its language and open to all', () => {
       assert.match(await page.getAttribute('meta[name=description]', 'content'), /παιχνίδι μνήμης/);
       const viewport = await page.getAttribute('meta[name=viewport]', 'content');
       assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/, 'pinch zoom stays on');
+      assert.equal(await canvas.evaluate((c) => getComputedStyle(c).touchAction), 'pinch-zoom', 'over the picture too');
       // A key goes to the game alone only when the game reads it.
       const prevented = await page.evaluate(() => {
         const keys = [
