@@ -201,6 +201,10 @@ describe('ways out and the scores kept', () => {
       await page.waitForFunction(() => binoraTest.state.ended);
       const lines = await page.locator('#text-lines').innerText();
       assert.match(lines, /Exiting from binora\.\.\.\nHave a nice computing\.\.\.$/);
+      assert.equal(await page.locator('#play-again').innerText(), 'Παίξε ξανά');
+      // The game's end is no failure: no line of one over the exit lines.
+      assert.equal((await state(page)).failure, null);
+      assert.equal(await page.locator('#message').isHidden(), true);
       await page.locator('#play-again').click();
       await page.waitForFunction(() => binoraTest.state.frames > 0 && !binoraTest.state.ended);
       assert.equal(await page.locator('#text-screen').isHidden(), true);
