@@ -89,7 +89,10 @@
     if (file) fail('download', { file });
     else fail('crashed');
   }
-  window.addEventListener('error', (e) => failOn(e.error || e.message));
+  // The page's and the game's own errors (not those of a browser's extension).
+  window.addEventListener('error', (e) => {
+    if (!e.filename || e.filename.startsWith(location.origin) || location.protocol === 'file:') failOn(e.error || e.message);
+  });
   window.addEventListener('unhandledrejection', (e) => failOn(e.reason));
   notice.addEventListener('click', () => (notice.hidden = true));
 
