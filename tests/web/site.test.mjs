@@ -52,6 +52,24 @@ describe('a word on every failure', () => {
   }
 });
 
+describe('a game that stops on an error', () => {
+  test('leaves its line on the page, not a frozen picture', async () => {
+    const context = await browser.newContext({ serviceWorkers: 'block' });
+    await withPage(context, 'game error', async (page) => {
+      await page.goto(served.url);
+      await started(page);
+      assert.equal(await page.locator('#message').isHidden(), true, 'no line while it plays');
+      // The runtime's abort, as a failed assertion or a trap of the game's code ends it.
+      await page.evaluate(() => setTimeout(() => abort('a test of the way out')));
+      await page.locator('#message').waitFor();
+      const text = await page.locator('#message').innerText();
+      assert.match(text, /σταμάτησε από σφάλμα/);
+      assert.match(text, /stopped on an error/);
+    });
+    await context.close();
+  });
+});
+
 describe('the page in its language and open to all', () => {
   test('Greek texts, a named canvas, zoom left on, and the keys the game never reads left to the browser', async () => {
     const context = await browser.newContext();
