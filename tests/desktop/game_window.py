@@ -38,9 +38,9 @@ def run(cmd, env, timeout=60):
         raise Failure(f"{cmd[0]} did not answer within {timeout} s")
 
 
-def poll(condition, timeout, what, every=0.2, between=None):
+def poll(condition, timeout, what, every=0.2, between=None, between_every=1.0):
     """Calls condition() until it gives a true value, which is returned; `between` runs between
-    tries (at most once a second). Fails with `what` after `timeout` seconds."""
+    tries (at most once in `between_every` seconds). Fails with `what` after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     last_between = time.monotonic()
     while True:
@@ -49,7 +49,7 @@ def poll(condition, timeout, what, every=0.2, between=None):
             return value
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout} s waiting for {what}")
-        if between and time.monotonic() - last_between >= 1.0:
+        if between and time.monotonic() - last_between >= between_every:
             between()
             last_between = time.monotonic()
         time.sleep(every)
@@ -252,12 +252,12 @@ class Window:
     def key(self, name):
         run(["xdotool", "key", name], self.env)
 
-    def wait_for(self, test, timeout, what, between=None):
+    def wait_for(self, test, timeout, what, between=None, between_every=1.0):
         """Polls screenshots until test(shot) holds; returns that shot."""
         def check():
             shot = self.shot()
             return shot if shot is not None and test(shot) else None
-        return poll(check, timeout, what, every=0.25, between=between)
+        return poll(check, timeout, what, every=0.25, between=between, between_every=between_every)
 
 
 def differences(shot, points, pal):
@@ -309,14 +309,14 @@ class Screen:
     def __init__(self, win, pal, keep):
         self.win, self.pal, self.keep = win, pal, keep
 
-    def shows(self, points, what, timeout=60, between=None):
+    def shows(self, points, what, timeout=60, between=None, between_every=1.0):
         last = {}
 
         def test(shot):
             last["shot"] = shot
             return not differences(shot, points, self.pal)
         try:
-            return self.win.wait_for(test, timeout, what, between)
+            return self.win.wait_for(test, timeout, what, between, between_every)
         except Failure:
             shot = last.get("shot")
             if shot:
@@ -327,8 +327,10 @@ class Screen:
             raise
 
     def menu(self):
-        # A key ends the intro and the title page early; the menu ignores a space.
-        return self.shows(MENU, "the main menu", timeout=120, between=lambda: self.win.key("space"))
+        # A key ends the intro and the title page early; the menu ignores a space. A key before
+        # the intro reads any is lost: another follows until the menu shows.
+        return self.shows(MENU, "the main menu", timeout=120, between=lambda: self.win.key("space"),
+                          between_every=0.3)
 
     def level_start_page(self, difficulty_y=86):
         """From the start of the game to the level start page, through the menu's start button and
