@@ -93,7 +93,8 @@ def failure_with_box(args, scratch, case, code, where, text):
         printed = game.stdout_lines() if where == "stdout" else game.stderr_text().splitlines()
         if not any(text in line for line in printed):
             raise gw.Failure(f"{where} does not say {text!r}: {printed!r}")
-        # The box waits for the player: still there a moment later.
+        # The box waits for the player: still there a moment later (the wait is the thing under
+        # test: a box that closes by itself, or a program that ends under it, shows within it).
         time.sleep(1)
         if game.proc.poll() is not None or box() is None:
             raise gw.Failure("the box went away by itself")
@@ -155,7 +156,9 @@ def normal_exit(args, scratch, pal, keep, answer):
         win.key("Escape")
         gw.poll(lambda: game.stdout_lines()[-2:] == LAST_LINES, 30, "the exit's lines", every=0.05)
         seen = time.monotonic()
-        time.sleep(0.5)  # well within the two seconds, well past an exit that does not wait
+        # Still running half a second after its lines: the wait is the thing under test, well
+        # within the two seconds, well past an exit that does not wait.
+        time.sleep(0.5)
         if game.proc.poll() is not None:
             raise gw.Failure(f"the program ended ({game.proc.returncode}) as its last lines came up")
         if answer == "key":
