@@ -66,7 +66,7 @@ def check_reproducible(source, build, scratch, deb):
     """A second build of the same sources, in another folder and later, makes the same package
     byte for byte: no time stamp and no folder of the build reaches it."""
     other = os.path.join(scratch, "second-build")
-    jobs = os.environ.get("JOBS") or str(os.cpu_count() or 2)
+    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))  # the cores it may use
     output(["cmake", "-S", source, "-B", other, "-DBUILD_TESTING=OFF",
             "-DCMAKE_BUILD_TYPE=" + cache_value(build, "CMAKE_BUILD_TYPE"),
             "-DCMAKE_CXX_COMPILER=" + cache_value(build, "CMAKE_CXX_COMPILER"),
