@@ -80,14 +80,18 @@ FAILURES = [("missing", 0, "stdout", "Error loading qx2 file"),
 def failure_with_box(args, scratch, case, code, where, text):
     damage(args, scratch, case)
     with gw.Display() as display, start(args, scratch, display) as game:
-        gw.Window(game.env, game.proc.pid)
+        win = gw.Window(game.env, game.proc.pid)
+        # The palette is read as the intro ends: clicks end it early, in the window's corner, far
+        # from where the box comes up.
+        win.move(1, 1)
 
         def box():
             # Told from the game's window (whose id it may take over) by its type.
             found = [w for w in top_windows(game.env) if w[1] == "Binora 2" and b"_NET_WM_WINDOW_TYPE_DIALOG" in
                      gw.run(["xprop", "-id", w[0], "_NET_WM_WINDOW_TYPE"], game.env).stdout]
             return found[0] if found else None
-        box_id, _, width, height = gw.poll(box, 60, f"a message box for the {case} file")
+        box_id, _, width, height = gw.poll(box, 60, f"a message box for the {case} file", between=win.click,
+                                           between_every=0.3)
         if game.proc.poll() is not None:
             raise gw.Failure(f"the program ended ({game.proc.returncode}) with its box up")
         printed = game.stdout_lines() if where == "stdout" else game.stderr_text().splitlines()
