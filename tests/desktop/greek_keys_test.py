@@ -178,10 +178,10 @@ def play(args, scratch, keep, pal):
             print("the q place's key hid the game, and again brought it back as it was")
 
             # χ acts as x and leaves the level for the menu, where Esc ends the program, and a key
-            # its last lines.
+            # its last lines; the keys come after χ, so none reaches the level.
             win.key("Greek_chi")
             gw.poll(lambda: game.proc.poll() is not None, 60, "the game to end after χ and Esc",
-                    between=lambda: win.key("Escape"))
+                    between=lambda: win.key("Escape"), between_every=0.3)
             code = game.wait(60)
             if code != 0:
                 raise gw.Failure(f"exit code {code}, stderr: {game.stderr_text()!r}")
