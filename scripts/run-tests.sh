@@ -7,8 +7,21 @@ cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 BUILD=${BUILD:-build}
 
+# The tests' temporary files go into a folder of this run's own, which must be empty again at the
+# end of each step: a test removes what it makes, also when it fails.
+# Open to all and sticky, as /tmp is: the package test plays as another user from inside it.
+BINORA_TMP=$(mktemp -d "${TMPDIR:-/tmp}/binora-run-XXXXXX")
+chmod 1777 "$BINORA_TMP"
+trap 'rm -rf "$BINORA_TMP"' EXIT
+left_behind() {
+  if [ -n "$(ls -A "$BINORA_TMP")" ]; then
+    echo "$1 left these in the temporary folder:"; ls -A "$BINORA_TMP"; exit 1
+  fi
+}
+
 echo "== tests"
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+TMPDIR="$BINORA_TMP" ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+left_behind "the tests"
 
 if [ "${BINORA_QUICK:-0}" = "1" ]; then exit 0; fi
 
@@ -23,7 +36,8 @@ echo "== tests under address and undefined-behaviour sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBINORA_SANITIZE=address -DBINORA_DESKTOP=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE nosanitize
+  TMPDIR="$BINORA_TMP" ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE nosanitize
+left_behind "the tests under the sanitizers"
 
 echo "== fuzz targets: each on its committed corpus, then a fixed number of runs from seed 1"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
