@@ -28,8 +28,9 @@ enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5
 constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
 constexpr double kFrameIntervalMs = 1000.0 / 60.0;
-// The longest a press waits for the driver to report it before the events behind it go on.
-constexpr double kMaxPressHoldMs = 400;
+// The longest a press waits for the driver to report it before the events behind it go on, on
+// the game's own clock: a test's virtual clock standing still holds it as long as it stands.
+constexpr std::uint64_t kMaxPressHoldNs = 400 * NsPerMs;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
 constexpr double kVirtualSliceMs = 15;
@@ -74,7 +75,7 @@ class WebBackend final : public Backend {
   double lastPresent_ = -1e9;
   std::array<std::uint8_t, VisibleBytes * 4> rgba_{};
 
-  double pressedAt_ = 0;
+  std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
   // An idle game sleeps until its next tick instead of holding the browser's thread.
   IdlePacing pacing_;
@@ -138,7 +139,7 @@ void WebBackend::Service() {
   DeliverTicksDue(NowNs());
   std::array<double, 4> v{};
   std::array<char, 64> text{};
-  while (!(mouseDriver.PressUnread && binora_page_now_ms() - pressedAt_ < kMaxPressHoldMs)) {
+  while (!(mouseDriver.PressUnread && NowNs() - pressedAtNs_ < kMaxPressHoldNs)) {
     const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
     if (kind == kNone) break;
     HandleEvent(kind, v.data(), text.data());
@@ -155,7 +156,7 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
     case kDown:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonDown(std::uint16_t(v[0]));
-      pressedAt_ = binora_page_now_ms();
+      pressedAtNs_ = NowNs();
       break;
     case kUp:
       PointerMoved(int(v[1]), int(v[2]));
