@@ -45,7 +45,7 @@ int SystemOpenLockFile(const char* name) {
 
 int SystemLock(int handle) {
   int r;
-  do r = ::flock(handle, LOCK_EX);
+  do r = ::flock(handle, LOCK_EX | LOCK_NB);
   while (r < 0 && errno == EINTR);
   return r < 0 ? -errno : 0;
 }
@@ -248,15 +248,16 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) 
   return 0;
 }
 
-int TakeLock(std::string_view lockFileName) {
+int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting) {
   const int handle = fileCalls.OpenLockFile(std::string(lockFileName).c_str());
   if (handle < 0) return handle;
-  const int r = fileCalls.Lock(handle);
-  if (r < 0) {
+  for (int again = 1;; ++again) {
+    int r = fileCalls.Lock(handle);
+    if (r == 0) return handle;
+    if (r == -EWOULDBLOCK && keepWaiting(again)) continue;
     fileCalls.Close(handle);
     return r;
   }
-  return handle;
 }
 
 void ReleaseLock(int handle) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ struct FileCalls {
   int (*CreateNew)(const char* name);
   // The lock file, created when missing (mode 0644), never through a link.
   int (*OpenLockFile)(const char* name);
-  int (*Lock)(int handle);  // an exclusive advisory lock; waits for it
+  // An exclusive advisory lock, taken only when it is free: -EWOULDBLOCK while another holds it.
+  int (*Lock)(int handle);
   std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
   std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
   int (*Flush)(int handle);                          // down to the disk
@@ -92,9 +94,11 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable);
 // failure the temporary is gone and whatever was at `name` is as it was.
 int WriteNewFile(std::string_view name, std::string_view bytes);
 
-// Opens (creating it when missing) and locks the lock file; waits while another program holds it.
-// A handle >= 0, or a negative error number. The lock ends with ReleaseLock or the process.
-int TakeLock(std::string_view lockFileName);
+// Opens (creating it when missing) and locks the lock file. While another program holds the lock,
+// keepWaiting(n) is called before the n-th try again (n from 1): it waits a while and tells
+// whether to try once more; when it says no, the answer is -EWOULDBLOCK. A handle >= 0, or a
+// negative error number. The lock ends with ReleaseLock or the process.
+int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting);
 void ReleaseLock(int handle);
 
 // A name for a temporary beside `name` that no file of this process has had: name.PID.N.suffix.

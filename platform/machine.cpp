@@ -192,6 +192,8 @@ void FlushKeys() {
 
 void DelayMs(std::uint16_t ms) { B().Delay(ms); }
 
+void WaitForOtherProgram(std::uint16_t ms) { B().WaitForOtherProgram(ms); }
+
 void StartTicks(void (*handler)()) {
   if (tickSource.Handler) StopTicks();
   tickSource.Handler = handler;

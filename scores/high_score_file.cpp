@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
+#include "platform/platform.h"
 #include "services/data_files.h"
 #include "services/way_out.h"
 
@@ -23,6 +25,10 @@ int ExitCodeOf(int error) { return error > 0 && error < 256 ? error : EIO; }
   RunTimeFailure(ExitCodeOf(error),
                  std::string("binora: cannot read the score file: ") + std::strerror(error));
 }
+
+// The rewrite tries the lock every LockWaitStepMs, says once after a second that it waits, and
+// gives up after ten.
+constexpr int LockWaitStepMs = 20, LockNoticeMs = 1000, LockGiveUpMs = 10000;
 
 // The new table is kept here while the player types a name and goes to the disk only once it is
 // complete, so that a program ended during the name prompt leaves no file behind.
@@ -198,7 +204,21 @@ void WriteHighScoreEntry(const HighScoreEntry& entry) {
 
 void CloseHighScores() {
   if (!scoreWrite.open) return;
-  const int lock = files::TakeLock(ScoreLockFileName);
+  // Another game ending at the same time holds the lock for the moment of its own rewrite; one
+  // that holds it longer is stopped or hung, and this game does not wait for ever on it.
+  const int lock = files::TakeLock(ScoreLockFileName, [](int again) {
+    const int waitedMs = (again - 1) * LockWaitStepMs;
+    if (waitedMs == LockNoticeMs)
+      platform::ErrorLine("binora: another game is writing the high scores; waiting");
+    if (waitedMs >= LockGiveUpMs) return false;
+    platform::WaitForOtherProgram(LockWaitStepMs);
+    return true;
+  });
+  if (lock == -EWOULDBLOCK) {
+    AbandonHighScoreWrite();
+    RunTimeFailure(platform::exits::CannotWriteScores,
+                   "binora: another game has held the high scores for ten seconds; this result is not kept");
+  }
   if (lock < 0) FailScoreWrite(lock);
   scoreWrite.lock = lock;
   // Another game may have written its result since this one read the table.

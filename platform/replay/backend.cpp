@@ -3,7 +3,9 @@
 #include "platform/replay/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "platform/file_io.h"
@@ -50,6 +52,11 @@ void ReplayBackend::WaitForInput() {
   if (next == NeverNs)
     ExitProcess(124, ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
   AdvanceTo(std::max(next, ClockNs()));
+}
+
+void ReplayBackend::WaitForOtherProgram(std::uint16_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Wait(ms);
 }
 
 void ReplayBackend::FireNextEvent() {
