@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace platform::files {
@@ -246,6 +247,73 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable) 
   // after a power loss, so it is no failure of the write.
   if (durable) (void)fileCalls.FlushFolder(FolderOf(target).c_str());
   return 0;
+}
+
+namespace {
+
+InPlaceFile InPlaceRefused(int handle, InPlaceProblem problem, int error = 0) {
+  if (handle >= 0) ::close(handle);
+  return {-1, problem, error};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+InPlaceFile OpenInPlace(std::string_view name) {
+  const std::string path(name);
+  // Never O_TRUNC or O_CREAT on a name that may lead elsewhere: the file is emptied only once it
+  // is known to be a regular file reached the way it may be, and created only under O_EXCL.
+  constexpr int Writing = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+  if (fd == -ENOENT) {
+    fd = OpenRetried(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made by another program in the meantime: looked at once more, as any file that is there.
+    if (fd == -EEXIST) fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+  }
+  if (fd == -ELOOP) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) < 0) return InPlaceRefused(-1, InPlaceProblem::Failed, errno);
+    if (!S_ISLNK(link.st_mode) || ::geteuid() == 0 || link.st_uid != ::geteuid())
+      return InPlaceRefused(-1, InPlaceProblem::ForeignLink);
+    fd = OpenRetried(path.c_str(), Writing, 0);
+    // The link must still be the one looked at: in a folder others may write, another link may
+    // have been put in its place meanwhile (opened, nothing written; now closed).
+    struct stat again {};
+    if (fd >= 0 &&
+        (::lstat(path.c_str(), &again) < 0 || !SameFile(link, again) || again.st_uid != link.st_uid))
+      return InPlaceRefused(fd, InPlaceProblem::ForeignLink);
+  }
+  // A FIFO without a reader, a device without its hardware, a folder.
+  if (fd == -ENXIO || fd == -EISDIR) return InPlaceRefused(-1, InPlaceProblem::NotARegularFile);
+  if (fd < 0) return InPlaceRefused(-1, InPlaceProblem::Failed, -fd);
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return InPlaceRefused(fd, InPlaceProblem::Failed, errno);
+  if (!S_ISREG(st.st_mode)) return InPlaceRefused(fd, InPlaceProblem::NotARegularFile);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    return InPlaceRefused(fd, InPlaceProblem::Failed, errno);
+  int r;
+  do r = ::ftruncate(fd, 0);
+  while (r < 0 && errno == EINTR);
+  if (r < 0) return InPlaceRefused(fd, InPlaceProblem::Failed, errno);
+  return {fd, InPlaceProblem::None, 0};
+}
+
+std::string InPlaceProblemText(const InPlaceFile& file) {
+  switch (file.problem) {
+    case InPlaceProblem::None:
+      return {};
+    case InPlaceProblem::NotARegularFile:
+      return "not a regular file";
+    case InPlaceProblem::ForeignLink:
+      return ::geteuid() == 0 ? "a link, which the superuser never follows" : "a link of another user";
+    case InPlaceProblem::Failed:
+      break;
+  }
+  return std::strerror(file.error);
 }
 
 int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting) {

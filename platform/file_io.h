@@ -94,6 +94,25 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable);
 // failure the temporary is gone and whatever was at `name` is as it was.
 int WriteNewFile(std::string_view name, std::string_view bytes);
 
+// A file written in place as the game goes (a recording): an existing regular file, emptied, or a
+// new one (mode 0666 under the umask); nothing else. Opening it never waits (a FIFO without a
+// reader is refused at once), and a link is followed only when the user who runs the game owns
+// it, never by the superuser, so that a link planted in a shared folder writes nothing.
+enum class InPlaceProblem {
+  None,
+  NotARegularFile,  // a FIFO, a device, a folder
+  ForeignLink,      // a link of another user, or any link when run as the superuser
+  Failed,           // error holds the error number
+};
+struct InPlaceFile {
+  int handle = -1;
+  InPlaceProblem problem = InPlaceProblem::None;
+  int error = 0;
+};
+InPlaceFile OpenInPlace(std::string_view name);
+// The reason of a refusal, for "cannot write FILE: reason".
+std::string InPlaceProblemText(const InPlaceFile& file);
+
 // Opens (creating it when missing) and locks the lock file. While another program holds the lock,
 // keepWaiting(n) is called before the n-th try again (n from 1): it waits a while and tells
 // whether to try once more; when it says no, the answer is -EWOULDBLOCK. A handle >= 0, or a

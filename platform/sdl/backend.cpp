@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -65,8 +66,6 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
 // How long the last lines of the game's own end stay up when the player does not answer them.
 constexpr std::uint64_t kLastLinesNs = 2'000'000'000;
-// The file of a recording cannot be created.
-constexpr int kExitCannotCreate = 73;
 
 // While a game is recorded, a break reaches the game as a line of the recording, at its moment.
 std::atomic<bool> g_recording{false}, g_breakToRecord{false};
@@ -168,7 +167,9 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void LookAtWindow(bool always) override;
   void SleepOnWindow(std::uint64_t ns) override;
   // Starts the recording the command line asks for, or ends the program.
-  void StartRecording();
+  // The recording's file, or the way out with exit code 73 and its reason.
+  int OpenRecording();
+  void StartRecording(int handle);
   // The window's input, for the game or for the recording.
   void PointerTo(int x, int y);
   void Press(std::uint16_t button);
@@ -309,17 +310,27 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  // The recording's file is opened before there is a window: one that cannot be written (a FIFO,
+  // a device, a link not followed) ends the program before the game starts.
+  int recording = -1;
+  if (!options_.recordFile.empty()) recording = OpenRecording();
   if (!Open()) Release();
-  if (!options_.recordFile.empty()) StartRecording();
+  if (recording >= 0) StartRecording(recording);
 }
 
-void SdlBackend::StartRecording() {
+int SdlBackend::OpenRecording() {
+  const int handle = OpenRecordingFile(options_.recordFile);
+  if (handle < 0) std::exit(exits::CannotCreate);
+  return handle;
+}
+
+void SdlBackend::StartRecording(int handle) {
   record_ = std::make_unique<RecordingClock>(static_cast<RecordingClock::Host&>(*this));
   // Without a window the game finds no mouse: so does its replay.
-  if (!record_->Start(options_.recordFile, HostTimeOfDay(), !window_)) {
+  if (!record_->Start(handle, HostTimeOfDay(), !window_)) {
     std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
     Release();
-    std::exit(kExitCannotCreate);
+    std::exit(exits::CannotCreate);
   }
   g_recording.store(true);
 }
