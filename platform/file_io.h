@@ -1,9 +1,11 @@
 // Every file the game reads or writes goes through here: whole files read with a bound and only
 // when they are regular files; files written whole under a new temporary name and renamed into
 // place; the advisory lock of the high-score table. The system calls beneath are one table, so
-// that a test can make any of them fail, or stop the program at any of them.
+// that a test can make any of them fail, or stop the program at any of them; a call that a signal
+// cuts short is made again (Retry).
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +57,19 @@ struct FileCalls {
 constexpr std::int64_t NotARegularFile = -1;
 FileCalls SystemFileCalls();
 extern FileCalls fileCalls;
+
+// A call of the table, made again for as long as a signal cuts it short (-EINTR): every call of
+// the file module but Close goes through here.
+template <class R, class... P, class... A>
+R Retry(R (*call)(P...), A... args) {
+  R r;
+  do r = call(args...);
+  while (r == -EINTR);
+  return r;
+}
+// Close, never made again: the handle is released even when a signal cut it short, which then
+// counts as done (another close could release a handle opened meanwhile).
+int CloseHandle(int handle);
 
 enum class ReadProblem {
   None,

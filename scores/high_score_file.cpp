@@ -181,18 +181,18 @@ int FindHighScorePlace(const HighScoreTable& table, std::int32_t result) {
 bool OpenHighScoresForWriting() {
   AbandonHighScoreWrite();
   // The one failure the game shows the player: the lock file or a temporary cannot be made.
-  const int lock = files::fileCalls.OpenLockFile(ScoreLockFileName);
+  const int lock = files::Retry(files::fileCalls.OpenLockFile, ScoreLockFileName);
   if (lock < 0) return false;
-  files::fileCalls.Close(lock);
+  files::CloseHandle(lock);
   int handle;
   std::string temporary;
   do {
     temporary = files::TemporaryName(ScoreFileName, "new");
-    handle = files::fileCalls.CreateNew(temporary.c_str());
+    handle = files::Retry(files::fileCalls.CreateNew, temporary.c_str());
   } while (handle == -EEXIST);
   if (handle < 0) return false;
-  files::fileCalls.Close(handle);
-  files::fileCalls.Remove(temporary.c_str());
+  files::CloseHandle(handle);
+  files::Retry(files::fileCalls.Remove, temporary.c_str());
   scoreWrite.before = LoadHighScores();
   scoreWrite.open = true;
   return true;

@@ -195,5 +195,75 @@ TEST(OutOfMemory, AFailedAllocationEndsThroughTheShutDownWithExitCode3AndOneLine
   }
 }
 
+// Every call of the file table, cut short by a signal (-EINTR) each other time it is made.
+constexpr const char* CallNames[] = {"open for reading",
+                                     "open for reading and writing",
+                                     "size",
+                                     "create new",
+                                     "open the lock file",
+                                     "lock",
+                                     "read",
+                                     "write",
+                                     "flush",
+                                     "rename",
+                                     "flush the folder",
+                                     "remove"};
+int g_interruptLog = -1;
+template <int Index, auto Member, class R, class... P>
+auto CutEveryOther(R (*)(P...)) {
+  using Call = R (*)(P...);
+  return static_cast<Call>([](P... args) -> R {
+    static int calls = 0;
+    if (calls++ % 2 == 0) {
+      // Each call's name once, when it is first cut short.
+      if (calls == 1) dprintf(g_interruptLog, "%s\n", CallNames[Index]);
+      return R(-EINTR);
+    }
+    return (files::SystemFileCalls().*Member)(args...);
+  });
+}
+files::FileCalls InterruptedCalls() {
+  files::FileCalls io = files::SystemFileCalls();
+  io.OpenForReading = CutEveryOther<0, &files::FileCalls::OpenForReading>(io.OpenForReading);
+  io.OpenForReadingAndWriting =
+      CutEveryOther<1, &files::FileCalls::OpenForReadingAndWriting>(io.OpenForReadingAndWriting);
+  io.RegularFileSize = CutEveryOther<2, &files::FileCalls::RegularFileSize>(io.RegularFileSize);
+  io.CreateNew = CutEveryOther<3, &files::FileCalls::CreateNew>(io.CreateNew);
+  io.OpenLockFile = CutEveryOther<4, &files::FileCalls::OpenLockFile>(io.OpenLockFile);
+  io.Lock = CutEveryOther<5, &files::FileCalls::Lock>(io.Lock);
+  io.Read = CutEveryOther<6, &files::FileCalls::Read>(io.Read);
+  io.Write = CutEveryOther<7, &files::FileCalls::Write>(io.Write);
+  io.Flush = CutEveryOther<8, &files::FileCalls::Flush>(io.Flush);
+  io.Replace = CutEveryOther<9, &files::FileCalls::Replace>(io.Replace);
+  io.FlushFolder = CutEveryOther<10, &files::FileCalls::FlushFolder>(io.FlushFolder);
+  io.Remove = CutEveryOther<11, &files::FileCalls::Remove>(io.Remove);
+  return io;
+}
+
+TEST(Interrupted, ASignalThatCutsShortAnyFileCallIsSurvivedAndTheResultKept) {
+  // The session: every data file read, the table read at the pages and the name prompt, and the
+  // rewrite with its lock, temporary, flush and rename.
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  const fs::path log = dir / "interrupted.log";
+  g_interruptLog = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  const ReplayResult r = WaitGame(
+      ForkGame(dir.path(), SessionScript(), {[] { files::fileCalls = InterruptedCalls(); }, nullptr}),
+      dir.path());
+  ::close(g_interruptLog);
+  g_interruptLog = -1;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(NewTable()));
+  EXPECT_EQ(Temporaries(dir.path()), 0);
+  std::vector<std::string> cut;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) cut.push_back(line);
+  std::sort(cut.begin(), cut.end());
+  std::vector<std::string> every(std::begin(CallNames), std::end(CallNames));
+  std::sort(every.begin(), every.end());
+  EXPECT_EQ(cut, every);  // each call was cut short at least once
+}
+
 }  // namespace
 }  // namespace binora::hardening
