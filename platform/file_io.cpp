@@ -1,7 +1,9 @@
 // Whole-file reads with a bound, whole-file writes through a new temporary, and the lock file.
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace platform::files {
 
@@ -206,6 +209,45 @@ bool IsReadableAndWritableFile(std::string_view name) {
 std::string TemporaryName(std::string_view name, std::string_view suffix) {
   return std::string(name) + "." + std::to_string(::getpid()) + "." + std::to_string(temporaries++) + "." +
          std::string(suffix);
+}
+
+namespace {
+
+// The process number of a temporary's name (entry = base.PID.N.suffix), or 0 when it is no such name.
+pid_t TemporaryProcess(std::string_view entry, std::string_view base, std::string_view suffix) {
+  if (entry.size() < base.size() + suffix.size() + 4 || entry.substr(0, base.size()) != base ||
+      entry[base.size()] != '.' || entry.substr(entry.size() - suffix.size()) != suffix ||
+      entry[entry.size() - suffix.size() - 1] != '.')
+    return 0;
+  const std::string_view middle =
+      entry.substr(base.size() + 1, entry.size() - base.size() - suffix.size() - 2);
+  const std::size_t dot = middle.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == middle.size() || dot > 9) return 0;
+  const auto digits = [](std::string_view d) {
+    return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(middle.substr(0, dot))));
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(std::string_view name, std::string_view suffix) {
+  const std::string folder = FolderOf(name);
+  const std::size_t slash = name.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = TemporaryProcess(entry->d_name, base, suffix);
+    // No such process: ESRCH. Another user's running process answers EPERM, and is alive.
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) < 0 && errno == ESRCH)
+      stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& entry : stale)
+    Retry(fileCalls.Remove, (slash == std::string_view::npos ? entry : folder + "/" + entry).c_str());
 }
 
 namespace {

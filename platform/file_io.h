@@ -137,5 +137,9 @@ void ReleaseLock(int handle);
 
 // A name for a temporary beside `name` that no file of this process has had: name.PID.N.suffix.
 std::string TemporaryName(std::string_view name, std::string_view suffix);
+// Removes the temporaries beside `name` (name.PID.N.suffix) whose process is gone: left by a
+// program that ended while it wrote them. Those of a running process are its own business. The
+// caller holds the lock under which such temporaries are written.
+void RemoveStaleTemporaries(std::string_view name, std::string_view suffix);
 
 }  // namespace platform::files

@@ -221,6 +221,8 @@ void CloseHighScores() {
   }
   if (lock < 0) FailScoreWrite(lock);
   scoreWrite.lock = lock;
+  // A game that ended (a crash, a kill) while it wrote the table left its temporary behind.
+  files::RemoveStaleTemporaries(ScoreFileName, "new");
   // Another game may have written its result since this one read the table.
   HighScoreTable now = LoadHighScores();
   bool changed = false;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,28 @@ TEST(Temporaries, ALinkAtATemporarysNameIsPassedOverAndAWrittenFileHasMode0644Un
 
 // The replay's shot is written the same way: a link at "FILE.part", where shots once went, is
 // left alone.
+TEST(Temporaries, ThoseOfAProgramThatIsGoneAreRemovedAtTheNextRewrite) {
+  // A process that has ended, and this one, which runs: their numbers in the temporaries' names.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string goneName = "score." + std::to_string(gone) + ".3.new";
+  const std::string running = "score." + std::to_string(::getpid()) + ".0.new";
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  // Only a name of the temporaries' form, of a process that is gone, goes.
+  const std::vector<std::string> kept = {running, "score.x1.0.new", "score." + std::to_string(gone) + ".new",
+                                         "other." + std::to_string(gone) + ".0.new"};
+  dir.Write(goneName, "part of a table");
+  for (const std::string& name : kept) dir.Write(name, "kept");
+  const ReplayResult r = testing::RunReplay(dir.path(), SessionScript());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(NewTable()));
+  EXPECT_FALSE(fs::exists(dir / goneName));
+  for (const std::string& name : kept) EXPECT_EQ(dir.Read(name), "kept") << name;
+}
+
 TEST(Temporaries, AShotNeverWritesThroughALinkBesideIt) {
   ScratchDir dir;
   dir.CopyGameData();
