@@ -310,6 +310,7 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  for (const std::string& line : settings_.refused) std::fprintf(stderr, "%s\n", line.c_str());
   // The recording's file is opened before there is a window: one that cannot be written (a FIFO,
   // a device, a link not followed) ends the program before the game starts.
   int recording = -1;
@@ -355,6 +356,11 @@ bool SdlBackend::Open() {
     // The size the player last gave the window.
     width = std::max(settings_.values.windowWidth, kWidth);
     height = std::max(settings_.values.windowHeight, kCorrectedHeight);
+    // Kept on a larger display, or edited by hand: never larger than this display.
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= kWidth && usable.h >= kCorrectedHeight) {
+      width = std::min(width, usable.w);
+      height = std::min(height, usable.h);
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
