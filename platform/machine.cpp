@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -273,7 +274,7 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void WindowClosed() {
   if (g_handlers.onClose) g_handlers.onClose();
-  ExitProcess(0, ExitReason::Interrupted);
+  ExitProcess(exits::Normal, ExitReason::Interrupted);
 }
 
 void HonourBreak() {
@@ -281,7 +282,7 @@ void HonourBreak() {
   // cost more than the rest of a mouse-driver call.
   if (!g_breakPending.load(std::memory_order_relaxed) || !g_breakPending.exchange(false)) return;
   if (g_handlers.onBreak) g_handlers.onBreak();
-  ExitProcess(255, ExitReason::Interrupted);
+  ExitProcess(exits::Break, ExitReason::Interrupted);
 }
 
 void RunShutDown() {

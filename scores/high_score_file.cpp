@@ -19,7 +19,9 @@ namespace {
 namespace files = platform::files;
 
 // A failed file operation's error number as the exit code: never 0, and within a process's codes.
-int ExitCodeOf(int error) { return error > 0 && error < 256 ? error : EIO; }
+int ExitCodeOf(int error) {
+  return error >= platform::exits::ScoreErrorFirst && error <= platform::exits::ScoreErrorLast ? error : EIO;
+}
 
 [[noreturn]] void FailScoreRead(int error) {
   RunTimeFailure(ExitCodeOf(error),
