@@ -167,8 +167,9 @@ SettingsFile LoadSettings(const std::string& path) {
   const files::FileBytes bytes = files::ReadWholeFile(path, kSettingsFileLimit);
   if (bytes.problem == files::ReadProblem::None) return ParseSettings(bytes.View());
   SettingsFile defaults;
-  // A missing file is the first game's; anything else is told.
-  if (bytes.problem == files::ReadProblem::CannotOpen && bytes.error == ENOENT) return defaults;
+  // A missing file (or folder on the way) is the first game's; anything else is told.
+  if (bytes.problem == files::ReadProblem::CannotOpen && (bytes.error == ENOENT || bytes.error == ENOTDIR))
+    return defaults;
   const std::string why = bytes.problem == files::ReadProblem::NotARegularFile ? "not a regular file"
                           : bytes.problem == files::ReadProblem::TooLarge
                               ? "larger than " + std::to_string(kSettingsFileLimit) + " bytes"
