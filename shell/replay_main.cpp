@@ -40,10 +40,15 @@ void OnOutOfMemoryBeforeTheGame() {
   std::fputs("binora-replay: out of memory\n", stderr);
   std::_Exit(platform::exits::OutOfMemory);
 }
+
+// In place from the program's first line: before main, and before the static initializers of
+// every library linked in (priority 101 comes first), which may allocate too.
+[[gnu::constructor(101)]] void HandleMemoryFromTheStart() {
+  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
   auto options = platform::ParseReplayCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
   const char* script = std::get<platform::ReplayOptions>(options).script.c_str();

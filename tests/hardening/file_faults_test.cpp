@@ -218,6 +218,55 @@ TEST(OutOfMemory, AFailedAllocationEndsThroughTheShutDownWithExitCode3AndOneLine
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;  // their shadow memory needs far more address space than a low limit
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// binora-replay under every address-space limit from 4 to 16 MiB, 16 KiB apart: the dynamic
+// loader may refuse to start it (127), and from the program's first line on, memory that runs
+// out, before main or after, ends with exit code 3 and one line, never an abort.
+TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFirstLine) {
+  if (Sanitized) GTEST_SKIP() << "a sanitizer build cannot run under a low address-space limit";
+  constexpr int LowestKiB = 4096, HighestKiB = 16384, StepKiB = 16;
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  dir.Write("script.txt", "12500 key esc\n");
+  std::vector<Job> jobs;
+  for (int kib = LowestKiB; kib <= HighestKiB; kib += StepKiB) {
+    // Each child's output in a folder of its own; the game runs in the shared one above, where
+    // none of them writes (Esc in the menu writes nothing).
+    const fs::path own = dir / ("run-" + std::to_string(kib));
+    fs::create_directory(own);
+    jobs.push_back(
+        {own,
+         {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
+          testing::ReplayProgram().string()}});
+  }
+  const std::vector<ReplayResult> results = RunJobs(jobs);
+  int outOfMemory = 0, played = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const ReplayResult& r = results[i];
+    SCOPED_TRACE("ulimit -v " + std::to_string(LowestKiB + StepKiB * int(i)));
+    if (r.exitCode == 127) {
+      // The loader's own refusal, before the program has a line of its own.
+      EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
+                  r.err.find("cannot allocate TLS") != std::string::npos)
+          << r.err;
+    } else if (r.exitCode == ExitOutOfMemory) {
+      EXPECT_TRUE(r.err == "binora-replay: out of memory\n" || r.err == "binora: out of memory\n") << r.err;
+      ++outOfMemory;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      played += r.exitCode == 0;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_GT(played, 0);
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
+}
+
 // Every call of the file table, cut short by a signal (-EINTR) each other time it is made.
 constexpr const char* CallNames[] = {"open for reading",
                                      "open for reading and writing",
