@@ -136,13 +136,15 @@ install(FILES ${install_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_D
 
 # The Debian package (cpack -G DEB). dpkg-shlibdeps declares what the programs link against,
 # with versions: libsdl2-2.0-0 and libc6, and the C++ runtime a fresh machine may lack. The text
-# screen's console font comes from console-setup-linux.
+# screen's console font comes from console-setup-linux; the error box draws Greek letters only
+# with the X fonts of xfonts-base.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
 set(CPACK_STRIP_FILES ON)
 # Every file in the package carries the release's date unless SOURCE_DATE_EPOCH says otherwise:
 # two builds of the same sources give the same package, byte for byte.

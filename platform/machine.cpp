@@ -265,6 +265,7 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void ExitProcess(int code, ExitReason reason) {
   processExit.Reason = reason;
+  processExit.Code = code;
   std::fflush(stdout);
   std::fflush(stderr);
   if (g_backend) g_backend->Shutdown();

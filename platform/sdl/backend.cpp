@@ -437,7 +437,7 @@ void SdlBackend::Shutdown() {
   if (processExit.Reason != ExitReason::Failed || ErrorsReachATerminal()) return;
   std::vector<std::string> lines = console.Lines;
   lines.insert(lines.end(), errorLines_.begin(), errorLines_.end());
-  std::string text = MessageBoxText(lines);
+  std::string text = lines.empty() ? std::string() : ErrorBoxText(lines, processExit.Code, CurrentFolder());
   if (!displayFailure.empty()) text += (text.empty() ? "" : "\n") + displayFailure;
   if (!text.empty()) ShowErrorBox(text);
 }
