@@ -25,7 +25,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pic
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of
 pictures; turn two at a time and find all ten pairs before the countdown runs
 out. A 320x200, 256-colour look with crisp square pixels shown at 4:3, played
-with the mouse on the Linux desktop.")
+with the mouse on the Linux desktop. PrintScreen or Alt+S saves a screenshot;
+Alt+S works where the desktop keeps PrintScreen for its own tool.")
 
 # The release as the changelog gives it: its version must be the project's, and its date is the
 # time stamp of every file in the package (see the CPack settings below).

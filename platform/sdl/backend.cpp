@@ -4,7 +4,8 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen or Alt+S saves a
+// screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -851,6 +852,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
           UpdateLayout();
           settings_.values.aspect = aspectCorrection_;
           SaveChangedSettings();
+        } else if (key == SDLK_s || e.key.keysym.scancode == SDL_SCANCODE_S) {
+          // The second screenshot key, for the desktops that keep PrintScreen for their own tool;
+          // the S key's place, whatever the layout types there.
+          Screenshot();
         }
         break;
       }
