@@ -12,7 +12,13 @@ endif()
 set(BINORA_GAMES_DIR games)
 set(BINORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/binora)
 set(BINORA_SHARED_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/binora/data)
-set(BINORA_METAINFO_ID example.binora.binora)
+# The software centres' id: reverse DNS of a name the project holds. Without a domain of its own,
+# the game's place is the organisation "binora" of its source host, whose pages and files are then
+# its own; io.github.binora is that organisation's name in reverse-DNS form, as AppStream asks of
+# projects kept there. The screenshots the AppStream entry shows are served from its sources.
+set(BINORA_METAINFO_ID io.github.binora.binora)
+set(BINORA_HOMEPAGE https://github.com/binora/binora)
+set(BINORA_SCREENSHOTS_URL https://raw.githubusercontent.com/binora/binora/main/docs/screenshots)
 set(install_sources ${CMAKE_SOURCE_DIR}/tools/install)
 set(install_build ${CMAKE_BINARY_DIR}/install-files)
 
