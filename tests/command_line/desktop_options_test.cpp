@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/sdl/backend.h"
@@ -62,9 +63,19 @@ TEST(DesktopOptions, TheWindowOpensAtTheScaleAspectAndScreenAsked) {
 // fits the display; the value out of range is told and falls back to the default size.
 TEST(DesktopOptions, AWindowFromTheSettingsIsFittedToTheDisplay) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  char folder[] = "/tmp/binora-options-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string config = folder;
+  const std::string pattern = (std::filesystem::temp_directory_path() / "binora-options-XXXXXX").string();
+  std::vector<char> folder(pattern.begin(), pattern.end());
+  folder.push_back('\0');
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string config = folder.data();
+  // Removed however the test ends, and the settings of no one else read meanwhile.
+  struct Cleanup {
+    std::string config;
+    ~Cleanup() {
+      std::filesystem::remove_all(config);
+      setenv("XDG_CONFIG_HOME", "/dev/null/no-settings", 1);
+    }
+  } cleanup{config};
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   std::filesystem::create_directories(config + "/binora");
   for (const char* window : {"99999x99999", "16000x12000"}) {
@@ -86,8 +97,6 @@ TEST(DesktopOptions, AWindowFromTheSettingsIsFittedToTheDisplay) {
     EXPECT_EQ(err.find("the value of window cannot be taken") != std::string::npos, window[0] == '9') << err;
     backend->Shutdown();
   }
-  std::filesystem::remove_all(config);
-  setenv("XDG_CONFIG_HOME", "/dev/null/no-settings", 1);
 }
 
 }  // namespace
