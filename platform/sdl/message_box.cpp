@@ -41,7 +41,7 @@ struct Advice {
 // but the player's own table), the table itself, the disk, the memory, another game.
 std::optional<Advice> AdviceFor(const std::vector<std::string>& lines, int exitCode) {
   const bool score = Says(lines, "Error loading score file") || Says(lines, "the score file");
-  if (exitCode == exits::Normal && score)
+  if (score && (exitCode == exits::Normal || exitCode == exits::UnreadableFile))
     return Advice{
         "Ο πίνακας βαθμολογίας (score) λείπει ή είναι κατεστραμμένος: μετονομάστε ή σβήστε τον "
         "κατεστραμμένο και ξεκινήστε ξανά το binora, που φέρνει τον αρχικό πίνακα.",

@@ -138,6 +138,11 @@ TEST(DesktopMessageBox, AFailuresBoxTellsTheFolderAndWhatToDo) {
        restore,
        "από το μενού"},
       {{"Error loading score file"}, exits::Normal, "rename or delete a damaged one", "τον αρχικό πίνακα"},
+      // The launcher never replaces the player's table: no "start again" for it.
+      {{"binora: the score file is larger than 65536 bytes"},
+       exits::UnreadableFile,
+       "rename or delete a damaged one",
+       "τον αρχικό πίνακα"},
       {{"binora: out of memory"}, exits::OutOfMemory, "close other programs", "κλείστε άλλα προγράμματα"},
       {{"binora: cannot write the score file: No space left on device"},
        ENOSPC,
