@@ -84,9 +84,12 @@ def check_reproducible(source, build, scratch, deb):
 
 
 def check_lintian(deb):
-    """lintian finds no error and no warning; its informational notes are shown."""
-    r = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic", deb],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+    """lintian finds no error and no warning; its informational notes are shown. Its own
+    temporary files (which it leaves behind) go into a folder of the test's, removed after it."""
+    with tempfile.TemporaryDirectory() as scratch:
+        r = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic", deb],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600,
+                           env=dict(os.environ, TMPDIR=scratch))
     tags = r.stdout.decode(errors="replace").strip()
     bad = [t for t in tags.splitlines() if t[:2] in ("E:", "W:")]
     check(r.returncode == 0 and not bad, f"lintian ({r.returncode}):\n{tags}\n{r.stderr.decode(errors='replace')}")
