@@ -12,7 +12,13 @@ endif()
 set(BINORA_GAMES_DIR games)
 set(BINORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/binora)
 set(BINORA_SHARED_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/binora/data)
-set(BINORA_METAINFO_ID example.binora.binora)
+# The software centres' id: reverse DNS of a name the project holds. Without a domain of its own,
+# the game's place is the organisation "binora" of its source host, whose pages and files are then
+# its own; io.github.binora is that organisation's name in reverse-DNS form, as AppStream asks of
+# projects kept there. The screenshots the AppStream entry shows are served from its sources.
+set(BINORA_METAINFO_ID io.github.binora.binora)
+set(BINORA_HOMEPAGE https://github.com/binora/binora)
+set(BINORA_SCREENSHOTS_URL https://raw.githubusercontent.com/binora/binora/main/docs/screenshots)
 set(install_sources ${CMAKE_SOURCE_DIR}/tools/install)
 set(install_build ${CMAKE_BINARY_DIR}/install-files)
 
@@ -25,7 +31,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Greek memory game of finding pairs of pic
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Every level deals twenty cards face down, holding ten pairs of
 pictures; turn two at a time and find all ten pairs before the countdown runs
 out. A 320x200, 256-colour look with crisp square pixels shown at 4:3, played
-with the mouse on the Linux desktop.")
+with the mouse on the Linux desktop. PrintScreen or Alt+S saves a screenshot;
+Alt+S works where the desktop keeps PrintScreen for its own tool.")
 
 # The release as the changelog gives it: its version must be the project's, and its date is the
 # time stamp of every file in the package (see the CPack settings below).
@@ -136,13 +143,15 @@ install(FILES ${install_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_D
 
 # The Debian package (cpack -G DEB). dpkg-shlibdeps declares what the programs link against,
 # with versions: libsdl2-2.0-0 and libc6, and the C++ runtime a fresh machine may lack. The text
-# screen's console font comes from console-setup-linux.
+# screen's console font comes from console-setup-linux; the error box draws Greek letters only
+# with the X fonts of xfonts-base.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xfonts-base)
 set(CPACK_STRIP_FILES ON)
 # Every file in the package carries the release's date unless SOURCE_DATE_EPOCH says otherwise:
 # two builds of the same sources give the same package, byte for byte.

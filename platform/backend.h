@@ -35,6 +35,8 @@ class Backend {
   virtual std::uint32_t TimeOfDayHundredths() = 0;
   // A plain delay: the ticks that fall due meanwhile are delivered, input is not looked at.
   virtual void Delay(std::uint16_t ms) = 0;
+  // A wait on another program: real time passes. A backend on the host's clock just delays.
+  virtual void WaitForOtherProgram(std::uint16_t ms) { Delay(ms); }
   // The tick source has started (tickSource holds its handler and schedule) or is about to
   // stop. A backend that delivers ticks from its own polls and waits needs neither; one that
   // delivers them from a thread starts it here, and has stopped it when TicksStopping returns.

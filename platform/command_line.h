@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/exit_codes.h"
+
 namespace platform {
 
 // How the desktop scales the 320 x 200 picture to its window.
@@ -42,7 +44,7 @@ struct CommandLineExit {
   std::string errorBox;
 };
 
-inline constexpr int kExitUsage = 64;
+inline constexpr int kExitUsage = exits::Usage;
 
 // Reads `binora`'s arguments (argv[0] is the program's name and is not read). No arguments at
 // all give the default options.

@@ -1,11 +1,14 @@
 // Every file the game reads or writes goes through here: whole files read with a bound and only
 // when they are regular files; files written whole under a new temporary name and renamed into
 // place; the advisory lock of the high-score table. The system calls beneath are one table, so
-// that a test can make any of them fail, or stop the program at any of them.
+// that a test can make any of them fail, or stop the program at any of them; a call that a signal
+// cuts short is made again (Retry).
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,7 +39,8 @@ struct FileCalls {
   int (*CreateNew)(const char* name);
   // The lock file, created when missing (mode 0644), never through a link.
   int (*OpenLockFile)(const char* name);
-  int (*Lock)(int handle);  // an exclusive advisory lock; waits for it
+  // An exclusive advisory lock, taken only when it is free: -EWOULDBLOCK while another holds it.
+  int (*Lock)(int handle);
   std::ptrdiff_t (*Read)(int handle, void* bytes, std::size_t count);  // 0 at the end
   std::ptrdiff_t (*Write)(int handle, const void* bytes, std::size_t count);
   int (*Flush)(int handle);                          // down to the disk
@@ -53,6 +57,19 @@ struct FileCalls {
 constexpr std::int64_t NotARegularFile = -1;
 FileCalls SystemFileCalls();
 extern FileCalls fileCalls;
+
+// A call of the table, made again for as long as a signal cuts it short (-EINTR): every call of
+// the file module but Close goes through here.
+template <class R, class... P, class... A>
+R Retry(R (*call)(P...), A... args) {
+  R r;
+  do r = call(args...);
+  while (r == -EINTR);
+  return r;
+}
+// Close, never made again: the handle is released even when a signal cut it short, which then
+// counts as done (another close could release a handle opened meanwhile).
+int CloseHandle(int handle);
 
 enum class ReadProblem {
   None,
@@ -92,12 +109,37 @@ int WriteWholeFile(std::string_view name, std::string_view bytes, bool durable);
 // failure the temporary is gone and whatever was at `name` is as it was.
 int WriteNewFile(std::string_view name, std::string_view bytes);
 
-// Opens (creating it when missing) and locks the lock file; waits while another program holds it.
-// A handle >= 0, or a negative error number. The lock ends with ReleaseLock or the process.
-int TakeLock(std::string_view lockFileName);
+// A file written in place as the game goes (a recording): an existing regular file, emptied, or a
+// new one (mode 0666 under the umask); nothing else. Opening it never waits (a FIFO without a
+// reader is refused at once), and a link is followed only when the user who runs the game owns
+// it, never by the superuser, so that a link planted in a shared folder writes nothing.
+enum class InPlaceProblem {
+  None,
+  NotARegularFile,  // a FIFO, a device, a folder
+  ForeignLink,      // a link of another user, or any link when run as the superuser
+  Failed,           // error holds the error number
+};
+struct InPlaceFile {
+  int handle = -1;
+  InPlaceProblem problem = InPlaceProblem::None;
+  int error = 0;
+};
+InPlaceFile OpenInPlace(std::string_view name);
+// The reason of a refusal, for "cannot write FILE: reason".
+std::string InPlaceProblemText(const InPlaceFile& file);
+
+// Opens (creating it when missing) and locks the lock file. While another program holds the lock,
+// keepWaiting(n) is called before the n-th try again (n from 1): it waits a while and tells
+// whether to try once more; when it says no, the answer is -EWOULDBLOCK. A handle >= 0, or a
+// negative error number. The lock ends with ReleaseLock or the process.
+int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting);
 void ReleaseLock(int handle);
 
 // A name for a temporary beside `name` that no file of this process has had: name.PID.N.suffix.
 std::string TemporaryName(std::string_view name, std::string_view suffix);
+// Removes the temporaries beside `name` (name.PID.N.suffix) whose process is gone: left by a
+// program that ended while it wrote them. Those of a running process are its own business. The
+// caller holds the lock under which such temporaries are written.
+void RemoveStaleTemporaries(std::string_view name, std::string_view suffix);
 
 }  // namespace platform::files

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -206,6 +207,8 @@ void EndTextInput() {
 
 void DelayMs(std::uint16_t ms) { B().Delay(ms); }
 
+void WaitForOtherProgram(std::uint16_t ms) { B().WaitForOtherProgram(ms); }
+
 void StartTicks(void (*handler)()) {
   if (tickSource.Handler) StopTicks();
   tickSource.Handler = handler;
@@ -276,6 +279,7 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void ExitProcess(int code, ExitReason reason) {
   processExit.Reason = reason;
+  processExit.Code = code;
   std::fflush(stdout);
   std::fflush(stderr);
   if (g_backend) g_backend->Shutdown();
@@ -285,7 +289,7 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void WindowClosed() {
   if (g_handlers.onClose) g_handlers.onClose();
-  ExitProcess(0, ExitReason::Interrupted);
+  ExitProcess(exits::Normal, ExitReason::Interrupted);
 }
 
 void HonourBreak() {
@@ -293,7 +297,7 @@ void HonourBreak() {
   // cost more than the rest of a mouse-driver call.
   if (!g_breakPending.load(std::memory_order_relaxed) || !g_breakPending.exchange(false)) return;
   if (g_handlers.onBreak) g_handlers.onBreak();
-  ExitProcess(255, ExitReason::Interrupted);
+  ExitProcess(exits::Break, ExitReason::Interrupted);
 }
 
 void RunShutDown() {

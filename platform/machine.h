@@ -135,6 +135,7 @@ void RunShutDown();
 // How the process is ending: set by ExitProcess before the backend's Shutdown, which reads it.
 struct ProcessExit {
   ExitReason Reason = ExitReason::Finished;
+  int Code = 0;
 };
 extern ProcessExit processExit;
 

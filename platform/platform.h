@@ -96,6 +96,10 @@ void EndTextInput();
 
 // A plain delay; the ticks go on meanwhile, input is not looked at.
 void DelayMs(std::uint16_t ms);
+// A wait on another program (another game holding the high scores' lock): real time passes on
+// every backend, the replay's too, whose clock moves on with it, so that its time limit still
+// ends the wait. Otherwise a plain delay.
+void WaitForOtherProgram(std::uint16_t ms);
 
 // Starts the periodic source: handler is called 1193181 / 11931 times a second (about 100.007 Hz)
 // until StopTicks, never early and without drift (platform/ticks.h). The backend may call it

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
+#include "platform/platform.h"
 #include "services/data_files.h"
 #include "services/way_out.h"
 
@@ -17,12 +19,18 @@ namespace {
 namespace files = platform::files;
 
 // A failed file operation's error number as the exit code: never 0, and within a process's codes.
-int ExitCodeOf(int error) { return error > 0 && error < 256 ? error : EIO; }
+int ExitCodeOf(int error) {
+  return error >= platform::exits::ScoreErrorFirst && error <= platform::exits::ScoreErrorLast ? error : EIO;
+}
 
 [[noreturn]] void FailScoreRead(int error) {
   RunTimeFailure(ExitCodeOf(error),
                  std::string("binora: cannot read the score file: ") + std::strerror(error));
 }
+
+// The rewrite tries the lock every LockWaitStepMs, says once after a second that it waits, and
+// gives up after ten.
+constexpr int LockWaitStepMs = 20, LockNoticeMs = 1000, LockGiveUpMs = 10000;
 
 // The new table is kept here while the player types a name and goes to the disk only once it is
 // complete, so that a program ended during the name prompt leaves no file behind.
@@ -175,18 +183,18 @@ int FindHighScorePlace(const HighScoreTable& table, std::int32_t result) {
 bool OpenHighScoresForWriting() {
   AbandonHighScoreWrite();
   // The one failure the game shows the player: the lock file or a temporary cannot be made.
-  const int lock = files::fileCalls.OpenLockFile(ScoreLockFileName);
+  const int lock = files::Retry(files::fileCalls.OpenLockFile, ScoreLockFileName);
   if (lock < 0) return false;
-  files::fileCalls.Close(lock);
+  files::CloseHandle(lock);
   int handle;
   std::string temporary;
   do {
     temporary = files::TemporaryName(ScoreFileName, "new");
-    handle = files::fileCalls.CreateNew(temporary.c_str());
+    handle = files::Retry(files::fileCalls.CreateNew, temporary.c_str());
   } while (handle == -EEXIST);
   if (handle < 0) return false;
-  files::fileCalls.Close(handle);
-  files::fileCalls.Remove(temporary.c_str());
+  files::CloseHandle(handle);
+  files::Retry(files::fileCalls.Remove, temporary.c_str());
   scoreWrite.before = LoadHighScores();
   scoreWrite.open = true;
   return true;
@@ -198,9 +206,25 @@ void WriteHighScoreEntry(const HighScoreEntry& entry) {
 
 void CloseHighScores() {
   if (!scoreWrite.open) return;
-  const int lock = files::TakeLock(ScoreLockFileName);
+  // Another game ending at the same time holds the lock for the moment of its own rewrite; one
+  // that holds it longer is stopped or hung, and this game does not wait for ever on it.
+  const int lock = files::TakeLock(ScoreLockFileName, [](int again) {
+    const int waitedMs = (again - 1) * LockWaitStepMs;
+    if (waitedMs == LockNoticeMs)
+      platform::ErrorLine("binora: another game is writing the high scores; waiting");
+    if (waitedMs >= LockGiveUpMs) return false;
+    platform::WaitForOtherProgram(LockWaitStepMs);
+    return true;
+  });
+  if (lock == -EWOULDBLOCK) {
+    AbandonHighScoreWrite();
+    RunTimeFailure(platform::exits::CannotWriteScores,
+                   "binora: another game has held the high scores for ten seconds; this result is not kept");
+  }
   if (lock < 0) FailScoreWrite(lock);
   scoreWrite.lock = lock;
+  // A game that ended (a crash, a kill) while it wrote the table left its temporary behind.
+  files::RemoveStaleTemporaries(ScoreFileName, "new");
   // Another game may have written its result since this one read the table.
   HighScoreTable now = LoadHighScores();
   bool changed = false;

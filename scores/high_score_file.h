@@ -73,9 +73,10 @@ bool OpenHighScoresForWriting();
 // Appends one entry to the new table, in memory: nothing is locked or written while the player
 // types a name.
 void WriteHighScoreEntry(const HighScoreEntry& entry);
-// Under the lock of "score.lock": reads "score" again and places each entry of the new table that
-// was not in the table kept at the opening (the new result) into the table as it is now, by the
-// place rule; one that no longer makes the table is left out, and an unchanged table is not
+// Under the lock of "score.lock" (waited for up to ten seconds while another game holds it, with
+// one line after the first; then exit code 75 and "score" as it was): reads "score" again and places each
+// entry of the new table that was not in the table kept at the opening (the new result) into the table as it
+// is now, by the place rule; one that no longer makes the table is left out, and an unchanged table is not
 // written. The table goes to a new temporary, down to the disk, and is renamed over "score". A
 // failure ends the program (RunTimeFailure with the error number) with "score" as it was.
 void CloseHighScores();

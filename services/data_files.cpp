@@ -8,6 +8,7 @@
 #include "gfx/font.h"
 #include "gfx/gif_decoder.h"
 #include "gfx/palette.h"
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "services/way_out.h"
@@ -55,12 +56,12 @@ void LoadFont() {
   if (!FileExists(FontFile)) {
     // Nothing else is set up yet, so there is nothing to undo before leaving.
     platform::ConsoleLine("The file gr.fnt does not exist;");
-    platform::ExitProcess(0, platform::ExitReason::Failed);
+    platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Failed);
   }
   const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
   if (file.problem == files::ReadProblem::NotARegularFile) {
     platform::ConsoleLine("The file gr.fnt does not exist;");
-    platform::ExitProcess(0, platform::ExitReason::Failed);
+    platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Failed);
   }
   if (file.problem != files::ReadProblem::None)
     DataFileReadFailure(file, "font", FontFile, files::FontFileLimit);

@@ -4,6 +4,7 @@
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "services/dialog.h"
 #include "services/input.h"
@@ -33,7 +34,7 @@ void ConfirmExit() {
     if (input.LastKey == 'n' || input.LastKey == 'N') {
       ShutDownToText();
       platform::ConsoleLine("Exiting from binora...");
-      platform::ExitProcess(0, platform::ExitReason::Finished);
+      platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Finished);
     }
     if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
   }

@@ -5,6 +5,7 @@
 
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "services/images.h"
 #include "services/tick_timer.h"
@@ -16,7 +17,7 @@ WayOutState wayOut;
 void FatalLoadError(std::string_view name) {
   ShutDownToText();
   platform::ConsoleLine("Error loading " + std::string(name) + " file");
-  platform::ExitProcess(0, platform::ExitReason::Failed);
+  platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Failed);
 }
 
 void ShutDownToText() {

@@ -4,12 +4,13 @@
 
 #include <string_view>
 
+#include "platform/exit_codes.h"
 namespace binora {
 
 // The exit code when a data file is there but cannot be read in full (a palette, the font).
-constexpr int ExitUnreadableFile = 2;
+constexpr int ExitUnreadableFile = platform::exits::UnreadableFile;
 // The exit code of a failed allocation (image buffers, a picture's decoder).
-constexpr int ExitOutOfMemory = 3;
+constexpr int ExitOutOfMemory = platform::exits::OutOfMemory;
 
 struct WayOutState {
   // Set by the first shut-down: a break or a closed window during a way out undoes nothing twice.

@@ -1,11 +1,33 @@
 // binora: the game in a window on the desktop.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <variant>
 
 #include "platform/command_line.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/message_box.h"
 #include "shell/startup.h"
+
+namespace {
+
+// Memory that runs short before the game starts (the window, the settings) ends with the
+// out-of-memory exit code rather than an abort; the game then installs its own way out, through
+// the shut-down.
+void OnOutOfMemoryBeforeTheGame() {
+  std::fputs("binora: out of memory\n", stderr);
+  std::_Exit(platform::exits::OutOfMemory);
+}
+
+// In place from the program's first line: before main, and before the static initializers of
+// every library linked in (priority 101 comes first), which may allocate too.
+[[gnu::constructor(101)]] void HandleMemoryFromTheStart() {
+  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   auto options = platform::ParseDesktopCommandLine(argc, argv);

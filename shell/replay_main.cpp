@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/command_line.h"
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
@@ -15,7 +16,6 @@
 #include "shell/startup.h"
 
 namespace {
-constexpr int ExitNoInput = 66;  // the script cannot be read
 
 // The whole script, or nothing after a line on standard error when it is not a regular file, is
 // larger than a script may be (16 MiB) or cannot be read.
@@ -38,21 +38,26 @@ std::optional<std::string> ReadScript(const char* name) {
 // out-of-memory exit code; the game then installs its own way out, through the shut-down.
 void OnOutOfMemoryBeforeTheGame() {
   std::fputs("binora-replay: out of memory\n", stderr);
-  std::_Exit(binora::ExitOutOfMemory);
+  std::_Exit(platform::exits::OutOfMemory);
+}
+
+// In place from the program's first line: before main, and before the static initializers of
+// every library linked in (priority 101 comes first), which may allocate too.
+[[gnu::constructor(101)]] void HandleMemoryFromTheStart() {
+  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::set_new_handler(&OnOutOfMemoryBeforeTheGame);
   auto options = platform::ParseReplayCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
   const char* script = std::get<platform::ReplayOptions>(options).script.c_str();
   std::optional<std::string> text = ReadScript(script);
-  if (!text) return ExitNoInput;
+  if (!text) return platform::exits::NoInput;
   auto parsed = platform::replay::ParseReplayScript(*text);
   if (auto* error = std::get_if<platform::replay::ScriptError>(&parsed)) {
     std::fprintf(stderr, "%s:%d: %s\n", script, error->line, error->message.c_str());
-    return platform::kExitUsage;
+    return platform::exits::Usage;
   }
   auto& replay = std::get<platform::replay::ReplayScript>(parsed);
   replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;

@@ -11,6 +11,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "scores/info_pages.h"
 #include "services/data_files.h"
@@ -80,8 +81,8 @@ void ExitToText(std::string_view line, int code) {
   platform::ExitProcess(code, platform::ExitReason::Interrupted);
 }
 
-void OnWindowClosed() { ExitToText("Exiting from binora...", 0); }
-void OnBreak() { ExitToText("^C", 255); }
+void OnWindowClosed() { ExitToText("Exiting from binora...", platform::exits::Normal); }
+void OnBreak() { ExitToText("^C", platform::exits::Break); }
 void OnShutDown() { ShutDownToText(); }
 
 // A failed allocation anywhere ends the program through the shut-down, which frees the font and
@@ -111,7 +112,7 @@ void RunBinora() {
     RemoveTickTimer();
     EnterTextMode();
     platform::ConsoleLine("No mouse driver found.");
-    platform::ExitProcess(1, platform::ExitReason::Failed);
+    platform::ExitProcess(platform::exits::NoMouse, platform::ExitReason::Failed);
   }
   platform::ConsoleLine("Mouse driver found.");
   platform::ConsoleLine("BINORA 2, the memory game of pairs: free software under the MIT licence.");
@@ -148,7 +149,7 @@ void RunBinora() {
   ShutDownToText();
   platform::ConsoleLine("Exiting from binora...");
   platform::ConsoleLine("Have a nice computing...");
-  platform::ExitProcess(0, platform::ExitReason::Finished);
+  platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Finished);
 }
 
 }  // namespace binora

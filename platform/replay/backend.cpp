@@ -3,9 +3,12 @@
 #include "platform/replay/backend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <utility>
 
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/replay/shot.h"
@@ -48,8 +51,14 @@ void ReplayBackend::WaitForInput() {
   // Nothing typed yet: on to the next thing the script does (or to the time limit).
   const std::uint64_t next = NextMomentNs();
   if (next == NeverNs)
-    ExitProcess(124, ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
+    ExitProcess(exits::TimeLimit,
+                ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
   AdvanceTo(std::max(next, ClockNs()));
+}
+
+void ReplayBackend::WaitForOtherProgram(std::uint16_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  Wait(ms);
 }
 
 void ReplayBackend::FireNextEvent() {
@@ -65,7 +74,7 @@ void ReplayBackend::FireNextEvent() {
 void ReplayBackend::TimeLimit() {
   RunShutDown();  // it may wait too; the limit is gone by now and is not reached twice
   ErrorLine("replay: time limit");
-  ExitProcess(124, ExitReason::Interrupted);
+  ExitProcess(exits::TimeLimit, ExitReason::Interrupted);
 }
 
 void ReplayBackend::WriteShot(const ScriptEvent& e) {

@@ -23,6 +23,8 @@ class ReplayBackend final : public Backend, private VirtualClock {
     return VirtualTimeOfDay(script_.clockHundredths, ClockNs());
   }
   void Delay(std::uint16_t ms) override { Wait(ms); }
+  // The other program runs on real time: the replay sleeps as long, and its clock moves as far.
+  void WaitForOtherProgram(std::uint16_t ms) override;
 
   void Poll(InputCall) override { Step(); }
   // A source started or stopped moves the next tick.

@@ -81,6 +81,35 @@ std::string HexBytes(std::string_view bytes) {
   return hex;
 }
 
+// The longest part of a bad word an error message shows, in characters.
+constexpr std::size_t ShownCharactersMax = 60;
+
+std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& i);
+
+// A word of the script as an error message shows it: what a terminal would act on instead of
+// showing (control bytes, C1 controls, bytes that are no UTF-8) as \xHH, and no more than its
+// first 60 characters, then "..." when it goes on.
+std::string Shown(std::string_view word) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string shown;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < word.size();) {
+    if (characters == ShownCharactersMax) return shown + "...";
+    const std::size_t start = i;
+    const std::optional<char32_t> cp = NextCharacter(word, i);
+    if (cp && *cp >= 0x20 && *cp != 0x7F && (*cp < 0x80 || *cp > 0x9F)) {
+      shown += word.substr(start, i - start);
+    } else {
+      for (std::size_t k = start; k < i; ++k) {
+        const auto b = static_cast<unsigned char>(word[k]);
+        shown += {'\\', 'x', digits[b >> 4], digits[b & 15]};
+      }
+    }
+    ++characters;
+  }
+  return shown;
+}
+
 // One UTF-8 character at text[i] in its shortest form: the code point, or nothing for a stray
 // continuation byte, a cut-off sequence, an overlong form (C0 AF for "/"), a surrogate (ED A0 80)
 // or a value past U+10FFFF. Either way i ends past the bytes looked at: the lead byte and the
@@ -127,8 +156,7 @@ std::variant<std::string, std::string> Characters(std::string_view text) {
     const int b = cp737::FromUnicode(*cp);
     if (b < 0)
       return std::variant<std::string, std::string>(
-          std::in_place_index<1>,
-          "'" + std::string(text.substr(start, i - start)) + "' has no code page 737 key");
+          std::in_place_index<1>, "'" + Shown(text.substr(start, i - start)) + "' has no code page 737 key");
     out.push_back(static_cast<char>(b));
   }
   return std::variant<std::string, std::string>(std::in_place_index<0>, out);
@@ -152,7 +180,7 @@ FormReading Refuse(std::string error) { return {Outcome::Refused, {}, std::move(
 FormReading OneCharacter(std::string_view text, std::string_view word) {
   auto chars = Characters(text);
   if (chars.index() == 1) return Refuse(std::get<1>(chars));
-  if (std::get<0>(chars).size() != 1) return Refuse("unknown key '" + std::string(word) + "'");
+  if (std::get<0>(chars).size() != 1) return Refuse("unknown key '" + Shown(word) + "'");
   return Read(std::get<0>(chars));
 }
 
@@ -188,8 +216,7 @@ FormReading ReadPlacedSign(std::string_view word) {
   FormReading sign = OneCharacter(word.substr(0, word.size() - 2), word);
   if (sign.outcome != Outcome::Read) return sign;
   if (!PlacedSign(static_cast<std::uint8_t>(sign.typed.keys[0])))
-    return Refuse("only an ASCII sign other than a letter takes a key place, found '" + std::string(word) +
-                  "'");
+    return Refuse("only an ASCII sign other than a letter takes a key place, found '" + Shown(word) + "'");
   sign.typed.place = static_cast<std::uint8_t>(word.back());
   return sign;
 }
@@ -271,7 +298,7 @@ class Parser {
 
     std::string_view timeWord = line.Word();
     auto time = Number(timeWord, MaxTimeMs);
-    if (!time) return fail("expected a time in milliseconds, found '" + std::string(timeWord) + "'");
+    if (!time) return fail("expected a time in milliseconds, found '" + Shown(timeWord) + "'");
     if (*time < lastTime_)
       return fail("time goes backwards (" + std::to_string(*time) + " after " + std::to_string(lastTime_) +
                   ")");
@@ -301,7 +328,7 @@ class Parser {
           m = two(3, 59);
           s = two(6, 59);
         }
-        if (h < 0 || m < 0 || s < 0) return fail("expected clock HH:MM:SS, found '" + std::string(w) + "'");
+        if (h < 0 || m < 0 || s < 0) return fail("expected clock HH:MM:SS, found '" + Shown(w) + "'");
         script_.clockHundredths = std::uint32_t(((h * 60 + m) * 60 + s) * 100);
         clockSet_ = true;
       } else if (command == "nomouse") {
@@ -311,7 +338,7 @@ class Parser {
         if (limitSet_) return fail("limit is set twice");
         std::string_view w = line.Word();
         auto ms = Number(w, MaxTimeMs);
-        if (!ms || *ms == 0) return fail("expected limit MS (1 or more), found '" + std::string(w) + "'");
+        if (!ms || *ms == 0) return fail("expected limit MS (1 or more), found '" + Shown(w) + "'");
         script_.limitMs = *ms;
         limitSet_ = true;
       }
@@ -325,7 +352,7 @@ class Parser {
       auto x = Number(xw, ScreenWidth - 1), y = Number(yw, ScreenHeight - 1);
       if (!x || !y)
         return fail("expected " + std::string(command) + " X Y with X 0..319 and Y 0..199, found '" +
-                    std::string(xw) + (yw.empty() ? "" : " ") + std::string(yw) + "'");
+                    Shown(xw) + (yw.empty() ? "" : " ") + Shown(yw) + "'");
       if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + " X Y'");
       e.kind = EventKind::Move;
       e.x = std::uint16_t(*x);
@@ -345,7 +372,7 @@ class Parser {
       std::string_view b = line.Word();
       e.kind = command == "down" ? EventKind::Down : EventKind::Up;
       e.button = b == "left" ? ButtonLeft : b == "right" ? ButtonRight : b == "middle" ? ButtonMiddle : 0;
-      if (e.button == 0) return fail("expected left, right or middle, found '" + std::string(b) + "'");
+      if (e.button == 0) return fail("expected left, right or middle, found '" + Shown(b) + "'");
       if (!line.AtEnd())
         return fail("unexpected text after '" + std::string(command) + " " + std::string(b) + "'");
       Add(e);
@@ -359,6 +386,9 @@ class Parser {
         word = line.Rest();
         if (word.empty()) return fail("expected text after 'type'");
       }
+      // No key types a NUL, and no text holds one: a NUL byte is a fault of the script.
+      if (word.find('\0') != std::string_view::npos)
+        return fail("a NUL byte is no key and no text, found '" + Shown(word) + "'");
       FormReading reading = ReadForm(command, word).second;
       if (reading.outcome == Outcome::Refused) return fail(reading.error);
       e.kind = EventKind::Key;
@@ -373,8 +403,7 @@ class Parser {
       std::string_view file = line.Word();
       if (!line.AtEnd()) return fail("expected one file name after 'shot'");
       if (!PlainFileName(file))
-        return fail("a shot's FILE is a plain file name, without '/' or '..', found '" + std::string(file) +
-                    "'");
+        return fail("a shot's FILE is a plain file name, without '/' or '..', found '" + Shown(file) + "'");
       auto endsWith = [file](std::string_view ext) {
         return file.size() > ext.size() && file.substr(file.size() - ext.size()) == ext;
       };
@@ -385,13 +414,13 @@ class Parser {
       } else if (endsWith(".png")) {
         e.format = ShotFormat::Png;
       } else {
-        return fail("expected shot FILE.ppm, FILE.raw or FILE.png, found '" + std::string(file) + "'");
+        return fail("expected shot FILE.ppm, FILE.raw or FILE.png, found '" + Shown(file) + "'");
       }
       e.kind = EventKind::Shot;
       e.file = std::string(file);
       Add(e);
     } else {
-      return fail("unknown command '" + std::string(command) + "'");
+      return fail("unknown command '" + Shown(command) + "'");
     }
     return std::nullopt;
   }

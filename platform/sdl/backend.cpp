@@ -4,7 +4,8 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen saves a screenshot.
+// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen or Alt+S saves a
+// screenshot.
 #include "platform/sdl/backend.h"
 
 #include <SDL.h>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -65,8 +67,6 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
 // How long the last lines of the game's own end stay up when the player does not answer them.
 constexpr std::uint64_t kLastLinesNs = 2'000'000'000;
-// The file of a recording cannot be created.
-constexpr int kExitCannotCreate = 73;
 
 // While a game is recorded, a break reaches the game as a line of the recording, at its moment.
 std::atomic<bool> g_recording{false}, g_breakToRecord{false};
@@ -169,7 +169,9 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void LookAtWindow(bool always) override;
   void SleepOnWindow(std::uint64_t ns) override;
   // Starts the recording the command line asks for, or ends the program.
-  void StartRecording();
+  // The recording's file, or the way out with exit code 73 and its reason.
+  int OpenRecording();
+  void StartRecording(int handle);
   // The window's input, for the game or for the recording.
   void PointerTo(int x, int y);
   void Press(std::uint16_t button);
@@ -310,17 +312,28 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  for (const std::string& line : settings_.refused) std::fprintf(stderr, "%s\n", line.c_str());
+  // The recording's file is opened before there is a window: one that cannot be written (a FIFO,
+  // a device, a link not followed) ends the program before the game starts.
+  int recording = -1;
+  if (!options_.recordFile.empty()) recording = OpenRecording();
   if (!Open()) Release();
-  if (!options_.recordFile.empty()) StartRecording();
+  if (recording >= 0) StartRecording(recording);
 }
 
-void SdlBackend::StartRecording() {
+int SdlBackend::OpenRecording() {
+  const int handle = OpenRecordingFile(options_.recordFile);
+  if (handle < 0) std::exit(exits::CannotCreate);
+  return handle;
+}
+
+void SdlBackend::StartRecording(int handle) {
   record_ = std::make_unique<RecordingClock>(static_cast<RecordingClock::Host&>(*this));
   // Without a window the game finds no mouse: so does its replay.
-  if (!record_->Start(options_.recordFile, HostTimeOfDay(), !window_)) {
+  if (!record_->Start(handle, HostTimeOfDay(), !window_)) {
     std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
     Release();
-    std::exit(kExitCannotCreate);
+    std::exit(exits::CannotCreate);
   }
   g_recording.store(true);
 }
@@ -345,6 +358,11 @@ bool SdlBackend::Open() {
     // The size the player last gave the window.
     width = std::max(settings_.values.windowWidth, kWidth);
     height = std::max(settings_.values.windowHeight, kCorrectedHeight);
+    // Kept on a larger display, or edited by hand: never larger than this display.
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= kWidth && usable.h >= kCorrectedHeight) {
+      width = std::min(width, usable.w);
+      height = std::min(height, usable.h);
+    }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -433,7 +451,7 @@ void SdlBackend::Shutdown() {
   if (processExit.Reason != ExitReason::Failed || ErrorsReachATerminal()) return;
   std::vector<std::string> lines = console.Lines;
   lines.insert(lines.end(), errorLines_.begin(), errorLines_.end());
-  std::string text = MessageBoxText(lines);
+  std::string text = lines.empty() ? std::string() : ErrorBoxText(lines, processExit.Code, CurrentFolder());
   if (!displayFailure.empty()) text += (text.empty() ? "" : "\n") + displayFailure;
   if (!text.empty()) ShowErrorBox(text);
 }
@@ -847,6 +865,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
           UpdateLayout();
           settings_.values.aspect = aspectCorrection_;
           SaveChangedSettings();
+        } else if (key == SDLK_s || e.key.keysym.scancode == SDL_SCANCODE_S) {
+          // The second screenshot key, for the desktops that keep PrintScreen for their own tool;
+          // the S key's place, whatever the layout types there.
+          Screenshot();
         }
         break;
       }

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_io.h"
 #include "platform/machine.h"
 #include "platform/replay/backend.h"
 
 namespace platform::desktop {
 
+namespace files = platform::files;
 using replay::EventKind;
 using replay::ScriptEvent;
 
@@ -88,15 +90,26 @@ std::string EventLine(const ScriptEvent& e) {
 
 // --- The recording ------------------------------------------------------------------------------
 
+int OpenRecordingFile(const std::string& path) {
+  const files::InPlaceFile file = files::OpenInPlace(path);
+  if (file.handle < 0)
+    std::fprintf(stderr, "binora: cannot write %s: %s\n", path.c_str(),
+                 files::InPlaceProblemText(file).c_str());
+  return file.handle;
+}
+
 RecordingClock::~RecordingClock() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse) {
+bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMouse) {
   // Written in place as the game goes, line by line, and never renamed: a recording that ends in
   // a crash is there up to its last line.
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return false;
+  fd_ = handle;
+  if (fd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
   clockHundredths_ = clockHundredths - clockHundredths % 100;
   Write("# A game of Binora 2 recorded with binora --record: play it back with binora-replay.\n");
   Write(ClockLine(clockHundredths_));

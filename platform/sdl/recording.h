@@ -39,6 +39,10 @@ std::string EventLine(const replay::ScriptEvent& e);
 
 // --- The recording ------------------------------------------------------------------------------
 
+// The recording's file, opened by files::OpenInPlace (a regular or a new file, no foreign link,
+// never a wait), empty; or -1 after the line "binora: cannot write FILE: reason" on standard error.
+int OpenRecordingFile(const std::string& path);
+
 class RecordingClock final : public VirtualClock {
  public:
   // What the recording needs of the desktop.
@@ -63,10 +67,10 @@ class RecordingClock final : public VirtualClock {
   RecordingClock(const RecordingClock&) = delete;
   RecordingClock& operator=(const RecordingClock&) = delete;
 
-  // Creates the script (replacing a file of that name) and writes its settings: the time of day
-  // at the start, in whole seconds, and whether the game finds a mouse. False, with errno set,
-  // when it cannot be created.
-  bool Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse);
+  // Takes the script's file, opened by files::OpenInPlace (empty), and writes its settings: the
+  // time of day at the start, in whole seconds, and whether the game finds a mouse. False, with
+  // errno set, when they cannot be written.
+  bool Start(int handle, std::uint32_t clockHundredths, bool noMouse);
   std::uint32_t TimeOfDay() const { return VirtualTimeOfDay(clockHundredths_, ClockNs()); }
 
   // The game's calls, moving the clock as the replay moves it, and no faster than the wall clock.

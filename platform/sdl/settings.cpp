@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/file_io.h"
 
@@ -51,29 +52,41 @@ std::optional<int> ParseDimension(std::string_view v) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
-  if (n < 1) return std::nullopt;
+  if (n < 1 || n > kMaxWindowSide) return std::nullopt;
   return n;
 }
 
-void Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
-  if (key == "fullscreen") {
-    if (auto b = ParseBool(value)) s.fullscreen = *b;
-  } else if (key == "aspect") {
-    if (auto b = ParseBool(value)) s.aspect = *b;
-  } else if (key == "pause_when_away") {
-    if (auto b = ParseBool(value)) s.pauseWhenAway = *b;
-  } else if (key == "filter") {
-    if (value == "sharp") s.filter = ScalingFilter::Sharp;
-    if (value == "nearest") s.filter = ScalingFilter::Nearest;
-  } else if (key == "window") {
-    const auto x = value.find('x');
-    if (x == std::string_view::npos) return;
-    auto w = ParseDimension(value.substr(0, x)), h = ParseDimension(value.substr(x + 1));
-    if (w && h) {
-      s.windowWidth = *w;
-      s.windowHeight = *h;
-    }
+// Takes the value of a known key; false when it cannot be taken, and the key keeps its default.
+bool Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
+  const DesktopSettings defaults;
+  auto flag = [&](bool& setting, bool fallback) {
+    const auto b = ParseBool(value);
+    setting = b.value_or(fallback);
+    return b.has_value();
+  };
+  if (key == "fullscreen") return flag(s.fullscreen, defaults.fullscreen);
+  if (key == "aspect") return flag(s.aspect, defaults.aspect);
+  if (key == "pause_when_away") return flag(s.pauseWhenAway, defaults.pauseWhenAway);
+  if (key == "filter") {
+    const bool known = value == "sharp" || value == "nearest";
+    s.filter = value == "nearest" ? ScalingFilter::Nearest : defaults.filter;
+    return known;
   }
+  if (key == "window") {
+    const auto x = value.find('x');
+    std::optional<int> w, h;
+    if (x != std::string_view::npos)
+      w = ParseDimension(value.substr(0, x)), h = ParseDimension(value.substr(x + 1));
+    s.windowWidth = w && h ? *w : defaults.windowWidth;
+    s.windowHeight = w && h ? *h : defaults.windowHeight;
+    return w && h;
+  }
+  return true;  // not a key of the game's: kept as it is
+}
+
+std::string Refusal(std::string_view key) {
+  return "binora: binora.conf: the value of " + std::string(key) +
+         " cannot be taken (unreadable or out of range); its default is used";
 }
 
 std::string Value(const DesktopSettings& s, std::string_view key) {
@@ -108,7 +121,7 @@ SettingsFile ParseSettings(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     file.lines.emplace_back(line);
     std::string_view key, value;
-    if (SplitLine(line, key, value)) Apply(file.values, key, value);
+    if (SplitLine(line, key, value) && !Apply(file.values, key, value)) file.refused.push_back(Refusal(key));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   return file;
@@ -152,12 +165,22 @@ std::string SettingsPath() {
 SettingsFile LoadSettings(const std::string& path) {
   if (path.empty()) return {};
   const files::FileBytes bytes = files::ReadWholeFile(path, kSettingsFileLimit);
-  if (bytes.problem != files::ReadProblem::None) return {};
-  return ParseSettings(bytes.View());
+  if (bytes.problem == files::ReadProblem::None) return ParseSettings(bytes.View());
+  SettingsFile defaults;
+  // A missing file (or folder on the way) is the first game's; anything else is told.
+  if (bytes.problem == files::ReadProblem::CannotOpen && (bytes.error == ENOENT || bytes.error == ENOTDIR))
+    return defaults;
+  const std::string why = bytes.problem == files::ReadProblem::NotARegularFile ? "not a regular file"
+                          : bytes.problem == files::ReadProblem::TooLarge
+                              ? "larger than " + std::to_string(kSettingsFileLimit) + " bytes"
+                              : std::strerror(bytes.error);
+  defaults.refused.push_back("binora: cannot read " + path + ": " + why + "; the settings are the defaults");
+  defaults.unreadable = true;
+  return defaults;
 }
 
 bool SaveSettings(const std::string& path, const SettingsFile& file) {
-  if (path.empty() || !MakeFolders(path)) return false;
+  if (path.empty() || file.unreadable || !MakeFolders(path)) return false;
   return files::WriteWholeFile(path, FormatSettings(file), false) == 0;
 }
 

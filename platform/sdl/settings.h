@@ -22,13 +22,22 @@ struct DesktopSettings {
   bool pauseWhenAway = true;
 };
 
-// A settings file read: the values, and its lines as they were, for writing them back.
+// The longest side a window may be given in the settings; a larger value is out of range. A window
+// larger than the display, in range or not, is fitted to the display when it opens.
+constexpr int kMaxWindowSide = 16384;
+
+// A settings file read: the values, and its lines as they were, for writing them back; and the
+// lines that tell the player what could not be taken, one for each key or for the whole file.
 struct SettingsFile {
   DesktopSettings values;
   std::vector<std::string> lines;
+  std::vector<std::string> refused;
+  // The file is there but could not be read: it is never written over.
+  bool unreadable = false;
 };
 
-// Reads the text of a settings file. A known key with a value it cannot take keeps its default.
+// Reads the text of a settings file. A known key with a value it cannot take (unreadable, or out
+// of range) keeps its default, and one line in `refused` names the key.
 SettingsFile ParseSettings(std::string_view text);
 // The file's text with the values: the known keys' lines rewritten in place, missing keys added
 // at the end, every other line as it was. An empty file gets a heading comment first.
@@ -41,10 +50,12 @@ std::string ConfigFolder(const char* configHome, const char* home);
 // Where the settings are kept, from the environment; "" when neither XDG_CONFIG_HOME nor HOME
 // is set.
 std::string SettingsPath();
-// The settings at `path`, or the defaults when it is missing or unreadable.
+// The settings at `path`, or the defaults when it is missing or unreadable; a file that is there
+// but cannot be read gives one line in `refused`.
 SettingsFile LoadSettings(const std::string& path);
 // Writes them whole under a temporary name and renames it into place, making the folder when it
-// is missing. False when that failed (the game plays on; the settings are not kept).
+// is missing. False when that failed or the file could not be read (the game plays on; the
+// settings are not kept).
 bool SaveSettings(const std::string& path, const SettingsFile& file);
 
 // The options of this run: what the command line asked, else what the settings say.

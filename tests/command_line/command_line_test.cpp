@@ -3,8 +3,11 @@
 #include "platform/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -251,6 +254,49 @@ TEST(Programs, AnswerTheCommandLineBeforeTheGameStarts) {
     EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
   }
 }
+
+#ifdef BINORA_DESKTOP_PROGRAM
+// --record FILE that cannot be written is refused before the game starts and before any window
+// (with no display the game would print "No mouse driver found." once it got that far), and
+// opening it never waits: a FIFO without a reader is refused at once.
+TEST(Programs, ARecordingThatIsNotARegularOrNewFileIsRefusedBeforeAnyWindowWithExitCode73) {
+  namespace fs = std::filesystem;
+  binora::testing::ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  dir.Write("victim", "keep me");
+  fs::create_symlink(dir / "victim", dir / "link");
+  const bool root = ::geteuid() == 0;
+  const struct {
+    std::string file, reason;
+  } cases[] = {
+      {"fifo", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {"folder", "not a regular file"},
+      {"no/such/folder.txt", "No such file or directory"},
+  };
+  auto run = [&](const std::string& file) {
+    // Bounded, so that a game that waits in open() fails here rather than hanging the tests.
+    return binora::testing::RunCommand(
+        dir.path(), {"/usr/bin/timeout", "60", "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                     "XDG_CONFIG_HOME=" + dir.path().string(), BINORA_DESKTOP_PROGRAM, "--record", file});
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = run(c.file);
+    EXPECT_EQ(r.exitCode, 73);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "binora: cannot write " + c.file + ": " + c.reason + "\n");
+  }
+  // The superuser follows no link at all, its own included, and the file behind stays as it was.
+  if (root) {
+    const auto r = run("link");
+    EXPECT_EQ(r.exitCode, 73);
+    EXPECT_EQ(r.err, "binora: cannot write link: a link, which the superuser never follows\n");
+    EXPECT_EQ(dir.Read("victim"), "keep me");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace platform

@@ -134,8 +134,9 @@ def check_copyright(path, source):
     check(" ".join(terms) in " ".join(w for w in text.split() if w != "."), "the copyright does not hold LICENSE's terms")
 
 
-def check_manual_page(page, sections, options=()):
-    """Formats without a warning, has its sections and describes every option."""
+def check_manual_page(page, sections, options=(), words=()):
+    """Formats without a warning, has its sections, describes every option and tells of the words;
+    refers to no README, which the package does not install."""
     with gzip.open(page) as f:
         source = f.read()
     r = subprocess.run(["groff", "-k", "-man", "-Tutf8", "-ww", "-z"], input=source, stdout=subprocess.PIPE,
@@ -146,6 +147,9 @@ def check_manual_page(page, sections, options=()):
         check(f".SH {section}" in text, f"{page} has no {section} section")
     for option in options:
         check(option.replace("-", "\\-") in text, f"{page} does not describe {option}")
+    for word in words:
+        check(word in text, f"{page} does not tell of {word}")
+    check("README" not in text, f"{page} refers to a README the package does not install")
 
 
 def check_contents(deb, root, source, build):
@@ -189,11 +193,23 @@ def check_contents(deb, root, source, build):
 
     infos = glob.glob(os.path.join(usr, "share", "metainfo", "*.metainfo.xml"))
     check(len(infos) == 1, f"not one AppStream file: {infos}")
-    r = subprocess.run(["appstreamcli", "validate", "--no-net", infos[0]], stdout=subprocess.PIPE,
+    # Strict: an id that is not reverse DNS of a name the project holds is refused too.
+    r = subprocess.run(["appstreamcli", "validate", "--strict", "--no-net", infos[0]], stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT, timeout=120)
     said = r.stdout.decode(errors="replace")
-    check(r.returncode == 0 and not re.search(r"^[EW]:", said, re.M), f"appstreamcli validate ({r.returncode}):\n{said}")
+    check(r.returncode == 0 and not re.search(r"^[EWI]:", said, re.M),
+          f"appstreamcli validate --strict ({r.returncode}):\n{said}")
     info = open(infos[0], encoding="utf-8").read()
+    component = re.search(r"<id>([^<]*)</id>", info).group(1)
+    check(not component.startswith("example.") and os.path.basename(infos[0]) == component + ".metainfo.xml",
+          f"the AppStream id {component} is a placeholder, or not the file's name")
+    # The screenshots software centres show are the README's, kept in the sources.
+    shots = re.findall(r"<image[^>]*>([^<]*)</image>", info)
+    check(len(shots) >= 2, f"the AppStream entry has {len(shots)} screenshots")
+    for shot in shots:
+        check(shot.startswith("https://") and
+              os.path.isfile(os.path.join(source, "docs", "screenshots", shot.rsplit("/", 1)[-1])),
+              f"the screenshot {shot} is not one of docs/screenshots")
     check("<launchable type=\"desktop-id\">binora.desktop</launchable>" in info, "the AppStream file launches no binora.desktop")
     check(f'<release version="{dpkg_field(deb, "Version")}"' in info, "the AppStream file does not name this release")
 
@@ -202,9 +218,13 @@ def check_contents(deb, root, source, build):
     check(len(options) > 5, f"binora --help lists no options: {help_text!r}")
     man6 = os.path.join(usr, "share", "man", "man6")
     check_manual_page(os.path.join(man6, "binora.6.gz"),
-                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", '"EXIT STATUS"'), options)
+                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FILES", '"EXIT STATUS"'), options,
+                      ("binora.conf", "Alt+S"))
+    replay_help = subprocess.run([replay, "--help"], stdout=subprocess.PIPE, timeout=60).stdout.decode()
+    replay_options = sorted(set(re.findall(r"--[a-z][a-z-]+", replay_help)))
+    check("--shots" in replay_options, f"binora-replay --help lists no --shots: {replay_help!r}")
     check_manual_page(os.path.join(man6, "binora-replay.6.gz"),
-                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", '"EXIT STATUS"'), ("--help", "--version"))
+                      ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", '"EXIT STATUS"'), replay_options)
 
     doc = os.path.join(usr, "share", "doc", "binora")
     with gzip.open(os.path.join(doc, "changelog.gz")) as f:

@@ -4,10 +4,10 @@
 On a private Xvfb with a window manager, `binora --record` plays as a player plays it, with the real
 pointer and keys: the menu, the start button, easy, the level start page, clicks on cards, a help,
 the pause and its end, the window minimised for a while (the game stands still) and back, the
-exit question, a screenshot of it with PrintScreen, and the answer n. Then `binora-replay` plays
-the recording in a fresh copy of the data files; it must end as the game ended (exit code, console
-lines, the score file), and the shot line that PrintScreen wrote must give the screenshot the
-game saved, index for index, palette included. A second game,
+exit question, a screenshot of it with Alt+S (openbox keeps PrintScreen for itself), and the
+answer n. Then `binora-replay` plays the recording in a fresh copy of the data files; it must end
+as the game ended (exit code, console lines, the score file), and the shot line that Alt+S wrote
+must give the screenshot the game saved, index for index, palette included. A second game,
 ended in the menu by Ctrl+C in the terminal, ends its recording with the break, and its replay
 ends the same way.
 """
@@ -56,33 +56,15 @@ def check_script(script):
     return lines
 
 
-class WindowManager(away.WindowManager):
-    """openbox, without its own PrintScreen (which runs a screenshot program): the key goes to the
-    game."""
-
-    def __init__(self, env, folder):
-        super().__init__(env)
-        self.config = os.path.join(folder, "openbox-rc.xml")
-        rc = open("/etc/xdg/openbox/rc.xml", encoding="utf-8").read()
-        with open(self.config, "w", encoding="utf-8") as f:
-            f.write(re.sub(r'<keybind key="(A-)?Print">.*?</keybind>', "", rc, flags=re.S))
-
-    def __enter__(self):
-        self.proc = subprocess.Popen(["openbox", "--sm-disable", "--config-file", self.config], env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     preexec_fn=gw._die_with_test)
-        gw.poll(lambda: b"window id" in gw.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env).stdout,
-                60, "the window manager")
-        return self
-
-
 def record(args, scratch, keep, pal):
     script = os.path.join(scratch, "recorded.txt")
     argv = [os.path.abspath(args.binora), "--record", script]
     with gw.Display() as display:
         # The screenshots go to Pictures/binora in a scratch home.
         env = dict(gw.desktop_env(display, os.path.join(scratch, "config")), HOME=os.path.join(scratch, "home"))
-        with WindowManager(env, scratch), gw.Game(argv, scratch, env, scratch) as game:
+        # openbox with its own key bindings, Debian's, which keep PrintScreen for a screenshot
+        # program: the game's other screenshot key, Alt+S, still reaches it.
+        with away.WindowManager(env), gw.Game(argv, scratch, env, scratch) as game:
             return play_recorded(game, script, keep, pal)
 
 
@@ -151,7 +133,7 @@ def play_recorded(game, script, keep, pal):
     win.move(200, 150)
     win.key("Escape")
     screen.shows(rw.EXIT_QUESTION, "the exit question")
-    win.key("Print")
+    win.key("alt+s")
     said = gw.poll(lambda: [line for line in game.stderr_text().splitlines() if "screenshot saved as" in line],
                    30, "the line that names the screenshot")
     win.key("n")

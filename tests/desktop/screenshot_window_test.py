@@ -6,8 +6,9 @@ is pressed twice. First on the difficulty dialog, with the pointer over it: a PN
 date and time must appear in binora/ of that folder, made by the game, one line on standard
 error must name it, and through its palette it must show what the window shows everywhere but
 under the pointer, which the window draws and the picture never holds. Then on the level start
-page, a still page the same for every deal: a second file beside the first, which stays as it
-was, index for index a replay's `shot FILE.png` of the same page, palette included.
+page, a still page the same for every deal, with Alt+S, the second screenshot key: a second file
+beside the first, which stays as it was, index for index a replay's `shot FILE.png` of the same
+page, palette included, and the page itself unchanged (the S never reaches the game).
 """
 
 import os
@@ -96,10 +97,11 @@ def saved_files(folder):
     return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
 
 
-def press_print(win, game, folder, before):
-    """Presses PrintScreen and waits for the line that names the new file; then the folder must
-    hold that file beside those before, and nothing else (no temporary left)."""
-    win.key("Print")
+def press_print(win, game, folder, before, key="Print"):
+    """Presses PrintScreen (or the other screenshot key, Alt+S) and waits for the line that names
+    the new file; then the folder must hold that file beside those before, and nothing else (no
+    temporary left)."""
+    win.key(key)
     said = gw.poll(lambda: [line for line in game.stderr_text().splitlines() if "screenshot" in line][len(before):],
                    30, "a line on standard error about the screenshot")
     path = said[0].removeprefix("binora: screenshot saved as ")
@@ -167,7 +169,8 @@ def play(args, scratch, keep, pal):
             win.move(160, 86)
             win.click()
             shown = screen.shows(DIALOG, "the level start page")
-            second = press_print(win, game, folder, [os.path.basename(first)])
+            # Alt+S, the key the desktops leave alone, saves the same file as PrintScreen.
+            second = press_print(win, game, folder, [os.path.basename(first)], "alt+s")
             png = read_png(open(second, "rb").read())
             if png != expected:
                 wrong = sum(a != b for a, b in zip(png[3], expected[3]))

@@ -3,9 +3,11 @@
 #include "platform/sdl/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -39,6 +41,71 @@ TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
     EXPECT_EQ(v.windowWidth, 0) << bad;
     EXPECT_EQ(v.filter, defaults.filter) << bad;
   }
+}
+
+TEST(DesktopSettings, AValueThatCannotBeTakenIsToldInOneLineNamingItsKey) {
+  const struct {
+    const char* text;
+    const char* key;  // "" when nothing is to be told
+  } cases[] = {
+      {"fullscreen = maybe\n", "fullscreen"},
+      {"aspect =\n", "aspect"},
+      {"pause_when_away = \x1b[2J\n", "pause_when_away"},
+      {"filter = blurry\n", "filter"},
+      {"window = 1280\n", "window"},
+      {"window = 0x800\n", "window"},
+      {"window = 99999x99999\n", "window"},  // out of range: no display is that large
+      {"window = 16385x200\n", "window"},
+      {"window = 16384x16384\n", ""},  // in range; fitted to the display when the window opens
+      {"colour = green\n", ""},        // not the game's key: kept, and not the game's business
+      {"# fullscreen = maybe\n", ""},
+  };
+  const DesktopSettings defaults;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const SettingsFile file = ParseSettings(c.text);
+    if (*c.key == 0) {
+      EXPECT_TRUE(file.refused.empty());
+      continue;
+    }
+    ASSERT_EQ(file.refused.size(), 1u);
+    EXPECT_EQ(file.refused[0], std::string("binora: binora.conf: the value of ") + c.key +
+                                   " cannot be taken (unreadable or out of range); its default is used");
+  }
+  // A bad value after a good one: the default, not the earlier value.
+  const SettingsFile twice = ParseSettings("window = 800x600\nwindow = 99999x99999\n");
+  EXPECT_EQ(twice.values.windowWidth, defaults.windowWidth);
+  EXPECT_EQ(twice.refused.size(), 1u);
+}
+
+TEST(DesktopSettings, AFileThatIsThereButCannotBeReadIsToldAndNeverWrittenOver) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("binora-settings-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "folder.conf");
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() { fs::remove_all(dir); }
+  } cleanup{dir};
+  const std::string large = (dir / "large.conf").string();
+  {
+    std::ofstream f(large);
+    f << "fullscreen = yes\n" << std::string(70000, '#') << "\n";
+  }
+  const struct {
+    std::string path, why;
+  } cases[] = {{(dir / "folder.conf").string(), "not a regular file"}, {large, "larger than 65536 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    SettingsFile file = LoadSettings(c.path);
+    EXPECT_FALSE(file.values.fullscreen);
+    ASSERT_EQ(file.refused.size(), 1u);
+    EXPECT_EQ(file.refused[0],
+              "binora: cannot read " + c.path + ": " + c.why + "; the settings are the defaults");
+    EXPECT_FALSE(SaveSettings(c.path, file));
+  }
+  EXPECT_EQ(fs::file_size(large), 17u + 70001u);
+  // A missing file is the first game's: nothing to tell.
+  EXPECT_TRUE(LoadSettings((dir / "missing.conf").string()).refused.empty());
 }
 
 TEST(DesktopSettings, WritingBackKeepsUnknownLinesAndCommentsAndRewritesTheKnownInPlace) {

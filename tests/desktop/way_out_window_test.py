@@ -2,8 +2,9 @@
 """The desktop's ways out as a player without a terminal sees them, on a private Xvfb.
 
 - A failure (a missing picture, a damaged palette) with standard error in a file: the game's
-  window goes, a message box titled "Binora 2" shows the lines (its width follows the text), a key
-  dismisses it, and the exit code is the failure's own.
+  window goes, a message box titled "Binora 2" shows the lines, the folder and what to do about it
+  in Greek and English (taller than the launcher's box of one line), a key dismisses it, and the
+  exit code is the failure's own.
 - The same failure with standard error on a pseudo-terminal: no box, the program ends by itself.
 - The installed launcher's own failure: a box without a terminal, none with one; exit code 2.
 - Esc in the menu, a normal exit: its lines stay on the text screen while the process still runs,
@@ -108,7 +109,7 @@ def failure_with_box(args, scratch, case, code, where, text):
     if ended != code:
         raise gw.Failure(f"the {case} file ended the program with exit code {ended}, not {code}")
     print(f"{case} file: a {width}x{height} box titled \"Binora 2\", dismissed with Return, exit code {ended}")
-    return width
+    return height
 
 
 def failure_on_a_terminal(args, scratch):
@@ -124,7 +125,8 @@ def failure_on_a_terminal(args, scratch):
 
 def launcher_failure(args, scratch):
     """The installed launcher without HOME nor XDG_DATA_HOME has no folder for the game's files: it
-    says so, in a box too without a terminal, and ends with exit code 2."""
+    says so, in a box too without a terminal, and ends with exit code 2. Returns the height of the
+    box, which holds the one line."""
     prefix = os.path.join(scratch, "installed")
     gw.run(["cmake", "--install", os.path.dirname(os.path.abspath(args.binora)), "--prefix", prefix], os.environ)
     launcher = os.path.join(prefix, "games", "binora")
@@ -138,7 +140,7 @@ def launcher_failure(args, scratch):
                     gw.poll(lambda: [w for w in top_windows(env) if w[1] == "Binora 2"], 60, "the launcher's box")
                     if game.proc.poll() is not None:
                         raise gw.Failure(f"the launcher ended ({game.proc.returncode}) with its box up")
-                    box_id = [w for w in top_windows(env) if w[1] == "Binora 2"][0][0]
+                    box_id, _, _, box_height = [w for w in top_windows(env) if w[1] == "Binora 2"][0]
                     gw.run(["xdotool", "windowfocus", "--sync", box_id], env)
                     gw.run(["xdotool", "key", "Return"], env)
                 code = game.wait(30)
@@ -148,6 +150,7 @@ def launcher_failure(args, scratch):
             raise gw.Failure(f"the launcher without HOME (terminal: {terminal}): exit code {code}, {said!r}, "
                              f"windows left {boxes}")
         print(f"launcher without HOME, {'a terminal: no box' if terminal else 'no terminal: a box'}, exit code 2")
+    return box_height
 
 
 def normal_exit(args, scratch, pal, keep, answer):
@@ -188,14 +191,14 @@ def normal_exit(args, scratch, pal, keep, answer):
 
 
 def play(args, scratch, keep, pal):
-    widths = {case: failure_with_box(args, scratch, case, code, where, text) for case, code, where, text in FAILURES}
+    heights = {case: failure_with_box(args, scratch, case, code, where, text) for case, code, where, text in FAILURES}
     failure_on_a_terminal(args, scratch)
-    launcher_failure(args, scratch)
+    one_line = launcher_failure(args, scratch)
     for answer in ("key", "click", "nothing"):
         normal_exit(args, scratch, pal, keep, answer)
-    # The damaged palette's line is longer than the missing picture's, and so is its box.
-    if widths["damaged"] <= widths["missing"]:
-        raise gw.Failure(f"the boxes' widths {widths} do not follow their texts")
+    # A failure's box holds the folder and what to do below the game's line: taller than one line's.
+    if min(heights.values()) <= one_line:
+        raise gw.Failure(f"the boxes' heights {heights} are no more than the launcher's one line ({one_line})")
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ namespace binora::hardening {
 namespace {
 
 using testing::ScratchDir;
+using namespace std::string_literals;
 
 constexpr int ExitUsage = 64, ExitNoInput = 66;
 
@@ -68,6 +69,8 @@ const Case kCases[] = {
     {"10 shot .raw\n", 3},
     {"10 shot a.raw b.raw\n", 3},
     {"10 key a\r\n20 key b\r\n15 key c\r\n", 5},
+    {"10 key \0\n"s, 3},  // a NUL byte types nothing
+    {"10 type ab\0c\n"s, 3},
 };
 
 TEST(BadScript, EveryMalformedLineIsRefusedWithItsNumberBeforeTheGameStarts) {

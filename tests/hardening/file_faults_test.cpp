@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,28 @@ TEST(Temporaries, ALinkAtATemporarysNameIsPassedOverAndAWrittenFileHasMode0644Un
 
 // The replay's shot is written the same way: a link at "FILE.part", where shots once went, is
 // left alone.
+TEST(Temporaries, ThoseOfAProgramThatIsGoneAreRemovedAtTheNextRewrite) {
+  // A process that has ended, and this one, which runs: their numbers in the temporaries' names.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string goneName = "score." + std::to_string(gone) + ".3.new";
+  const std::string running = "score." + std::to_string(::getpid()) + ".0.new";
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  // Only a name of the temporaries' form, of a process that is gone, goes.
+  const std::vector<std::string> kept = {running, "score.x1.0.new", "score." + std::to_string(gone) + ".new",
+                                         "other." + std::to_string(gone) + ".0.new"};
+  dir.Write(goneName, "part of a table");
+  for (const std::string& name : kept) dir.Write(name, "kept");
+  const ReplayResult r = testing::RunReplay(dir.path(), SessionScript());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(NewTable()));
+  EXPECT_FALSE(fs::exists(dir / goneName));
+  for (const std::string& name : kept) EXPECT_EQ(dir.Read(name), "kept") << name;
+}
+
 TEST(Temporaries, AShotNeverWritesThroughALinkBesideIt) {
   ScratchDir dir;
   dir.CopyGameData();
@@ -193,6 +216,125 @@ TEST(OutOfMemory, AFailedAllocationEndsThroughTheShutDownWithExitCode3AndOneLine
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;  // their shadow memory needs far more address space than a low limit
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// binora-replay under every address-space limit from 4 to 16 MiB, 16 KiB apart: the dynamic
+// loader may refuse to start it (127), and from the program's first line on, memory that runs
+// out, before main or after, ends with exit code 3 and one line, never an abort.
+TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFirstLine) {
+  if (Sanitized) GTEST_SKIP() << "a sanitizer build cannot run under a low address-space limit";
+  constexpr int LowestKiB = 4096, HighestKiB = 16384, StepKiB = 16;
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  dir.Write("script.txt", "12500 key esc\n");
+  std::vector<Job> jobs;
+  for (int kib = LowestKiB; kib <= HighestKiB; kib += StepKiB) {
+    // Each child's output in a folder of its own; the game runs in the shared one above, where
+    // none of them writes (Esc in the menu writes nothing).
+    const fs::path own = dir / ("run-" + std::to_string(kib));
+    fs::create_directory(own);
+    jobs.push_back(
+        {own,
+         {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
+          testing::ReplayProgram().string()}});
+  }
+  const std::vector<ReplayResult> results = RunJobs(jobs);
+  int outOfMemory = 0, played = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const ReplayResult& r = results[i];
+    SCOPED_TRACE("ulimit -v " + std::to_string(LowestKiB + StepKiB * int(i)));
+    if (r.exitCode == 127) {
+      // The loader's own refusal, before the program has a line of its own.
+      EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
+                  r.err.find("cannot allocate TLS") != std::string::npos)
+          << r.err;
+    } else if (r.exitCode == ExitOutOfMemory) {
+      EXPECT_TRUE(r.err == "binora-replay: out of memory\n" || r.err == "binora: out of memory\n") << r.err;
+      ++outOfMemory;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      played += r.exitCode == 0;
+    }
+  }
+  EXPECT_GT(outOfMemory, 0);
+  EXPECT_GT(played, 0);
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(OldTable()));
+}
+
+// Every call of the file table, cut short by a signal (-EINTR) each other time it is made.
+constexpr const char* CallNames[] = {"open for reading",
+                                     "open for reading and writing",
+                                     "size",
+                                     "create new",
+                                     "open the lock file",
+                                     "lock",
+                                     "read",
+                                     "write",
+                                     "flush",
+                                     "rename",
+                                     "flush the folder",
+                                     "remove"};
+int g_interruptLog = -1;
+template <int Index, auto Member, class R, class... P>
+auto CutEveryOther(R (*)(P...)) {
+  using Call = R (*)(P...);
+  return static_cast<Call>([](P... args) -> R {
+    static int calls = 0;
+    if (calls++ % 2 == 0) {
+      // Each call's name once, when it is first cut short.
+      if (calls == 1) dprintf(g_interruptLog, "%s\n", CallNames[Index]);
+      return R(-EINTR);
+    }
+    return (files::SystemFileCalls().*Member)(args...);
+  });
+}
+files::FileCalls InterruptedCalls() {
+  files::FileCalls io = files::SystemFileCalls();
+  io.OpenForReading = CutEveryOther<0, &files::FileCalls::OpenForReading>(io.OpenForReading);
+  io.OpenForReadingAndWriting =
+      CutEveryOther<1, &files::FileCalls::OpenForReadingAndWriting>(io.OpenForReadingAndWriting);
+  io.RegularFileSize = CutEveryOther<2, &files::FileCalls::RegularFileSize>(io.RegularFileSize);
+  io.CreateNew = CutEveryOther<3, &files::FileCalls::CreateNew>(io.CreateNew);
+  io.OpenLockFile = CutEveryOther<4, &files::FileCalls::OpenLockFile>(io.OpenLockFile);
+  io.Lock = CutEveryOther<5, &files::FileCalls::Lock>(io.Lock);
+  io.Read = CutEveryOther<6, &files::FileCalls::Read>(io.Read);
+  io.Write = CutEveryOther<7, &files::FileCalls::Write>(io.Write);
+  io.Flush = CutEveryOther<8, &files::FileCalls::Flush>(io.Flush);
+  io.Replace = CutEveryOther<9, &files::FileCalls::Replace>(io.Replace);
+  io.FlushFolder = CutEveryOther<10, &files::FileCalls::FlushFolder>(io.FlushFolder);
+  io.Remove = CutEveryOther<11, &files::FileCalls::Remove>(io.Remove);
+  return io;
+}
+
+TEST(Interrupted, ASignalThatCutsShortAnyFileCallIsSurvivedAndTheResultKept) {
+  // The session: every data file read, the table read at the pages and the name prompt, and the
+  // rewrite with its lock, temporary, flush and rename.
+  ScratchDir dir;
+  PrepareGameDir(dir);
+  const fs::path log = dir / "interrupted.log";
+  g_interruptLog = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  const ReplayResult r = WaitGame(
+      ForkGame(dir.path(), SessionScript(), {[] { files::fileCalls = InterruptedCalls(); }, nullptr}),
+      dir.path());
+  ::close(g_interruptLog);
+  g_interruptLog = -1;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.Read(ScoreFileName), TableBytes(NewTable()));
+  EXPECT_EQ(Temporaries(dir.path()), 0);
+  std::vector<std::string> cut;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) cut.push_back(line);
+  std::sort(cut.begin(), cut.end());
+  std::vector<std::string> every(std::begin(CallNames), std::end(CallNames));
+  std::sort(every.begin(), every.end());
+  EXPECT_EQ(cut, every);  // each call was cut short at least once
 }
 
 }  // namespace

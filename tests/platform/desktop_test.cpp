@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/mouse_driver.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keys.h"
@@ -113,6 +116,61 @@ TEST(DesktopMessageBox, LinesBecomeOneUtf8Text) {
   EXPECT_EQ(MessageBoxText({"Error loading qx2 file"}), "Error loading qx2 file");
   EXPECT_EQ(MessageBoxText({"\x97\xa3\xe2\x9a\x98", "", "\xc4\xf8x"}), "Ωμέγα\n\n─°x");
   EXPECT_EQ(MessageBoxText({}), "");
+}
+
+// A failure's box: the game's line, the folder the game looked in and what to do, in Greek and
+// English; the line alone where there is nothing to advise.
+TEST(DesktopMessageBox, AFailuresBoxTellsTheFolderAndWhatToDo) {
+  using platform::desktop::ErrorBoxText;
+  namespace exits = platform::exits;
+  const std::string folder = "/home/nikos/.local/share/binora";
+  const std::string restore = "Start binora again from the menu: it puts the game's data files back.";
+  const struct {
+    std::vector<std::string> lines;
+    int code;
+    std::string english;  // "" for none
+    std::string greek;
+  } cases[] = {
+      {{"Error loading qx2 file"}, exits::Normal, restore, "ξαναφέρνει τα αρχεία του παιχνιδιού"},
+      {{"The file gr.fnt does not exist;"}, exits::Normal, restore, "Ξεκινήστε ξανά το binora"},
+      {{"binora: the palette file qx.pal is shorter than 768 bytes"},
+       exits::UnreadableFile,
+       restore,
+       "από το μενού"},
+      {{"Error loading score file"}, exits::Normal, "rename or delete a damaged one", "τον αρχικό πίνακα"},
+      // The launcher never replaces the player's table: no "start again" for it.
+      {{"binora: the score file is larger than 65536 bytes"},
+       exits::UnreadableFile,
+       "rename or delete a damaged one",
+       "τον αρχικό πίνακα"},
+      {{"binora: out of memory"}, exits::OutOfMemory, "close other programs", "κλείστε άλλα προγράμματα"},
+      {{"binora: cannot write the score file: No space left on device"},
+       ENOSPC,
+       "free disk space",
+       "ελευθερώστε χώρο"},
+      {{"binora: cannot write the score file: Permission denied"},
+       EACCES,
+       "are yours and writable",
+       "σας ανήκουν"},
+      {{"binora: another game has held the high scores for ten seconds; this result is not kept"},
+       exits::CannotWriteScores,
+       "Another game is writing the high scores",
+       "Ένα άλλο παιχνίδι"},
+      {{"binora: cannot open the display"}, exits::NoMouse, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    const std::string text = ErrorBoxText(c.lines, c.code, folder);
+    EXPECT_EQ(text.rfind(c.lines[0], 0), 0u) << text;  // the game's own line first
+    if (c.english.empty()) {
+      EXPECT_EQ(text, c.lines[0]);
+      continue;
+    }
+    EXPECT_NE(text.find("\nΦάκελος / Folder: " + folder + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.english), std::string::npos) << text;
+    EXPECT_NE(text.find(c.greek), std::string::npos) << text;
+    EXPECT_LT(text.find(c.greek), text.find(c.english)) << "Greek first";
+  }
 }
 
 class DesktopBackendTest : public ::testing::Test {

@@ -2,7 +2,10 @@
 // give every input at the call at which the replay gives that line.
 #include "platform/sdl/recording.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/file_io.h"
 #include "platform/mouse_driver.h"
 #include "platform/replay/backend.h"
 #include "platform/replay/script.h"
@@ -183,20 +187,78 @@ class RecordingBackend final : public platform::Backend {
   RecordingClock clock_;
 };
 
-TEST(RecordingClock, AFileThatCannotBeWrittenIsRefusedBeforeTheGameStarts) {
-  // Refused with the reason, before any backend is there to tell it.
+// What a recording may be written into: a regular file (emptied) or a new one, and nothing else;
+// a link only when it is the user's own, and never for the superuser. Opening never waits.
+TEST(RecordingFile, OnlyARegularOrNewFileIsOpenedAndNoForeignLinkIsFollowed) {
+  namespace files = platform::files;
+  namespace fs = std::filesystem;
+  using Problem = files::InPlaceProblem;
+  binora::testing::ScratchDir dir;
+  const bool root = ::geteuid() == 0;
+  // A folder every user may write, with the sticky bit, and a file of this user's in another.
+  const fs::path shared = dir / "shared", victim = dir / "victim";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  dir.Write("victim", "keep me");
+  dir.Write("old.txt", "an older recording");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_symlink(victim, shared / "mine");
+  fs::create_symlink(victim, shared / "theirs");
+  fs::create_symlink(dir / "not-there", shared / "dangling");
+  // Planted by the user nobody (made so here when this is the superuser; else they stay this
+  // user's own, which only the superuser refuses).
+  const bool planted = root && ::lchown((shared / "theirs").c_str(), 65534, 65534) == 0 &&
+                       ::lchown((shared / "dangling").c_str(), 65534, 65534) == 0;
+
   const struct {
-    const char* path;
+    fs::path path;
+    Problem problem;
     int error;
-  } cases[] = {{"/dev/full", ENOSPC}, {"/nonexistent/folder/recorded.txt", ENOENT}};
+  } cases[] = {
+      {dir / "new.txt", Problem::None, 0},
+      {dir / "old.txt", Problem::None, 0},
+      {dir / "fifo", Problem::NotARegularFile, 0},
+      {"/dev/full", Problem::NotARegularFile, 0},
+      {"/dev/null", Problem::NotARegularFile, 0},
+      {shared, Problem::NotARegularFile, 0},
+      {"/nonexistent/folder/recorded.txt", Problem::Failed, ENOENT},
+      {shared / "mine", root ? Problem::ForeignLink : Problem::None, 0},
+      {shared / "theirs", root ? Problem::ForeignLink : Problem::None, 0},
+      {shared / "dangling", root ? Problem::ForeignLink : Problem::Failed, root ? 0 : ENOENT},
+  };
   for (const auto& c : cases) {
-    FakeDesk desk({});
-    RecordingClock clock(desk);
-    desk.clock = &clock;
-    errno = 0;
-    EXPECT_FALSE(clock.Start(c.path, 0, false)) << c.path;
-    EXPECT_EQ(errno, c.error) << c.path;
+    SCOPED_TRACE(c.path.string());
+    const files::InPlaceFile file = files::OpenInPlace(c.path.string());
+    EXPECT_EQ(file.problem, c.problem) << files::InPlaceProblemText(file);
+    EXPECT_EQ(file.error, c.error);
+    EXPECT_EQ(file.handle >= 0, c.problem == Problem::None);
+    if (file.handle < 0) continue;
+    EXPECT_EQ(::write(file.handle, "0 clock", 7), 7);  // written, and the file was empty before
+    ::close(file.handle);
+    if (c.path.parent_path() == dir.path()) {
+      EXPECT_EQ(dir.Read(c.path.filename().string()), "0 clock");
+    }
   }
+  if (root) {
+    EXPECT_TRUE(planted);
+    EXPECT_EQ(dir.Read("victim"), "keep me");
+    EXPECT_FALSE(fs::exists(dir / "not-there"));
+    EXPECT_EQ(files::InPlaceProblemText(files::OpenInPlace((shared / "theirs").string())),
+              "a link, which the superuser never follows");
+  }
+  EXPECT_EQ(files::InPlaceProblemText(files::OpenInPlace((dir / "fifo").string())), "not a regular file");
+}
+
+TEST(RecordingClock, SettingsThatCannotBeWrittenAreRefusedBeforeTheGameStarts) {
+  // A file that takes no bytes: the settings fail, with the reason, before any backend is there.
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  FakeDesk desk({});
+  RecordingClock clock(desk);
+  desk.clock = &clock;
+  errno = 0;
+  EXPECT_FALSE(clock.Start(full, 0, false));
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 int g_ticks = 0;
@@ -262,7 +324,8 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   auto backend = std::make_unique<RecordingBackend>(inputs);
   RecordingBackend& recording = *backend;
   platform::InstallBackend(std::move(backend));
-  ASSERT_TRUE(recording.clock().Start(file, (10 * 3600 + 7) * 100 + 42, false));
+  ASSERT_TRUE(
+      recording.clock().Start(platform::files::OpenInPlace(file).handle, (10 * 3600 + 7) * 100 + 42, false));
   const std::string recorded = PlaySmallGame();
   recording.clock().Finish();
   const auto shots = recording.desk().shots;  // the backend goes with the next one

@@ -214,6 +214,38 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
   }
 }
 
+// A bad word is shown with what a terminal would act on escaped (\x1B), and no more than 60
+// characters of it, then "..."; a NUL byte in a key or type line is refused.
+TEST(ReplayScript, AnErrorShowsTheBadWordEscapedAndCutAndANulIsRefused) {
+  using namespace std::string_literals;
+  const std::string sixty(60, 'a'), long16m(16 * 1024 * 1024, 'z');
+  const struct {
+    std::string script, message;
+  } cases[] = {
+      {"10 key \x1b[2J\x1b]0;owned\x07", "unknown key '\\x1B[2J\\x1B]0;owned\\x07'"},
+      {"10 jump\x1b[31m", "unknown command 'jump\\x1B[31m'"},
+      {"x\x9b"
+       "1 key a",
+       "expected a time in milliseconds, found 'x\\x9B1'"},               // a lone C1 byte
+      {"10 key \xc2\x9b", "'\\xC2\\x9B' has no code page 737 key"},       // U+009B, the C1 control in UTF-8
+      {"10 up λ\x7f", "expected left, right or middle, found 'λ\\x7F'"},  // Greek kept, DEL escaped
+      {"10 key " + sixty, "unknown key '" + sixty + "'"},
+      {"10 key " + sixty + "b", "unknown key '" + sixty + "...'"},
+      {"10 key " + std::string(59, 'a') + "\x01xyz", "unknown key '" + std::string(59, 'a') + "\\x01...'"},
+      {"10 shot " + long16m + ".bmp",
+       "expected shot FILE.ppm, FILE.raw or FILE.png, found '" + std::string(60, 'z') + "...'"},
+      {"10 key \0"s, "a NUL byte is no key and no text, found '\\x00'"},
+      {"10 key a\0"s, "a NUL byte is no key and no text, found 'a\\x00'"},
+      {"10 type ab\0c d"s, "a NUL byte is no key and no text, found 'ab\\x00c d'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto r = ParseReplayScript(c.script);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
+    EXPECT_EQ(std::get<ScriptError>(r).message, c.message);
+  }
+}
+
 // The recorder writes each key with KeyScriptText: what it writes reads back as the same key.
 TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSame) {
   using std::string_literals::operator""s;
