@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   }
   auto& replay = std::get<platform::replay::ReplayScript>(parsed);
   replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
+  const platform::Language language =
+      std::get<platform::ReplayOptions>(options).language.value_or(replay.language);
   platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay)));
-  binora::RunBinora();
+  binora::RunBinora(language);
 }

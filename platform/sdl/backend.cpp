@@ -316,7 +316,8 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
 void SdlBackend::StartRecording() {
   record_ = std::make_unique<RecordingClock>(static_cast<RecordingClock::Host&>(*this));
   // Without a window the game finds no mouse: so does its replay.
-  if (!record_->Start(options_.recordFile, HostTimeOfDay(), !window_)) {
+  if (!record_->Start(options_.recordFile, HostTimeOfDay(), !window_,
+                      options_.language.value_or(Language::Greek))) {
     std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
     Release();
     std::exit(kExitCannotCreate);
@@ -999,6 +1000,11 @@ void SdlBackend::LookAtWindow(bool always) {
 void SdlBackend::SleepOnWindow(std::uint64_t ns) { SleepOnDisplay(ns); }
 
 }  // namespace
+
+Language ChosenLanguage(const DesktopOptions& options) {
+  if (options.language) return *options.language;
+  return LoadSettings(SettingsPath()).values.language.value_or(Language::Greek);
+}
 
 std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options) {
   return std::make_unique<SdlBackend>(options);

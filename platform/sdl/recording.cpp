@@ -92,7 +92,8 @@ RecordingClock::~RecordingClock() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse) {
+bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse,
+                           Language language) {
   // Written in place as the game goes, line by line, and never renamed: a recording that ends in
   // a crash is there up to its last line.
   fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -105,6 +106,8 @@ bool RecordingClock::Start(const std::string& path, std::uint32_t clockHundredth
   limitAt_ = end_ + limit.size() - 1 - kLimitDigits;
   Write(limit);
   if (noMouse) Write("0 nomouse\n");
+  // The answers to the questions are the language's keys: the replay must speak it too.
+  if (language != Language::Greek) Write("0 language " + std::string(LanguageCode(language)) + "\n");
   if (writeFailed_) {
     close(fd_);
     fd_ = -1;

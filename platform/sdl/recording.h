@@ -66,7 +66,8 @@ class RecordingClock final : public VirtualClock {
   // Creates the script (replacing a file of that name) and writes its settings: the time of day
   // at the start, in whole seconds, and whether the game finds a mouse. False, with errno set,
   // when it cannot be created.
-  bool Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse);
+  bool Start(const std::string& path, std::uint32_t clockHundredths, bool noMouse,
+             Language language = Language::Greek);
   std::uint32_t TimeOfDay() const { return VirtualTimeOfDay(clockHundredths_, ClockNs()); }
 
   // The game's calls, moving the clock as the replay moves it, and no faster than the wall clock.

@@ -20,6 +20,7 @@ struct DesktopSettings {
   int windowWidth = 0, windowHeight = 0;
   ScalingFilter filter = ScalingFilter::Sharp;
   bool pauseWhenAway = true;
+  std::optional<Language> language;  // en or el; written only once it is given
 };
 
 // A settings file read: the values, and its lines as they were, for writing them back.
