@@ -60,6 +60,9 @@ constexpr const char* kReplayHelp =
     "timed input of SCRIPT; its shots are written into the current directory.\n"
     "\n"
     "      --shots DIR        write the shots into DIR instead\n"
+    "      --window           play it in a window at real speed: Space pauses,\n"
+    "                         + runs faster, - slower, 1 at real speed; the same\n"
+    "                         shots, files and exit status\n"
     "      --language en|el   the game in English or Greek, whatever SCRIPT says\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -205,11 +208,9 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
 
 std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, const char* const* argv) {
   static const option options[] = {
-      {"shots", required_argument, nullptr, kShots},
-      {"language", required_argument, nullptr, kLanguage},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
+      {"shots", required_argument, nullptr, kShots},       {"window", no_argument, nullptr, kWindow},
+      {"language", required_argument, nullptr, kLanguage}, {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},         {nullptr, 0, nullptr, 0},
   };
   constexpr const char* program = "binora-replay";
   Arguments args(argc, argv);
@@ -219,6 +220,9 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
       case kShots:
         if (!*optarg) return Mistake(program, "--shots needs a folder");
         result.shotFolder = optarg;
+        break;
+      case kWindow:
+        result.window = true;
         break;
       case kLanguage:
         result.language = LanguageFromCode(optarg);

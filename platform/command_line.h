@@ -34,6 +34,7 @@ struct ReplayOptions {
   std::string script;                // the replay script to play
   std::string shotFolder;            // --shots DIR: where the shots go; "" for the current directory
   std::optional<Language> language;  // --language en|el, over the script's own
+  bool window = false;               // --window: watched in a window at the wall clock's pace
 };
 
 // A command line that ends the program before the game starts: --help or --version (status 0,

@@ -11,11 +11,15 @@
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
 #include "platform/replay/script.h"
+#ifdef BINORA_WATCH_WINDOW
+#include "platform/sdl/watch_window.h"
+#endif
 #include "services/way_out.h"
 #include "shell/startup.h"
 
 namespace {
-constexpr int ExitNoInput = 66;  // the script cannot be read
+constexpr int ExitNoInput = 66;      // the script cannot be read
+constexpr int ExitUnavailable = 69;  // --window, and no window can be opened
 
 // The whole script, or nothing after a line on standard error when it is not a regular file, is
 // larger than a script may be (16 MiB) or cannot be read.
@@ -58,6 +62,17 @@ int main(int argc, char** argv) {
   replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
   const platform::Language language =
       std::get<platform::ReplayOptions>(options).language.value_or(replay.language);
-  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay)));
+  std::unique_ptr<platform::replay::ReplayWatcher> watcher;
+  if (std::get<platform::ReplayOptions>(options).window) {
+    std::string failure = "this binora-replay is built without the desktop";
+#ifdef BINORA_WATCH_WINDOW
+    watcher = platform::desktop::OpenWatchWindow(failure);
+#endif
+    if (!watcher) {
+      std::fprintf(stderr, "binora-replay: cannot open a window: %s\n", failure.c_str());
+      return ExitUnavailable;
+    }
+  }
+  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay), std::move(watcher)));
   binora::RunBinora(language);
 }

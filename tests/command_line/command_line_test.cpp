@@ -198,7 +198,12 @@ TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
     auto parsed = Replay(c.args);
     ASSERT_TRUE(std::holds_alternative<ReplayOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
     EXPECT_EQ(std::get<ReplayOptions>(parsed).script, c.script);
+    EXPECT_FALSE(std::get<ReplayOptions>(parsed).window);
   }
+  auto watched = Replay({"--window", "game.txt", "--shots", "out"});
+  ASSERT_TRUE(std::holds_alternative<ReplayOptions>(watched)) << std::get<CommandLineExit>(watched).err;
+  EXPECT_TRUE(std::get<ReplayOptions>(watched).window);
+  EXPECT_EQ(std::get<ReplayOptions>(watched).shotFolder, "out");
 
   const struct {
     std::vector<std::string> args;

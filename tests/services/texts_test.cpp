@@ -13,8 +13,8 @@ namespace binora {
 namespace {
 
 std::vector<PageText> DialogLines(const GameTexts& t) {
-  std::vector<PageText> lines = {t.levelWord, t.levelTime, t.levelSeconds, t.pressKey, t.pause,
-                                 t.menuQuestion, t.exitQuestion, t.goodScore, t.askName};
+  std::vector<PageText> lines = {t.levelWord,    t.levelTime,    t.levelSeconds, t.pressKey, t.pause,
+                                 t.menuQuestion, t.exitQuestion, t.goodScore,    t.askName};
   for (const auto* group : {&t.level50, &t.gameOver}) lines.insert(lines.end(), group->begin(), group->end());
   lines.insert(lines.end(), t.lifeLost.begin(), t.lifeLost.end());
   return lines;
@@ -23,7 +23,8 @@ std::vector<PageText> DialogLines(const GameTexts& t) {
 TEST(EnglishTexts, AreAsciiAndEveryDialogLineLiesInsideTheFrame) {
   const GameTexts& english = TextsFor(Language::English);
   std::vector<PageText> all = DialogLines(english);
-  for (auto list : {english.title, english.instructions, english.information}) all.insert(all.end(), list.begin(), list.end());
+  for (auto list : {english.title, english.instructions, english.information})
+    all.insert(all.end(), list.begin(), list.end());
   for (const PageText& t : {english.menuHeading, english.gameMenu, english.gameExit, english.gameHelp,
                             english.gameTime, english.gameScore, english.gameLives, english.gameLevel,
                             english.chooseDifficulty, english.yes, english.no, english.scoreHeading})
@@ -55,9 +56,12 @@ TEST(AnswerKeys, FollowTheLanguageSoThatAnEnglishNIsNeverYes) {
   };
   for (const auto& c : cases) {
     texts.Spoken = c.language;
-    for (const char* k = c.yes; *k; ++k) EXPECT_TRUE(IsYesKey(std::uint8_t(*k)) && !IsNoKey(std::uint8_t(*k))) << *k;
-    for (const char* k = c.no; *k; ++k) EXPECT_TRUE(IsNoKey(std::uint8_t(*k)) && !IsYesKey(std::uint8_t(*k))) << *k;
-    for (const char* k = c.neither; *k; ++k) EXPECT_FALSE(IsYesKey(std::uint8_t(*k)) || IsNoKey(std::uint8_t(*k))) << *k;
+    for (const char* k = c.yes; *k; ++k)
+      EXPECT_TRUE(IsYesKey(std::uint8_t(*k)) && !IsNoKey(std::uint8_t(*k))) << *k;
+    for (const char* k = c.no; *k; ++k)
+      EXPECT_TRUE(IsNoKey(std::uint8_t(*k)) && !IsYesKey(std::uint8_t(*k))) << *k;
+    for (const char* k = c.neither; *k; ++k)
+      EXPECT_FALSE(IsYesKey(std::uint8_t(*k)) || IsNoKey(std::uint8_t(*k))) << *k;
     EXPECT_FALSE(IsYesKey(0) || IsNoKey(0));
   }
   texts.Reset();
