@@ -1,5 +1,7 @@
 # Quick start: `make play` starts the game in a window, `make test` runs the whole test suite.
-# Both install what is missing first (Debian packages, as root or through sudo) and build.
+# Both install what is missing first (Debian packages, as root or through sudo) and build: `make
+# play` only what the desktop game needs, `make web` the browser toolchain besides, `make test`
+# everything the tests use.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -8,29 +10,41 @@ WEB_PORT ?= 8000
 # Debian's Emscripten finds the node modules it ships only through NODE_PATH.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup build play test quick-test update-goldens fuzz-long clean web serve-web
+.PHONY: all setup setup-web setup-test build play test quick-test update-goldens fuzz-long clean web \
+  serve-web
+
+define configure_and_build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+endef
 
 all: build
 
 setup:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh desktop
+setup-web:
+	@./scripts/install-deps.sh desktop web
+setup-test:
+	@./scripts/install-deps.sh desktop web test
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
+	$(configure_and_build)
 
 play: build
 	cd $(BUILD)/data && ../binora
 
-test: build
+test: setup-test
+	$(configure_and_build)
 	BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
 
 # The unit and end-to-end tests alone, without the sanitizer and fuzz builds.
-quick-test: build
+quick-test: setup-test
+	$(configure_and_build)
 	BINORA_QUICK=1 BUILD=$(BUILD) JOBS=$(JOBS) ./scripts/run-tests.sh
 
 # The browser build: a static folder, $(WEB_BUILD)/site, with the data files of the native build.
-web: build
+web: setup-web
+	$(configure_and_build)
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel -DBINORA_DESKTOP=OFF \
 	  -DBINORA_WEB_DATA=$(CURDIR)/$(BUILD)/data >/dev/null
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -46,7 +60,7 @@ update-goldens: build
 # Not part of `make test`: every fuzz target at once for FUZZ_LONG_SECONDS each (one hour unless
 # given), its new inputs that add coverage merged into fuzz/corpus/ at the end.
 FUZZ_LONG_SECONDS ?= 3600
-fuzz-long: setup
+fuzz-long: setup-test
 	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
 clean:

@@ -1,8 +1,8 @@
 // Fuzz target for the binora-replay script parser: any text must either be refused with the number
 // of a line it has, or give a script whose events are in time order, each from a line it has and
 // within the screen, the buttons and the time range. Every character a key or type line puts in
-// the type-ahead buffer must be one its line spells in UTF-8 as code page 737 has it, and a shot's
-// name must be a plain file name. A comment line put in front must change nothing but the line
+// the type-ahead buffer must be one its line spells, through the script's own table of line forms,
+// and a shot's name must be a plain file name. A comment line put in front must change nothing but the line
 // numbers.
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +12,6 @@
 #include <variant>
 
 #include "fuzz/way_out_backend.h"
-#include "gfx/cp737.h"
 #include "platform/replay/script.h"
 
 namespace {
@@ -51,24 +50,31 @@ std::string_view Argument(std::string_view line, bool typed) {
   return line;
 }
 
-// The characters typed must be the argument's own, spelt the one way UTF-8 allows: written back
-// as UTF-8 they give the argument's bytes exactly, so no overlong form, surrogate or stray byte
-// was let through. A key name (more than one ASCII letter or digit) types its code instead.
+// The characters typed must be the ones the line spells: the form of the script's table that owns
+// the line's argument writes them back as that argument exactly, so a form that reads a word wrong
+// (or two words the same) cannot pass. What the recorder writes for them must read back as them.
 void CheckTyped(const ScriptEvent& e, std::string_view text) {
   const std::string_view line = LineText(text, e.line);
   std::string_view command = line;
   while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
   command.remove_prefix(std::min(command.find_first_of(" \t"), command.size()));
   while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
-  const bool typed = command.starts_with("type");
+  command = command.substr(0, std::min(command.find_first_of(" \t"), command.size()));
+  const bool typed = command == "type";
   const std::string_view argument = Argument(line, typed);
-  if (!typed && argument.size() > 1 && std::all_of(argument.begin(), argument.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-      }))
-    return;
-  if (!typed && e.keys.size() != 1) Fault("a key line typed more than one character");
-  if (binora::cp737::ToUtf8(e.keys) != argument)
-    Fault("typed characters that the line does not spell in UTF-8: line " + std::to_string(e.line));
+  const LineForm* form = FormOf(command, argument);
+  if (form == nullptr) Fault("a key from a line of no key form: line " + std::to_string(e.line));
+  if (form->spell(TypedText{e.keys, e.place}) != argument)
+    Fault("typed characters that " + std::string(form->what) + " does not spell as its line does: line " +
+          std::to_string(e.line));
+  if (!typed && e.keys.size() != 1 && KeyNameFor(e.keys).empty()) Fault("a key line typed several keys");
+  if (const std::string written = KeyScriptText(e.keys, e.place); !written.empty()) {
+    auto back = ParseReplayScript("0 key " + written);
+    const auto* read = std::get_if<ReplayScript>(&back);
+    if (read == nullptr || read->events.size() != 1 || read->events[0].keys != e.keys ||
+        read->events[0].place != e.place)
+      Fault("a key the recorder writes as '" + written + "' does not read back as itself");
+  }
 }
 
 void CheckScript(const ReplayScript& script, int lines, std::string_view text) {

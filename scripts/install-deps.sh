@@ -1,12 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the build, the data tool, the package, the browser build and the
-# tests need, when missing (the browser tests' npm package comes from package-lock.json, with
-# `npm ci`, in scripts/run-tests.sh).
+# Installs the Debian packages that a set of targets needs, when missing. The sets:
+#   desktop  building the game and its data files, and playing it in a window (`make play`)
+#   web      the browser build (`make web`): Emscripten, and Chromium for its tests
+#   test     what the tests use besides: the fuzz compiler, a private X server and its tools, the
+#            package checks (`make test`; the browser tests' npm package comes from
+#            package-lock.json, with `npm ci`, in scripts/run-tests.sh)
+# Without a set, desktop.
 set -e
-PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-libfreetype-dev libpng-dev libgif-dev fonts-noto-color-emoji fonts-dejavu-core \
-clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox imagemagick console-setup-linux \
-python3 dpkg-dev desktop-file-utils groff-base lintian appstream emscripten chromium"
+[ $# -gt 0 ] || set -- desktop
+PACKAGES=""
+for set in "$@"; do
+  case $set in
+    desktop) PACKAGES="$PACKAGES cmake g++ make pkg-config dpkg-dev python3 libsdl2-dev libfreetype-dev \
+libpng-dev libgif-dev zlib1g-dev fonts-noto-color-emoji fonts-dejavu-core console-setup-linux \
+libgtest-dev libgmock-dev libbenchmark-dev clang-format" ;;
+    web) PACKAGES="$PACKAGES emscripten chromium" ;;
+    test) PACKAGES="$PACKAGES clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data \
+openbox imagemagick desktop-file-utils groff-base lintian appstream" ;;
+    *) echo "install-deps.sh: no set '$set' (desktop, web, test)" >&2; exit 64 ;;
+  esac
+done
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

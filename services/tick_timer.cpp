@@ -35,17 +35,13 @@ void RemoveTickTimer() {
 }
 
 void TickHandler() {
-  // Each counter is one word read and written whole; the main line may store into Ticks and
-  // SecondsLeft between two of these steps, and a tick so lost or doubled is harmless.
-  std::int16_t sub = static_cast<std::int16_t>(tick.SubTicks.load(std::memory_order_relaxed) + 1);
-  tick.Ticks.store(static_cast<std::int16_t>(tick.Ticks.load(std::memory_order_relaxed) + 1),
-                   std::memory_order_relaxed);
+  std::int16_t sub = static_cast<std::int16_t>(tick.SubTicks + 1);
+  ++tick.Ticks;
   if (sub >= 100) {
     sub = 0;
-    tick.SecondsLeft.store(static_cast<std::int16_t>(tick.SecondsLeft.load(std::memory_order_relaxed) - 1),
-                           std::memory_order_relaxed);
+    --tick.SecondsLeft;
   }
-  tick.SubTicks.store(sub, std::memory_order_relaxed);
+  tick.SubTicks = sub;
   tick.ChainAccumulator += static_cast<std::int32_t>(tick.TickDivisor);
   if (tick.ChainAccumulator >= 65536) {
     // Where the system's own 18.2 Hz handler would be called; nothing is chained here.

@@ -1,7 +1,6 @@
 // The tick timer: 100 ticks a second counted into SubTicks, Ticks and SecondsLeft.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "platform/ticks.h"
@@ -13,10 +12,11 @@ constexpr int TickRate = 100;
 constexpr std::uint32_t TimerInputClock = platform::TimerClockHz;
 
 struct TickState {
-  // Shared with the screens; each is one 16-bit word read and written in a single access.
-  std::atomic<std::int16_t> SubTicks{0};
-  std::atomic<std::int16_t> Ticks{0};
-  std::atomic<std::int16_t> SecondsLeft{0};
+  // Shared with the screens. The handler runs on the game's own thread, from the platform's polls
+  // and waits, never between two steps of the game's code: plain words suffice.
+  std::int16_t SubTicks = 0;
+  std::int16_t Ticks = 0;
+  std::int16_t SecondsLeft = 0;
   // Touched by the handler only.
   std::int32_t ChainAccumulator = 0;
   std::uint32_t TickDivisor = 0;

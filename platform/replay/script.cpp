@@ -141,6 +141,104 @@ bool PlainFileName(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
+using Outcome = FormReading::Outcome;
+
+FormReading Read(std::string keys, std::uint8_t place = 0) {
+  return {Outcome::Read, TypedText{std::move(keys), place}, {}};
+}
+FormReading Refuse(std::string error) { return {Outcome::Refused, {}, std::move(error)}; }
+
+// One character of a key's word, or why the word is no one character.
+FormReading OneCharacter(std::string_view text, std::string_view word) {
+  auto chars = Characters(text);
+  if (chars.index() == 1) return Refuse(std::get<1>(chars));
+  if (std::get<0>(chars).size() != 1) return Refuse("unknown key '" + std::string(word) + "'");
+  return Read(std::get<0>(chars));
+}
+
+bool OneOf(const TypedText& t, std::uint8_t place) { return t.keys.size() == 1 && t.place == place; }
+
+// A key name: "esc", "up", "f10".
+FormReading ReadKeyName(std::string_view word) {
+  auto named =
+      std::find_if(kKeyNames.begin(), kKeyNames.end(), [word](const KeyName& n) { return n.name == word; });
+  if (named == kKeyNames.end()) return {};
+  std::string keys(1, static_cast<char>(named->character));
+  if (named->character == 0) keys.push_back(static_cast<char>(named->scanCode));
+  return Read(keys);
+}
+std::string SpellKeyName(const TypedText& t) {
+  return t.place == 0 ? std::string(KeyNameFor(t.keys)) : std::string();
+}
+
+// Ctrl with a letter, which types no character of its own: ctrl-a is 1.
+FormReading ReadCtrlLetter(std::string_view word) {
+  if (word.size() != 6 || !word.starts_with("ctrl-") || word[5] < 'a' || word[5] > 'z') return {};
+  return Read(std::string(1, static_cast<char>(word[5] - 'a' + 1)));
+}
+std::string SpellCtrlLetter(const TypedText& t) {
+  if (!OneOf(t, 0)) return "";
+  const auto c = static_cast<std::uint8_t>(t.keys[0]);
+  return c >= 1 && c <= 26 ? std::string("ctrl-") + static_cast<char>('a' + c - 1) : std::string();
+}
+
+// A sign typed in a letter's place: ";@q" is the Greek layout's ';' from q's key.
+FormReading ReadPlacedSign(std::string_view word) {
+  if (word.size() < 3 || word[word.size() - 2] != '@' || word.back() < 'a' || word.back() > 'z') return {};
+  FormReading sign = OneCharacter(word.substr(0, word.size() - 2), word);
+  if (sign.outcome != Outcome::Read) return sign;
+  if (!PlacedSign(static_cast<std::uint8_t>(sign.typed.keys[0])))
+    return Refuse("only an ASCII sign other than a letter takes a key place, found '" + std::string(word) +
+                  "'");
+  sign.typed.place = static_cast<std::uint8_t>(word.back());
+  return sign;
+}
+std::string SpellPlacedSign(const TypedText& t) {
+  if (t.keys.size() != 1 || t.place < 'a' || t.place > 'z' ||
+      !PlacedSign(static_cast<std::uint8_t>(t.keys[0])))
+    return "";
+  return cp737::ToUtf8(t.keys) + '@' + static_cast<char>(t.place);
+}
+
+// A control character or DEL would not read back as itself from a recording; its key has a name.
+bool ControlCharacter(std::uint8_t c) { return c < ' ' || c == 127; }
+
+// Any other word is one character of the code page, in UTF-8.
+FormReading ReadCharacter(std::string_view word) {
+  FormReading one = OneCharacter(word, word);
+  if (one.outcome == Outcome::Read && ControlCharacter(static_cast<std::uint8_t>(one.typed.keys[0])))
+    return Refuse("a control character is no key: write its name, or ctrl-a ... ctrl-z");
+  return one;
+}
+std::string SpellCharacter(const TypedText& t) {
+  if (!OneOf(t, 0)) return "";
+  const auto c = static_cast<std::uint8_t>(t.keys[0]);
+  return c == ' ' || ControlCharacter(c) ? std::string() : cp737::ToUtf8(t.keys);
+}
+
+// The rest of a type line, every character of it typed.
+FormReading ReadTypedText(std::string_view text) {
+  auto chars = Characters(text);
+  if (chars.index() == 1) return Refuse(std::get<1>(chars));
+  return Read(std::get<0>(chars));
+}
+std::string SpellTypedText(const TypedText& t) {
+  // The line's text starts after its blanks and ends at the line's end.
+  if (t.place != 0 || t.keys.empty() || IsBlank(t.keys.front()) || t.keys.find('\n') != std::string::npos)
+    return "";
+  return cp737::ToUtf8(t.keys);
+}
+
+// The form that owns a word and what it read there, or {nullptr, ..} for no such command.
+std::pair<const LineForm*, FormReading> ReadForm(std::string_view command, std::string_view word) {
+  for (const LineForm& form : LineForms) {
+    if (form.command != command) continue;
+    FormReading reading = form.read(word);
+    if (reading.outcome != Outcome::NotThisForm) return {&form, std::move(reading)};
+  }
+  return {nullptr, {}};
+}
+
 class Parser {
  public:
   std::variant<ReplayScript, ScriptError> Run(std::string_view text) {
@@ -258,42 +356,21 @@ class Parser {
       if (!line.AtEnd())
         return fail("unexpected text after '" + std::string(command) + " " + std::string(b) + "'");
       Add(e);
-    } else if (command == "key") {
-      std::string_view k = line.Word();
-      if (k.empty()) return fail("expected a key after 'key'");
-      if (!line.AtEnd()) return fail("expected one key (use 'type' for text)");
-      e.kind = EventKind::Key;
-      auto named =
-          std::find_if(kKeyNames.begin(), kKeyNames.end(), [k](const KeyName& n) { return n.name == k; });
-      if (named != kKeyNames.end()) {
-        e.keys.push_back(static_cast<char>(named->character));
-        if (named->character == 0) e.keys.push_back(static_cast<char>(named->scanCode));
-      } else if (k.size() == 6 && k.substr(0, 5) == "ctrl-" && k[5] >= 'a' && k[5] <= 'z') {
-        // Ctrl with a letter, which types no character of its own: ctrl-a is 1.
-        e.keys.push_back(static_cast<char>(k[5] - 'a' + 1));
+    } else if (command == "key" || command == "type") {
+      std::string_view word;
+      if (command == "key") {
+        word = line.Word();
+        if (word.empty()) return fail("expected a key after 'key'");
+        if (!line.AtEnd()) return fail("expected one key (use 'type' for text)");
       } else {
-        // A sign typed in a letter's place: ";@q" is the Greek layout's ';' from q's key.
-        std::string_view sign = k;
-        if (k.size() >= 3 && k[k.size() - 2] == '@' && k.back() >= 'a' && k.back() <= 'z') {
-          sign = k.substr(0, k.size() - 2);
-          e.place = static_cast<std::uint8_t>(k.back());
-        }
-        auto chars = Characters(sign);
-        if (chars.index() == 1) return fail(std::get<1>(chars));
-        if (std::get<0>(chars).size() != 1) return fail("unknown key '" + std::string(k) + "'");
-        e.keys = std::get<0>(chars);
-        if (e.place != 0 && !PlacedSign(static_cast<std::uint8_t>(e.keys[0])))
-          return fail("only an ASCII sign other than a letter takes a key place, found '" + std::string(k) +
-                      "'");
+        word = line.Rest();
+        if (word.empty()) return fail("expected text after 'type'");
       }
-      Add(e);
-    } else if (command == "type") {
-      std::string_view text = line.Rest();
-      if (text.empty()) return fail("expected text after 'type'");
-      auto chars = Characters(text);
-      if (chars.index() == 1) return fail(std::get<1>(chars));
+      FormReading reading = ReadForm(command, word).second;
+      if (reading.outcome == Outcome::Refused) return fail(reading.error);
       e.kind = EventKind::Key;
-      e.keys = std::get<0>(chars);
+      e.keys = std::move(reading.typed.keys);
+      e.place = reading.typed.place;
       Add(e);
     } else if (command == "break" || command == "close") {
       if (!line.AtEnd()) return fail("unexpected text after '" + std::string(command) + "'");
@@ -345,20 +422,24 @@ std::string_view KeyNameFor(std::string_view characters) {
   return {};
 }
 
+const std::array<LineForm, 5> LineForms = {{
+    {"key", "a key name", ReadKeyName, SpellKeyName},
+    {"key", "Ctrl with a letter", ReadCtrlLetter, SpellCtrlLetter},
+    {"key", "a sign at a letter's place", ReadPlacedSign, SpellPlacedSign},
+    {"key", "a character", ReadCharacter, SpellCharacter},
+    {"type", "typed text", ReadTypedText, SpellTypedText},
+}};
+
+const LineForm* FormOf(std::string_view command, std::string_view word) {
+  return ReadForm(command, word).first;
+}
+
 std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
-  if (std::string_view name = KeyNameFor(characters); !name.empty() && place == 0) return std::string(name);
-  if (characters.size() != 1) return "";
-  const auto c = static_cast<std::uint8_t>(characters[0]);
-  if (c >= 1 && c <= 26 && place == 0) return std::string("ctrl-") + static_cast<char>('a' + c - 1);
-  // Other control characters and the blanks would not read back as themselves.
-  if (c <= ' ' || c == 127) return "";
-  if (place != 0 && (!PlacedSign(c) || place < 'a' || place > 'z')) return "";
-  std::string text = cp737::ToUtf8(characters);
-  if (place != 0) {
-    text.push_back('@');
-    text.push_back(static_cast<char>(place));
-  }
-  return text;
+  const TypedText typed{std::string(characters), place};
+  for (const LineForm& form : LineForms)
+    if (form.command == "key")
+      if (std::string word = form.spell(typed); !word.empty()) return word;
+  return "";
 }
 
 std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text) {

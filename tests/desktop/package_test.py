@@ -83,10 +83,13 @@ def check_reproducible(source, build, scratch, deb):
           "SOURCE_DATE_EPOCH dates every file")
 
 
-def check_lintian(deb):
+def check_lintian(deb, scratch):
     """lintian finds no error and no warning; its informational notes are shown."""
+    # lintian leaves a cache file of its own in the temporary folder: this test's scratch takes it.
+    tmp = os.path.join(scratch, "lintian-tmp")
+    os.makedirs(tmp, exist_ok=True)
     r = subprocess.run(["lintian", "--fail-on", "error,warning", "--info", "--pedantic", deb],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600)
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=600, env=dict(os.environ, TMPDIR=tmp))
     tags = r.stdout.decode(errors="replace").strip()
     bad = [t for t in tags.splitlines() if t[:2] in ("E:", "W:")]
     check(r.returncode == 0 and not bad, f"lintian ({r.returncode}):\n{tags}\n{r.stderr.decode(errors='replace')}")
@@ -375,7 +378,7 @@ def main():
     try:
         deb = build_package(build, os.path.join(scratch, "out"))
         check_reproducible(os.path.abspath(args.source), build, scratch, deb)
-        check_lintian(deb)
+        check_lintian(deb, scratch)
         launcher, shared = check_contents(deb, os.path.join(scratch, "root"), args.source, build)
         print(f"{os.path.basename(deb)}: dependencies, hardened programs in /usr/games, data files, menu and "
               "AppStream entries, icons, manual pages, changelog and copyright")

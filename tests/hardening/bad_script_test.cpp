@@ -57,6 +57,8 @@ const Case kCases[] = {
     {"10 key ctrl\n", 3},
     {"10 key \xff\n", 3},
     {"10 key €\n", 3},
+    {"10 key \x01\n", 3},  // a control character: its name, or ctrl-a, types it
+    {"10 key \x7f\n", 3},
     {"10 type\n", 3},
     {"10 type ok\xc3\n", 3},
     {"10 break now\n", 3},

@@ -28,8 +28,12 @@ class DataFileTest : public ::testing::Test {
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("binora-data-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A death test's child runs the test again from its start, in the folder of the test that
+    // started it, so that the folder that test removes holds what the child wrote too.
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    dir_ = fs::temp_directory_path() /
+           ("binora-data-" + std::to_string(deathTestChild ? ::getppid() : ::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     fs::current_path(dir_);
     ResetServices();

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -31,16 +30,9 @@ bool RawShot::AllAre(int x1, int y1, int x2, int y2, std::uint8_t colour) const 
 }
 
 ScratchDir::ScratchDir() {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path p = fs::temp_directory_path() / ("binora-test-" + std::to_string(rd()));
-    std::error_code ec;
-    if (fs::create_directory(p, ec)) {
-      path_ = p;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a scratch directory");
+  std::string pattern = (fs::temp_directory_path() / "binora-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a scratch directory");
+  path_ = pattern;
 }
 
 ScratchDir::~ScratchDir() {
