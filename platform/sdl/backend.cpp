@@ -32,6 +32,7 @@
 #include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/recording.h"
@@ -63,6 +64,8 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
+// Controllers wake no display: while none is taken up, a new one is looked for this often.
+constexpr std::uint64_t kDeviceLookNs = 250'000'000;
 // How long the last lines of the game's own end stay up when the player does not answer them.
 constexpr std::uint64_t kLastLinesNs = 2'000'000'000;
 // The file of a recording cannot be created.
@@ -127,7 +130,7 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
-class SdlBackend final : public Backend, private RecordingClock::Host {
+class SdlBackend final : public Backend, private RecordingClock::Host, private Gamepads::Sink {
  public:
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
@@ -175,6 +178,10 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void Release(std::uint16_t button);
   // Keys typed, each character with the key place (platform::TypedKey).
   void Type(std::string_view characters, std::uint8_t place = 0);
+  // A gamepad's input, as the mouse's and the keyboard's.
+  void GamepadPointerBy(int dx, int dy) override;
+  void GamepadButton(std::uint16_t button, bool down) override;
+  void GamepadKeys(std::string_view characters) override { Type(characters); }
   void Break();
   void Closed();
   // PrintScreen: a screenshot now, or while recording at the recording's next millisecond.
@@ -290,6 +297,8 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   // (its release above all), so that even the shortest click is seen by a loop that polls for
   // the button down.
   std::uint64_t pressedAtNs_ = 0;
+  Gamepads gamepads_{static_cast<Gamepads::Sink&>(*this)};
+  std::uint64_t lastDeviceLookNs_ = 0;  // host time
 
   const Clock::time_point start_ = Clock::now();
   // The game being recorded (--record), on its virtual clock; the local times of its screenshots
@@ -332,6 +341,8 @@ bool SdlBackend::Open() {
   // window's own surface, of which only the changed rectangle is sent to the display.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
+  // Gamepads are welcome but not needed: without the subsystem the game plays by mouse.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   const int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
@@ -393,6 +404,7 @@ void SdlBackend::Release() {
   window_ = nullptr;
   x11_ = nullptr;
   x11Fd_ = -1;
+  gamepads_.LetGoAll();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
 
@@ -655,13 +667,22 @@ void SdlBackend::Service(bool force) {
   const std::uint64_t now = NowNs();
   if (!force && now - lastPumpNs_ < kPumpIntervalNs) return;
   lastPumpNs_ = now;
+  // A controller's events and its coming wake no display: SDL is asked for them at every service
+  // while one is taken up, and for a new one every kDeviceLookNs.
+  const std::uint64_t host = HostNs();
+  const bool devices = gamepads_.Any() || host - lastDeviceLookNs_ >= kDeviceLookNs;
+  if (devices) {
+    hostQuiet_ = false;
+    lastDeviceLookNs_ = host;
+  }
   if (!hostQuiet_) {
-    if (HostEventsPending()) SDL_PumpEvents();
+    if (devices || HostEventsPending()) SDL_PumpEvents();
     SDL_Event e;
     while (!HoldingInput(now) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       HandleEvent(e);
   }
   if (away_) StandStill();
+  if (gamepads_.Any()) gamepads_.Step(HostNs());
   // Shown once a display frame at most.
   if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
     lastPresentNs_ = now;
@@ -711,6 +732,21 @@ void SdlBackend::Type(std::string_view characters, std::uint8_t place) {
   }
 }
 
+void SdlBackend::GamepadPointerBy(int dx, int dy) {
+  const int x = std::clamp(mouseDriver.X / 2 + dx, 0, kWidth - 1);
+  const int y = std::clamp(mouseDriver.Y + dy, 0, kHeight - 1);
+  PointerTo(2 * x, y);
+}
+
+void SdlBackend::GamepadButton(std::uint16_t button, bool down) {
+  if (down) {
+    Press(button);
+    pressedAtNs_ = NowNs();
+  } else {
+    Release(button);
+  }
+}
+
 void SdlBackend::Break() {
   if (record_) {
     record_->Break();
@@ -753,9 +789,15 @@ void SdlBackend::Closed() {
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   ++eventsHandled_;
+  // A controller plugged in or pulled out is taken up or let go, away or not.
+  if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+    gamepads_.Handle(e);
+    return;
+  }
   // Nothing the player does while away reaches the game, not even the keys that stand for the
   // window (Alt+Enter): the machine stands still.
   if (away_ && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
+  if (gamepads_.Handle(e)) return;
   switch (e.type) {
     case SDL_QUIT:
       Closed();
