@@ -31,7 +31,8 @@ std::pair<int, int> Glide(PointerGlide& glide, int ms, int x, int y) {
 TEST(PointerGlide, WholePixelsFasterTheLongerTheStickIsHeld) {
   PointerGlide glide;
   // At rest inside the dead zone: nothing, however long.
-  EXPECT_EQ(Glide(glide, 1000, PointerGlide::DeadZone - 1, -(PointerGlide::DeadZone - 1)), std::make_pair(0, 0));
+  EXPECT_EQ(Glide(glide, 1000, PointerGlide::DeadZone - 1, -(PointerGlide::DeadZone - 1)),
+            std::make_pair(0, 0));
   // All the way right: a few pixels in the first tenth of a second, then faster and faster, up to
   // 300 pixels a second once held for a second.
   const auto first = Glide(glide, 100, 32767, 0);
@@ -63,7 +64,9 @@ struct Recorded final : Gamepads::Sink {
   void GamepadButton(std::uint16_t button, bool down) override {
     said.push_back((down ? "down " : "up ") + std::to_string(button));
   }
-  void GamepadKeys(std::string_view characters) override { said.push_back("keys " + std::string(characters)); }
+  void GamepadKeys(std::string_view characters) override {
+    said.push_back("keys " + std::string(characters));
+  }
 };
 
 class VirtualPad : public ::testing::Test {
@@ -129,9 +132,10 @@ TEST_F(VirtualPad, ButtonsAreTheMouseButtonsAndKeysAndTheStickAndDpadMoveThePoin
   Button(SDL_CONTROLLER_BUTTON_BACK, false);
   Button(SDL_CONTROLLER_BUTTON_Y, true);  // no meaning in the game
   Button(SDL_CONTROLLER_BUTTON_Y, false);
-  const std::string left = std::to_string(platform::ButtonLeft), right = std::to_string(platform::ButtonRight);
-  EXPECT_EQ(sink_.said, (std::vector<std::string>{"down " + left, "up " + left, "down " + right, "up " + right,
-                                                   "keys p", "keys \x1b"}));
+  const std::string left = std::to_string(platform::ButtonLeft),
+                    right = std::to_string(platform::ButtonRight);
+  EXPECT_EQ(sink_.said, (std::vector<std::string>{"down " + left, "up " + left, "down " + right,
+                                                  "up " + right, "keys p", "keys \x1b"}));
 
   // The left stick pushed right, then the d-pad held up: the pointer goes right, then up.
   SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 32767);
