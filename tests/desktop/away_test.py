@@ -4,8 +4,8 @@
 On a private Xvfb with a window manager (openbox), a level of the easy game is started with the
 real pointer and keys, and its time bar and seconds are read from screenshots:
 
-- minimised for ten seconds and restored, the level has lost at most the moments around the
-  minimising and the restoring, never the ten seconds;
+- minimised for four seconds and restored, the level has lost at most the moments around the
+  minimising and the restoring, never the four seconds;
 - with another window in front (the game without the focus), the bar and the seconds stay exactly
   as they are; with the focus back, the countdown goes on;
 - started with --no-pause-when-away, the countdown goes on without the focus.
@@ -21,14 +21,19 @@ import game_window as gw  # noqa: E402
 import real_window_test as rw  # noqa: E402
 
 # The time bar: a column of colour 231 on rows 10 to 184 that loses its top rows second by second
-# (two or three rows a second in an easy first level of 70 seconds).
+# (three rows a second in the first 40 seconds of an easy first level of 70 seconds, two after).
 BAR_X, BAR_TOP, BAR_BOTTOM, FULL_BAR = 264, 10, 184, 231
 # The seconds are written at (256, 192).
 SECONDS_BOX = (256, 192, 290, 199)
-AWAY_SECONDS = 10
-# What the level may lose around a minimising and a restoring on a busy machine (three seconds'
-# rows); ten seconds away would cost it 25 rows or more.
+# What the level may lose around a minimising and a restoring on a busy machine: under three
+# seconds' rows. Four whole seconds away, early in the level, would cost it 12 rows or more; so
+# four seconds is the shortest time away that a countdown running on while minimised cannot hide
+# in the slack.
 AWAY_SLACK_ROWS = 8
+AWAY_SECONDS = 4
+# Two screenshots this far apart show a running countdown moved: its seconds change every second,
+# and half a second more leaves room for a moment the busy machine holds the game up.
+STILL_SECONDS = 1.5
 
 
 def bar_rows(shot, pal):
@@ -73,16 +78,16 @@ def start_level(game, pal, keep):
     screen.level_start_page()
     win.move(20, 20)  # off the bar and the seconds
     win.key("space")
-    win.wait_for(lambda s: bar_rows(s, pal) < BAR_BOTTOM - BAR_TOP + 1 - 4, 120, "the countdown to run",
+    win.wait_for(lambda s: bar_rows(s, pal) < BAR_BOTTOM - BAR_TOP + 1, 120, "the countdown to run",
                  between=lambda: win.key("space"))
     return win
 
 
 def wait_still(win, pal, what):
-    """Waits for two screenshots two seconds apart with the same countdown; returns it."""
+    """Waits for two screenshots STILL_SECONDS apart with the same countdown; returns it."""
     def still():
         first = win.shot()
-        time.sleep(2)
+        time.sleep(STILL_SECONDS)  # the countdown standing still over it is the thing under test
         second = win.shot()
         if first is None or second is None:
             return None
@@ -112,7 +117,7 @@ def check_paused(game, pal, keep):
     before = bar_rows(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
     gw.run(["xdotool", "windowminimize", "--sync", win.id], env)
     gw.poll(lambda: not mapped(env, win.id), 30, "the window to be minimised")
-    time.sleep(AWAY_SECONDS)
+    time.sleep(AWAY_SECONDS)  # away: the thing under test
     gw.run(["xdotool", "windowactivate", "--sync", win.id], env)
     gw.poll(lambda: mapped(env, win.id), 30, "the window to come back")
     after = bar_rows(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
@@ -122,8 +127,9 @@ def check_paused(game, pal, keep):
 
     elsewhere = other_window(env)
     try:
+        # The first still pair may come as the focus goes; a second span still shows it stays so.
         still = wait_still(win, pal, "the countdown to stand still without the focus")
-        time.sleep(3)
+        time.sleep(STILL_SECONDS)  # still without the focus: the thing under test
         later = countdown(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
         if later != still:
             raise gw.Failure(f"without the focus the bar moved from {still[0]} to {later[0]} rows")

@@ -38,9 +38,9 @@ def run(cmd, env, timeout=60):
         raise Failure(f"{cmd[0]} did not answer within {timeout} s")
 
 
-def poll(condition, timeout, what, every=0.2, between=None):
+def poll(condition, timeout, what, every=0.2, between=None, between_every=1.0):
     """Calls condition() until it gives a true value, which is returned; `between` runs between
-    tries (at most once a second). Fails with `what` after `timeout` seconds."""
+    tries (at most once in `between_every` seconds). Fails with `what` after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     last_between = time.monotonic()
     while True:
@@ -49,7 +49,7 @@ def poll(condition, timeout, what, every=0.2, between=None):
             return value
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout} s waiting for {what}")
-        if between and time.monotonic() - last_between >= 1.0:
+        if between and time.monotonic() - last_between >= between_every:
             between()
             last_between = time.monotonic()
         time.sleep(every)
@@ -252,12 +252,12 @@ class Window:
     def key(self, name):
         run(["xdotool", "key", name], self.env)
 
-    def wait_for(self, test, timeout, what, between=None):
+    def wait_for(self, test, timeout, what, between=None, between_every=1.0):
         """Polls screenshots until test(shot) holds; returns that shot."""
         def check():
             shot = self.shot()
             return shot if shot is not None and test(shot) else None
-        return poll(check, timeout, what, every=0.25, between=between)
+        return poll(check, timeout, what, every=0.25, between=between, between_every=between_every)
 
 
 def differences(shot, points, pal):
@@ -304,19 +304,19 @@ EXIT_QUESTION = [((100, 60), 94), ((101, 61), 154), ((137, 104), 247), ((197, 10
 
 class Screen:
     """Waits for colours on a window's picture; on a time-out it keeps the last screenshot as
-    failure.png in `keep` and prints the points that differed."""
+    failure.png in `keep` (made when needed) and prints the points that differed."""
 
     def __init__(self, win, pal, keep):
         self.win, self.pal, self.keep = win, pal, keep
 
-    def shows(self, points, what, timeout=60, between=None):
+    def shows(self, points, what, timeout=60, between=None, between_every=1.0):
         last = {}
 
         def test(shot):
             last["shot"] = shot
             return not differences(shot, points, self.pal)
         try:
-            return self.win.wait_for(test, timeout, what, between)
+            return self.win.wait_for(test, timeout, what, between, between_every)
         except Failure:
             shot = last.get("shot")
             if shot:
@@ -327,8 +327,10 @@ class Screen:
             raise
 
     def menu(self):
-        # A key ends the intro and the title page early; the menu ignores a space.
-        return self.shows(MENU, "the main menu", timeout=120, between=lambda: self.win.key("space"))
+        # A key ends the intro and the title page early; the menu ignores a space. A key before
+        # the intro reads any is lost: another follows until the menu shows.
+        return self.shows(MENU, "the main menu", timeout=120, between=lambda: self.win.key("space"),
+                          between_every=0.3)
 
     def level_start_page(self, difficulty_y=86):
         """From the start of the game to the level start page, through the menu's start button and
@@ -357,33 +359,51 @@ def desktop_env(display, config):
     return env
 
 
+# What a failure leaves in the keep folder: the last screenshot, the one it was compared with, and
+# the game's console lines.
+LOGS = ("stdout.txt", "stderr.txt")
+EVIDENCE = ("failure.png", "before.png") + LOGS
+
+
 def run_test(description, prefix, body, tools=()):
     """The frame of a window test: its command line (--binora, --data, --keep), the tools it
     needs, a scratch copy of the data files, and the verdict. body(args, scratch, keep, pal)
-    raises Failure for a fault; the scratch folder stays when a failure screenshot is in it.
-    Returns the exit code for the test runner."""
+    raises Failure for a fault. The scratch folder goes in every case; a failure's screenshots
+    are kept in `keep`, by default test-failures/NAME in the folder of the program under test
+    (the build folder), with the game's console lines beside them. Returns the exit code for the
+    test runner."""
     import argparse
     import shutil
     import tempfile
     ap = argparse.ArgumentParser(description=description)
     ap.add_argument("--binora", required=True, help="the desktop program")
     ap.add_argument("--data", required=True, help="folder of the generated data files")
-    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in")
+    ap.add_argument("--keep", help="folder to keep the screenshots of a failure in "
+                                   "(test-failures/NAME beside the program)")
     args = ap.parse_args()
     missing = missing_tools() + [t for t in tools if not shutil.which(t)]
     if missing:
         raise SystemExit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+    keep = args.keep or os.path.join(os.path.dirname(os.path.abspath(args.binora)), "test-failures",
+                                     prefix.strip("-"))
+    for name in EVIDENCE:  # an earlier run's, which this run's verdict no longer stands behind
+        if os.path.exists(os.path.join(keep, name)):
+            os.remove(os.path.join(keep, name))
     scratch = tempfile.mkdtemp(prefix=prefix)
-    keep = args.keep or scratch
     try:
         for name in os.listdir(args.data):
             shutil.copy(os.path.join(args.data, name), scratch)
         body(args, scratch, keep, load_palette(os.path.join(scratch, "qx.pal")))
     except Failure as e:
         print(f"FAILED: {e}")
+        logs = [name for name in LOGS if os.path.exists(os.path.join(scratch, name))]
+        if logs:
+            os.makedirs(keep, exist_ok=True)
+            for name in logs:
+                shutil.copy(os.path.join(scratch, name), keep)
+        if os.path.isdir(keep):
+            print(f"kept in {keep}: {', '.join(sorted(os.listdir(keep)))}")
         return 1
     finally:
-        if not os.path.exists(os.path.join(keep, "failure.png")):
-            shutil.rmtree(scratch, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
     return 0
-

@@ -66,7 +66,7 @@ def check_reproducible(source, build, scratch, deb):
     """A second build of the same sources, in another folder and later, makes the same package
     byte for byte: no time stamp and no folder of the build reaches it."""
     other = os.path.join(scratch, "second-build")
-    jobs = os.environ.get("JOBS") or str(os.cpu_count() or 2)
+    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))  # the cores it may use
     output(["cmake", "-S", source, "-B", other, "-DBUILD_TESTING=OFF",
             "-DCMAKE_BUILD_TYPE=" + cache_value(build, "CMAKE_BUILD_TYPE"),
             "-DCMAKE_CXX_COMPILER=" + cache_value(build, "CMAKE_CXX_COMPILER"),
@@ -235,15 +235,15 @@ def same(a, b):
     return open(a, "rb").read() == open(b, "rb").read()
 
 
-def first_start(launcher, shared, scratch):
-    """The first start, in a real window: the menu, then Esc."""
+def first_start(launcher, shared, scratch, keep):
+    """The first start, in a real window: the menu, then Esc; a failure's screenshot goes to keep."""
     home = os.path.join(scratch, "home")
     os.makedirs(home)
     pal = gw.load_palette(os.path.join(shared, "qx.pal"))
     with gw.Display() as display, gw.Game([launcher], scratch, player_env(home, display), scratch) as game:
         win = gw.Window(game.env, game.proc.pid)
         win.focus()
-        gw.Screen(win, pal, scratch).menu()
+        gw.Screen(win, pal, keep).menu()
         win.key("Escape")
         code = game.wait(60)
         lines = game.stdout_lines()
@@ -372,8 +372,11 @@ def main():
     missing = gw.missing_tools() + [t for t in tools if not shutil.which(t)]
     if missing:
         sys.exit("needs " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
-    scratch = tempfile.mkdtemp(prefix="binora-package-")
     build = os.path.abspath(args.build)
+    keep = os.path.join(build, "test-failures", "desktop_package")
+    if os.path.exists(os.path.join(keep, "failure.png")):
+        os.remove(os.path.join(keep, "failure.png"))
+    scratch = tempfile.mkdtemp(prefix="binora-package-")
     failed = False
     try:
         deb = build_package(build, os.path.join(scratch, "out"))
@@ -382,14 +385,13 @@ def main():
         launcher, shared = check_contents(deb, os.path.join(scratch, "root"), args.source, build)
         print(f"{os.path.basename(deb)}: dependencies, hardened programs in /usr/games, data files, menu and "
               "AppStream entries, icons, manual pages, changelog and copyright")
-        home, folder = first_start(launcher, shared, scratch)
+        home, folder = first_start(launcher, shared, scratch, keep)
         later_starts(launcher, shared, scratch, home, folder)
     except gw.Failure as e:
         print(f"FAILED: {e}")
         failed = True
     finally:
-        if not os.path.exists(os.path.join(scratch, "failure.png")):
-            shutil.rmtree(scratch, ignore_errors=True)
+        shutil.rmtree(scratch, ignore_errors=True)
     return 1 if failed else 0
 
 

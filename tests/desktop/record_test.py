@@ -86,6 +86,42 @@ def record(args, scratch, keep, pal):
             return play_recorded(game, script, keep, pal)
 
 
+# The easy board: 5 columns of cards 50 pixels wide by 4 rows 45 high; a face down card is
+# colour 232 all over.
+CARD_BACK = 232
+
+
+def card_points(card):
+    """Points spread over the card under (x, y): a face shows other colours on some of them."""
+    x0, y0 = card[0] // 50 * 50, card[1] // 45 * 45
+    return [(x0 + dx, y0 + dy) for dx, dy in ((10, 10), (40, 10), (25, 22), (10, 35), (40, 35))]
+
+
+def faces_down(shot, pal):
+    return all(shot(25 + 50 * c, 22 + 45 * r) == pal[CARD_BACK] for c in range(5) for r in range(4))
+
+
+# The pause's dialog: the three-line frame of the in-game dialogs.
+PAUSE = [p for box, colour in gw.FRAMES for p in gw.frame_points(box, colour)]
+# Long enough away that time the game lived through while minimised and the recording does not
+# carry (or the other way round) would move the countdown's seconds by one at least: the exit
+# question's screenshot, which the replay's shot must match, shows them.
+AWAY_HOLD_S = 1.5
+
+
+def given(script, command):
+    """How many times the recording says the game was given `command`."""
+    return sum(1 for line in lines_of(script) if line.split(maxsplit=1)[1:] == [command])
+
+
+def give(script, command, act, what):
+    """act() and waits for the recording to hold one more `command` line than before: the game
+    was given it."""
+    before = given(script, command)
+    act()
+    gw.poll(lambda: given(script, command) > before, 30, f"the recording of {what}", every=0.05)
+
+
 def play_recorded(game, script, keep, pal):
     """The game played as the docstring tells; returns what the replay must match."""
     win = gw.Window(game.env, game.proc.pid)
@@ -93,23 +129,25 @@ def play_recorded(game, script, keep, pal):
     screen = gw.Screen(win, pal, keep)
     screen.level_start_page()
     win.key("space")
-    time.sleep(3)  # the first look at the cards
-    for card in CARDS:
+    win.wait_for(lambda s: faces_down(s, pal), 60, "the cards to go face down after the first look")
+    for k, card in enumerate(CARDS):
         win.move(*card)
-        win.click()
-        time.sleep(0.6)
-    win.key("b")
-    time.sleep(1)
-    win.key("p")
-    time.sleep(1.5)
+        give(script, "up left", win.click, f"the click on card {k + 1}")
+        if k == 0:  # the attempt's first card stays up
+            win.wait_for(lambda s: any(s(*p) != pal[CARD_BACK] for p in card_points(card)), 60,
+                         "the first card clicked to turn up")
+    give(script, "key b", lambda: win.key("b"), "the help's b")
+    give(script, "key p", lambda: win.key("p"), "the pause's p")
+    screen.shows(PAUSE, "the pause")
     win.key("space")
-    time.sleep(1)
+    win.wait_for(lambda s: gw.differences(s, PAUSE, pal), 60, "the pause to end")
     gw.run(["xdotool", "windowminimize", "--sync", win.id], game.env)
     gw.poll(lambda: not away.mapped(game.env, win.id), 30, "the window to be minimised")
-    time.sleep(3)
+    time.sleep(AWAY_HOLD_S)  # away: the thing under test
     gw.run(["xdotool", "windowactivate", "--sync", win.id], game.env)
     gw.poll(lambda: away.mapped(game.env, win.id), 30, "the window to come back")
-    time.sleep(1)
+    back = away.countdown(win.wait_for(lambda s: True, 30, "a screenshot"), pal)
+    away.wait_running(win, pal, back, "the countdown to go on after the window came back")
     win.move(200, 150)
     win.key("Escape")
     screen.shows(rw.EXIT_QUESTION, "the exit question")

@@ -80,20 +80,25 @@ FAILURES = [("missing", 0, "stdout", "Error loading qx2 file"),
 def failure_with_box(args, scratch, case, code, where, text):
     damage(args, scratch, case)
     with gw.Display() as display, start(args, scratch, display) as game:
-        gw.Window(game.env, game.proc.pid)
+        win = gw.Window(game.env, game.proc.pid)
+        # The palette is read as the intro ends: clicks end it early, in the window's corner, far
+        # from where the box comes up.
+        win.move(1, 1)
 
         def box():
             # Told from the game's window (whose id it may take over) by its type.
             found = [w for w in top_windows(game.env) if w[1] == "Binora 2" and b"_NET_WM_WINDOW_TYPE_DIALOG" in
                      gw.run(["xprop", "-id", w[0], "_NET_WM_WINDOW_TYPE"], game.env).stdout]
             return found[0] if found else None
-        box_id, _, width, height = gw.poll(box, 60, f"a message box for the {case} file")
+        box_id, _, width, height = gw.poll(box, 60, f"a message box for the {case} file", between=win.click,
+                                           between_every=0.3)
         if game.proc.poll() is not None:
             raise gw.Failure(f"the program ended ({game.proc.returncode}) with its box up")
         printed = game.stdout_lines() if where == "stdout" else game.stderr_text().splitlines()
         if not any(text in line for line in printed):
             raise gw.Failure(f"{where} does not say {text!r}: {printed!r}")
-        # The box waits for the player: still there a moment later.
+        # The box waits for the player: still there a moment later (the wait is the thing under
+        # test: a box that closes by itself, or a program that ends under it, shows within it).
         time.sleep(1)
         if game.proc.poll() is not None or box() is None:
             raise gw.Failure("the box went away by itself")
@@ -155,7 +160,9 @@ def normal_exit(args, scratch, pal, keep, answer):
         win.key("Escape")
         gw.poll(lambda: game.stdout_lines()[-2:] == LAST_LINES, 30, "the exit's lines", every=0.05)
         seen = time.monotonic()
-        time.sleep(0.5)  # well within the two seconds, well past an exit that does not wait
+        # Still running half a second after its lines: the wait is the thing under test, well
+        # within the two seconds, well past an exit that does not wait.
+        time.sleep(0.5)
         if game.proc.poll() is not None:
             raise gw.Failure(f"the program ended ({game.proc.returncode}) as its last lines came up")
         if answer == "key":
