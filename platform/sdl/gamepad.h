@@ -10,26 +10,9 @@
 #include <map>
 #include <string_view>
 
+#include "platform/pointer_glide.h"
+
 namespace platform::desktop {
-
-// The pointer's way under a stick held for a while: whole pixels, the fractions kept for the next
-// step. Plain arithmetic.
-class PointerGlide {
- public:
-  // Stick deflection below this (of 32767) counts as the stick at rest.
-  static constexpr int DeadZone = 8000;
-  // Pixels a second at full deflection, at first and after AccelerationNs held.
-  static constexpr double StartSpeed = 60, TopSpeed = 300;
-  static constexpr std::uint64_t AccelerationNs = 1'000'000'000;
-
-  // The move for dtNs with the stick at (x, y), each -32768..32767 (the d-pad held is full
-  // deflection); held time starts again when the stick comes back to rest.
-  void Step(std::uint64_t dtNs, int x, int y, int& dx, int& dy);
-
- private:
-  std::uint64_t heldNs_ = 0;
-  double restX_ = 0, restY_ = 0;
-};
 
 class Gamepads {
  public:

@@ -11,8 +11,8 @@
 
 namespace {
 
+using platform::PointerGlide;
 using platform::desktop::Gamepads;
-using platform::desktop::PointerGlide;
 
 constexpr std::uint64_t kMs = 1'000'000;
 
