@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 
 import { launchBrowser, pagePoint, serveSite, site } from '../tests/web/harness.mjs';
 
@@ -55,15 +55,18 @@ async function holdCpu(roots, seconds) {
 
 // --- Bytes and start-up ---------------------------------------------------------------------
 const served = await serveSite();
-const files = readdirSync(site).filter((f) => !f.startsWith('.'));
-let rawTotal = 0, gzipTotal = 0;
+// The site's files, without the .br and .gz copies beside them (as a host that serves those sends
+// one of the three).
+const files = readdirSync(site).filter((f) => !f.startsWith('.') && !/\.(br|gz)$/.test(f));
+let rawTotal = 0, gzipTotal = 0, brotliTotal = 0;
 console.log('files of the page:');
 for (const f of files.sort()) {
   const bytes = readFileSync(join(site, f));
-  const gz = gzipSync(bytes, { level: 9 }).length;
+  const gz = gzipSync(bytes, { level: 9 }).length, br = brotliCompressSync(bytes).length;
   rawTotal += bytes.length;
   gzipTotal += gz;
-  console.log(`  ${f.padEnd(12)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gz).padStart(7)}`);
+  brotliTotal += br;
+  console.log(`  ${f.padEnd(28)} ${String(bytes.length).padStart(8)} bytes, gzip ${String(gz).padStart(7)}, brotli ${String(br).padStart(7)}`);
 }
 
 const browser = await launchBrowser();
@@ -83,7 +86,8 @@ for (let i = 0; i < loads; ++i) {
   await context.close();
 }
 console.log(`page transferred: ${median(transfers)} bytes (${(median(transfers) / 1024).toFixed(1)} KiB; goal under 600 KB), ` +
-            `site ${rawTotal} bytes, gzip -9 ${gzipTotal} bytes (${(gzipTotal / 1024).toFixed(1)} KiB)`);
+            `site ${rawTotal} bytes, gzip -9 ${gzipTotal} bytes (${(gzipTotal / 1024).toFixed(1)} KiB), ` +
+            `brotli ${brotliTotal} bytes (${(brotliTotal / 1024).toFixed(1)} KiB)`);
 console.log(`from navigation, over ${loads} loads: the game ready to start ${spread(ready)} ms, its first frame ` +
             `(the text screen) ${spread(firstFrames)} ms, the first intro frame ${spread(firstPictures)} ms`);
 

@@ -53,6 +53,10 @@ class Backend {
   // tick, some time). Called again as long as no key came.
   virtual void WaitForInput() = 0;
 
+  // The game began or ended reading typed text (textInput.Active says which): a backend with an
+  // on-screen keyboard shows or hides it.
+  virtual void TextInputChanged() {}
+
   // --- Mouse ------------------------------------------------------------------------------------
 
   // The driver is reset: whether a mouse can be used at all. When it can, the core puts the

@@ -17,6 +17,7 @@ namespace platform {
 DisplayState display;
 ConsoleState console;
 KeyBuffer keyBuffer;
+TextInputState textInput;
 TickSource tickSource;
 ProcessExit processExit;
 
@@ -109,6 +110,7 @@ void ResetMachine() {
   display.Damage.AddAll();
   console.Reset();
   keyBuffer.Reset();
+  textInput.Reset();
   mouseDriver.Reset();
   tickSource.Reset();
   g_breakPending.store(false);
@@ -186,6 +188,18 @@ void FlushKeys() {
   HonourBreak();
   B().TakeInput(KeyCall::Flush);  // keys already typed but not yet taken in go too
   keyBuffer.Reset();
+}
+
+void BeginTextInput() {
+  if (textInput.Active) return;
+  textInput.Active = true;
+  B().TextInputChanged();
+}
+
+void EndTextInput() {
+  if (!textInput.Active) return;
+  textInput.Active = false;
+  B().TextInputChanged();
 }
 
 // --- Time ----------------------------------------------------------------------------------------

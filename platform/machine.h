@@ -73,6 +73,14 @@ struct KeyBuffer {
 };
 extern KeyBuffer keyBuffer;
 
+// Whether the game reads typed text now (BeginTextInput .. EndTextInput).
+struct TextInputState {
+  bool Active = false;
+
+  void Reset() { *this = TextInputState{}; }
+};
+extern TextInputState textInput;
+
 struct TickSource {
   void (*Handler)() = nullptr;  // null while stopped
   TickSchedule Schedule;

@@ -86,6 +86,12 @@ struct TypedKey {
 // ReadKey, with the character's place.
 TypedKey ReadTypedKey();
 
+// The game reads typed text (a name) from BeginTextInput to EndTextInput: a backend whose keyboard
+// appears only when asked for (a phone's, a handheld PC's on-screen one) shows it meanwhile. Keys
+// come into the type-ahead buffer as always; these only say when text is wanted.
+void BeginTextInput();
+void EndTextInput();
+
 // --- Time ------------------------------------------------------------------------------------
 
 // A plain delay; the ticks go on meanwhile, input is not looked at.

@@ -6,6 +6,7 @@
 
 #include "gfx/font.h"
 #include "gfx/screen.h"
+#include "platform/platform.h"
 #include "scores/high_score_file.h"
 #include "services/dialog.h"
 #include "services/input.h"
@@ -67,9 +68,14 @@ void EnterHighScore(std::int32_t result) {
 GameText ReadName(std::int16_t x, std::int16_t y, std::uint8_t textColour, std::uint8_t fieldColour) {
   const std::int16_t x0 = x;
   GameText text;
+  // A phone's or a handheld's on-screen keyboard is up while the name is typed.
+  platform::BeginTextInput();
   for (;;) {
     const std::uint8_t k = ReadKeyChar();
-    if (k == KeyEnter) return text;
+    if (k == KeyEnter) {
+      platform::EndTextInput();
+      return text;
+    }
     if (k >= FirstGlyphCode && k < FirstGlyphCode + GlyphCount) {
       if (text.size() < static_cast<std::size_t>(NameLengthMax)) {
         const char c = static_cast<char>(k);

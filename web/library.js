@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
   binora_page_text: function (lines) {
     Module.page.text(UTF8ToString(lines));
   },
+  binora_page_text_input: function (on) {
+    Module.page.textInput(on !== 0);
+  },
   binora_page_ended: function () {
     Module.page.ended();
   },

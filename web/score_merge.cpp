@@ -3,14 +3,22 @@
 
 #include <algorithm>
 
+#include "platform/file_io.h"
 #include "scores/high_score_file.h"
 
 namespace binora::web {
 
+bool ScoreFileReadable(std::string_view bytes) {
+  HighScoreTable table;
+  return bytes.size() <= platform::files::ScoreFileLimit &&
+         DecodeHighScores(bytes, table) == ScoreFileDamage::None;
+}
+
 std::optional<std::string> MergeScoreFiles(std::string_view ours, std::string_view stored) {
   HighScoreTable mine, table;
-  if (DecodeHighScores(ours, mine) != ScoreFileDamage::None) return std::nullopt;
-  if (DecodeHighScores(stored, table) != ScoreFileDamage::None) return std::nullopt;
+  if (!ScoreFileReadable(ours) || !ScoreFileReadable(stored)) return std::nullopt;
+  DecodeHighScores(ours, mine);
+  DecodeHighScores(stored, table);
   HighScoreTable unmatched = table;  // the stored entries not yet paired with one of ours
   for (const HighScoreEntry& e : mine) {
     auto same = std::find(unmatched.begin(), unmatched.end(), e);

@@ -9,6 +9,10 @@
 
 namespace binora::web {
 
+// Whether bytes read as a score file the game plays with: at most the score file's bound, every
+// entry whole, at most ten.
+bool ScoreFileReadable(std::string_view bytes);
+
 // The score file that holds the results of both: every entry of stored, and the entries of ours
 // beyond those stored already holds (an entry is a name with its points; a pair that both hold
 // twice is kept twice), at most ten. Nothing when either cannot be read as a score file.

@@ -10,15 +10,17 @@ add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp 
 target_link_libraries(platform_web PUBLIC platform)
 
 set(BINORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(BINORA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
+set(BINORA_WEB_ICON ${BINORA_WEB_DATA}/../icons/256x256/apps/binora.png CACHE FILEPATH "The game's icon the site's are made from")
 set(web_data_files gr.fnt qx qx2 qx3n intro qx.pal intro.pal score)
-set(web_page_files index.html page.js)
+set(web_page_files index.html page.js sw.js manifest.webmanifest package-site.mjs)
 add_executable(binora-web web/web_main.cpp web/score_merge.cpp)
-set_target_properties(binora-web PROPERTIES OUTPUT_NAME binora SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BINORA_SITE_DIR})
+set_target_properties(binora-web PROPERTIES OUTPUT_NAME binora SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${BINORA_GAME_DIR})
 target_link_libraries(binora-web PRIVATE binora_core platform_web)
-# The game's waits are suspended and resumed (Asyncify); the scores live in IndexedDB.
+# The game's waits are suspended and resumed (Asyncify); the page keeps the scores in IndexedDB.
 target_link_options(binora-web PRIVATE
-  -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['ccall']" "-sEXPORTED_FUNCTIONS=['_main','_binora_merge_score_files']"
+  -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_binora_merge_score_files','_binora_score_file_readable','_binora_key_reaches_game']"
   --js-library ${CMAKE_SOURCE_DIR}/web/library.js)
 set(web_link_depends ${CMAKE_SOURCE_DIR}/web/library.js)
 foreach(f ${web_data_files})
@@ -27,11 +29,14 @@ foreach(f ${web_data_files})
 endforeach()
 set_property(TARGET binora-web PROPERTY LINK_DEPENDS ${web_link_depends})
 
+# The site: the game and the page, each file but index.html and sw.js named by its content, with
+# .br and .gz beside every file (web/package-site.mjs prints the sizes).
+find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
 list(TRANSFORM web_page_files PREPEND ${CMAKE_SOURCE_DIR}/web/ OUTPUT_VARIABLE web_page_sources)
-list(TRANSFORM web_page_files PREPEND ${BINORA_SITE_DIR}/ OUTPUT_VARIABLE web_page_outputs)
-add_custom_command(OUTPUT ${web_page_outputs}
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_page_sources} ${BINORA_SITE_DIR}
-  DEPENDS ${web_page_sources}
-  COMMENT "Copying the page"
+add_custom_command(OUTPUT ${BINORA_SITE_DIR}/index.html
+  COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/package-site.mjs ${BINORA_GAME_DIR} ${CMAKE_SOURCE_DIR}/web
+    ${BINORA_WEB_ICON} ${BINORA_SITE_DIR}
+  DEPENDS binora-web ${web_page_sources} ${BINORA_WEB_ICON}
+  COMMENT "Making the site"
   VERBATIM)
-add_custom_target(web-page ALL DEPENDS ${web_page_outputs})
+add_custom_target(web-site ALL DEPENDS ${BINORA_SITE_DIR}/index.html)

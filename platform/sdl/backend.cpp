@@ -156,6 +156,7 @@ class SdlBackend final : public Backend, private RecordingClock::Host, private G
 
   bool ResetMouse() override;
   void PointerWarped() override { WarpHostPointer(); }
+  void TextInputChanged() override;
 
   void DisplayModeChanged() override;
   void ErrorLine(std::string_view text) override;
@@ -391,7 +392,9 @@ bool SdlBackend::Open() {
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
     frameIntervalNs_ = 1'000'000'000 / std::uint64_t(mode.refresh_rate);
   SDL_ShowCursor(SDL_DISABLE);  // over the window only: the game draws its own pointer there
-  SDL_StartTextInput();
+  // Text input carries the keyboard's characters; where it would bring up a keyboard on the screen,
+  // it waits for the game to read a name (TextInputChanged).
+  if (!SDL_HasScreenKeyboardSupport() || textInput.Active) SDL_StartTextInput();
   UpdateLayout();
   Service(true);
   return true;
@@ -406,6 +409,16 @@ void SdlBackend::Release() {
   x11Fd_ = -1;
   gamepads_.LetGoAll();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+void SdlBackend::TextInputChanged() {
+  if (!window_) return;
+  // The game's letter keys (p, q, the answers) arrive as text too, so text input stays on for a
+  // keyboard; only where it brings up a keyboard on the screen does it come and go with the name.
+  if (textInput.Active)
+    SDL_StartTextInput();
+  else if (SDL_HasScreenKeyboardSupport())
+    SDL_StopTextInput();
 }
 
 void SdlBackend::DisplayModeChanged() {

@@ -54,6 +54,7 @@ class WebBackend final : public Backend, private PadInput::Sink {
   void WaitForInput() override;
 
   void DisplayModeChanged() override { binora_page_text_mode(!display.Graphics); }
+  void TextInputChanged() override { binora_page_text_input(textInput.Active); }
   void Shutdown() override;
 
  private:

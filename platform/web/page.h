@@ -13,6 +13,8 @@ void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y);
 // The text screen: shown in text mode; its lines, each ended by a line feed.
 void binora_page_text_mode(int on);
 void binora_page_text(const char* lines);
+// The game reads typed text (a name) or no longer: the page brings up its text field or puts it away.
+void binora_page_text_input(int on);
 // The program has ended: the page offers to play again.
 void binora_page_ended();
 // The page's clock, performance.now().

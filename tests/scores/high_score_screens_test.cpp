@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "tests/scores/scores_fixture.h"
 
@@ -73,6 +75,11 @@ TEST_F(ReadNameTest, TypesUpToEightGlyphsBackspacesAndEndsOnEnter) {
     EXPECT_TRUE(TextAt(120, 96, 1, shown, Field)) << c.what;
     EXPECT_TRUE(AllAre(120, 104, 183, 104, 247)) << c.what;
     EXPECT_TRUE(AllAre(184, 96, 191, 103, 0)) << c.what << ": nothing drawn past the eighth cell";
+    // The platform is told that text is wanted for every key of the name, and no longer after.
+    EXPECT_EQ(g_textInputChanges, (std::vector<bool>{true, false})) << c.what;
+    EXPECT_FALSE(g_textInputAtRead.empty()) << c.what;
+    EXPECT_EQ(std::count(g_textInputAtRead.begin(), g_textInputAtRead.end(), false), 0) << c.what;
+    EXPECT_FALSE(platform::textInput.Active) << c.what;
   }
 }
 

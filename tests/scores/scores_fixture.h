@@ -11,10 +11,12 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/file_io.h"
+#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
@@ -48,11 +50,23 @@ using ::binora::testing::At;
 // Set inside a death test's statement: the program may end there.
 inline bool g_wayOutExpected = false;
 
+// Each change of the text-input hint as the backend was told of it (on, off), and whether the hint
+// was on at each key the game read.
+inline std::vector<bool> g_textInputChanges, g_textInputAtRead;
+
 // The replay backend, except that a way out of the program that no test expects ends the test
 // program with a failure instead of its exit code (FatalLoadError's 0 would look like a pass).
 class GuardedBackend final : public ::binora::testing::ForwardingBackend {
  public:
   using ForwardingBackend::ForwardingBackend;
+  void TextInputChanged() override {
+    g_textInputChanges.push_back(platform::textInput.Active);
+    ForwardingBackend::TextInputChanged();
+  }
+  void TakeInput(platform::KeyCall call) override {
+    if (call == platform::KeyCall::Read) g_textInputAtRead.push_back(platform::textInput.Active);
+    ForwardingBackend::TakeInput(call);
+  }
   void Shutdown() override {
     ForwardingBackend::Shutdown();
     if (!g_wayOutExpected) {
@@ -95,6 +109,8 @@ class ScoresTest : public ::testing::Test {
 
   // Input for the code under test: a replay script (times in virtual ms).
   void Script(const std::string& text) {
+    g_textInputChanges.clear();
+    g_textInputAtRead.clear();
     auto parsed = platform::replay::ParseReplayScript("0 limit 60000\n" + text);
     ASSERT_TRUE(std::holds_alternative<platform::replay::ReplayScript>(parsed)) << text;
     platform::InstallBackend(std::make_unique<GuardedBackend>(

@@ -20,6 +20,7 @@ class ForwardingBackend : public platform::Backend {
   void Poll(platform::InputCall call) override { inner_->Poll(call); }
   void TakeInput(platform::KeyCall call) override { inner_->TakeInput(call); }
   void WaitForInput() override { inner_->WaitForInput(); }
+  void TextInputChanged() override { inner_->TextInputChanged(); }
   bool ResetMouse() override { return inner_->ResetMouse(); }
   void PointerWarped() override { inner_->PointerWarped(); }
   void DisplayModeChanged() override { inner_->DisplayModeChanged(); }

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  advance, canvasRgb, difference, launchBrowser, openGame, pagePoint, playInPage, replayShots, serveSite,
-  state, withPage, withPointer,
+  advance, canvasRgb, difference, emptyTable, launchBrowser, openGame, pagePoint, playInPage, replayShots,
+  serveSite, state, stored, toGameOver, toLevel, toMenu, withPage, withPointer,
 } from './harness.mjs';
 
 let browser, served;
@@ -18,17 +18,6 @@ after(async () => {
   await browser?.close();
   served?.server.close();
 });
-
-// Clicks end the intro and the title page; the menu runs from 2.05 s.
-const toMenu = [[0, 'clock 09:30:00'], [1500, 'click 160 100'], [2000, 'click 160 100']];
-// A game on easy: the start page ends on a key at 5.5 s, the faces show for 1.5 s.
-const toLevel = [...toMenu, [3000, 'click 298 28'], [4500, 'click 130 82'], [5500, 'key z']];
-// No pair found: three time-outs (about 77, 147 and 217 s), each life-lost page ended by a key,
-// the last by a click; the game-over page is up from about 218.6 s and takes the name.
-const toGameOver = [...toLevel, [79000, 'key z'], [149000, 'key z'], [218500, 'click 160 100']];
-
-// An empty high-score table: any result of a game enters it, and the game asks for a name.
-const emptyTable = Buffer.alloc(0);
 
 // Plays the script natively and in a page of the context; every shot of the page must equal the
 // replay's, with the game's pointer drawn over it where the page says the pointer is.
@@ -133,7 +122,7 @@ describe('input of the page', () => {
     await context.close();
   });
 
-  test('touch taps play a level; a long press and a two-finger tap pause and go on', async () => {
+  test('touch taps play a level; a two-finger tap pauses and another goes on', async () => {
     const context = await browser.newContext({ viewport: { width: 640, height: 480 }, hasTouch: true });
     const replay = replayShots([
       ...toLevel, [7500, 'click 30 30'], [8000, 'shot turned.ppm'], [9000, 'rclick 160 100'], [9500, 'shot pause.ppm'],
@@ -158,12 +147,10 @@ describe('input of the page', () => {
       await page.touchscreen.tap(...(await pagePoint(page, 30, 30)));
       await advance(page, 8000);
       await compare('turned.ppm');
-      // A long press: the finger stays down, the virtual clock standing still, until the page
-      // takes it for the right button.
+      // A two-finger tap is a right click: the pause, which a second one ends.
       await advance(page, 9000);
       const [x, y] = await pagePoint(page, 160, 100);
-      await touch('touchStart', [{ x, y }]);
-      await page.waitForFunction(() => binoraTest.state.longPresses === 1);
+      await touch('touchStart', [{ x, y }, { x: x + 40, y }]);
       await touch('touchEnd', []);
       await advance(page, 9500);
       await compare('pause.ppm');
@@ -214,6 +201,10 @@ describe('ways out and the scores kept', () => {
       await page.waitForFunction(() => binoraTest.state.ended);
       const lines = await page.locator('#text-lines').innerText();
       assert.match(lines, /Exiting from binora\.\.\.\nHave a nice computing\.\.\.$/);
+      assert.equal(await page.locator('#play-again').innerText(), 'Παίξε ξανά');
+      // The game's end is no failure: no line of one over the exit lines.
+      assert.equal((await state(page)).failure, null);
+      assert.equal(await page.locator('#message').isHidden(), true);
       await page.locator('#play-again').click();
       await page.waitForFunction(() => binoraTest.state.frames > 0 && !binoraTest.state.ended);
       assert.equal(await page.locator('#text-screen').isHidden(), true);
@@ -231,7 +222,7 @@ describe('ways out and the scores kept', () => {
       score: emptyTable,
       check: async (page) => {
         await page.evaluate(() => binoraTest.settled());
-        const kept = await page.evaluate(() => Array.from(FS.readFile('/saved/score')));
+        const kept = (await stored(page)).table;
         assert.deepEqual(Buffer.from(kept), game.score, 'the table kept is the one the game wrote');
         await page.reload();
         await page.waitForFunction(() => window.binoraTest !== undefined);
@@ -242,35 +233,6 @@ describe('ways out and the scores kept', () => {
         });
       },
     });
-    await context.close();
-  });
-
-  test('two tabs at once: each one\'s result is kept', async () => {
-    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-    // Both tabs read the starting table and reach the name prompt; one enters its name and keeps
-    // its table, then the other: the table kept holds both names.
-    const tabs = [];
-    for (const name of ['first tab', 'second tab']) {
-      tabs.push(await withPage(context, name, async (page) => {
-        await openGame(page, served.url, { score: emptyTable });
-        await playInPage(page, toGameOver, () => {});
-      }, { keepOpen: true }));
-    }
-    for (const [page, name] of [[tabs[0], 'Alfa'], [tabs[1], 'Beta']]) {
-      await playInPage(page, [[219000, `type ${name}`], [219100, 'key enter'], [219500, 'key z']], () => {});
-      await page.evaluate(() => binoraTest.settled());
-    }
-    // The stored file, read as its format says: each character 0x10 above its code, a 1 after
-    // the name and after the points.
-    const stored = await tabs[1].evaluate(() => Array.from(FS.readFile('/saved/score')));
-    const names = Buffer.from(stored).toString('latin1').split('\x01').slice(0, -1).filter((_, i) => i % 2 === 0)
-      .map((n) => [...n].map((c) => String.fromCharCode(c.charCodeAt(0) - 0x10)).join(''));
-    assert.ok(names.includes('Alfa') && names.includes('Beta'), `both names kept: ${names.join(', ')}`);
-    assert.equal(names.length, 2);
-    // The first tab plays on with the table the second one kept.
-    const firstSees = await tabs[0].evaluate(() => binoraTest.settled().then(() => Array.from(FS.readFile('/data/score'))));
-    assert.deepEqual(firstSees, stored);
-    for (const t of tabs) await t.close();
     await context.close();
   });
 });

@@ -15,7 +15,10 @@ export const site = resolve(root, process.env.BINORA_WEB_SITE || 'build-web/site
 const nativeBuild = resolve(root, process.env.BUILD || 'build');
 export const failureDir = resolve(root, process.env.BINORA_WEB_FAILURES || 'build-web/test-failures');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
 
 // A static server of the site on 127.0.0.1 (any free port); resolves to its address and a count
 // of the bytes it has sent.
@@ -28,7 +31,13 @@ export function serveSite() {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+    // As a static host serves the site: the files named by their content kept for good, the page
+    // and the service worker asked for again each time.
+    const named = /\.[0-9a-f]{12}\.[a-z]+$/.test(file);
+    res.writeHead(200, {
+      'Content-Type': types[extname(file)] || 'application/octet-stream',
+      'Cache-Control': named ? 'public, max-age=31536000, immutable' : 'no-cache',
+    });
     createReadStream(file).on('data', (chunk) => (sent.bytes += chunk.length)).pipe(res);
   });
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, sent, url: `http://127.0.0.1:${server.address().port}/` })));
@@ -77,18 +86,17 @@ export async function advance(page, ms) {
   await page.waitForFunction((t) => binoraTest.reached(t), ms, { polling: 20, timeout: 60000 });
 }
 
-// A screen pixel's centre in the page's coordinates.
+// A screen pixel's centre in the page's coordinates, to the nearest whole CSS pixel (as a mouse
+// event gives it), which lies inside the screen pixel as long as one is a CSS pixel or larger.
 export async function pagePoint(page, x, y) {
   const r = await page.locator('#screen').boundingBox();
-  return [r.x + ((x + 0.5) * r.width) / 320, r.y + ((y + 0.5) * r.height) / 200];
+  return [Math.round(r.x + ((x + 0.5) * r.width) / 320), Math.round(r.y + ((y + 0.5) * r.height) / 200)];
 }
 
 // The canvas as 320 x 200 red, green, blue bytes.
 export async function canvasRgb(page) {
-  const rgba = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
-  });
+  // The picture as the game gave it, before it is enlarged to the screen.
+  const rgba = await page.evaluate(() => Array.from(binoraTest.picture.getContext('2d').getImageData(0, 0, 320, 200).data));
   const rgb = Buffer.alloc(320 * 200 * 3);
   for (let i = 0, j = 0; i < rgba.length; i += 4) {
     rgb[j++] = rgba[i];
@@ -218,4 +226,34 @@ export async function playInPage(page, script, onShot) {
       throw new Error('not a line the page plays: ' + line);
     }
   }
+}
+
+// --- Scripts and tables the tests share ---
+
+// Clicks end the intro and the title page; the menu runs from 2.05 s.
+export const toMenu = [[0, 'clock 09:30:00'], [1500, 'click 160 100'], [2000, 'click 160 100']];
+// A game on easy: the start page ends on a key at 5.5 s, the faces show for 1.5 s.
+export const toLevel = [...toMenu, [3000, 'click 298 28'], [4500, 'click 130 82'], [5500, 'key z']];
+// No pair found: three time-outs (about 77, 147 and 217 s), each life-lost page ended by a key,
+// the last by a click; the game-over page is up from about 218.6 s and takes the name.
+export const toGameOver = [...toLevel, [79000, 'key z'], [149000, 'key z'], [218500, 'click 160 100']];
+// An empty high-score table: any result of a game enters it, and the game asks for a name.
+export const emptyTable = Buffer.alloc(0);
+
+// The names of a stored score file, read as its format says: each character 0x10 above its code,
+// a 1 after the name and after the points.
+export function namesOf(bytes) {
+  return Buffer.from(bytes).toString('latin1').split('\x01').slice(0, -1).filter((_, i) => i % 2 === 0)
+    .map((n) => [...n].map((c) => String.fromCharCode(c.charCodeAt(0) - 0x10)).join(''));
+}
+
+// The table the page keeps in IndexedDB (null when none) and the keys of records kept aside.
+export const stored = (page) => page.evaluate(() => binoraTest.stored());
+
+// The shot compared with the replay's, with the game's pointer drawn over the replay's where the
+// page says the pointer is.
+export async function sameShot(page, replay, shot) {
+  const s = await state(page);
+  const expected = s.pointer ? withPointer(replay.shots[shot], ...s.pointer) : replay.shots[shot];
+  return difference(await canvasRgb(page), expected);
 }

@@ -71,4 +71,25 @@ TEST(ScoreMerge, ADamagedTableIsNotMerged) {
   EXPECT_FALSE(binora::web::MergeScoreFiles(good, good.substr(0, 4)));
 }
 
+TEST(ScoreMerge, OnlyAWholeTableOfTheGameIsReadable) {
+  const std::string good = File(Nine());
+  HighScoreTable eleven = Nine();
+  eleven.insert(eleven.end(), {{"x", 1}, {"y", 0}});
+  // A record of 200 KB that reads as one entry with a long name: beyond the score file's bound.
+  const std::string huge = std::string(200 * 1024, 'A') + "\x01" + "\x41\x01";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool readable;
+  } cases[] = {
+      {"the game's table", good, true},
+      {"an empty table", "", true},
+      {"cut inside an entry", good.substr(0, good.size() - 3), false},
+      {"eleven entries", File(eleven), false},
+      {"200 KB", huge, false},
+      {"random bytes", std::string("\x9f\x03\xfe\x41\x00\x7a\x01\xc3", 8), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(binora::web::ScoreFileReadable(c.bytes), c.readable) << c.what;
+}
+
 }  // namespace
