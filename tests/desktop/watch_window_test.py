@@ -10,8 +10,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from game_window import Display, Failure, Game, desktop_env, poll, run, run_test  # noqa: E402
 
-# The text screen at 1 s, the intro at 2.5 s, the menu at 15 s; the limit ends the run at 20 s.
-SCRIPT = "0 clock 10:00:00\n0 limit 20000\n1000 shot text.raw\n2500 shot intro.raw\n15000 shot menu.raw\n"
+# The text screen at 1 s, the intro at 4 s, the menu at 15 s; the limit ends the run at 20 s.
+SCRIPT = "0 clock 10:00:00\n0 limit 20000\n1000 shot text.raw\n4000 shot intro.raw\n15000 shot menu.raw\n"
 SHOTS = ("text.raw", "intro.raw", "menu.raw")
 
 
@@ -40,11 +40,12 @@ def body(args, scratch, keep, pal):
             first = time.monotonic() - started
             if first < 0.9:
                 raise Failure(f"the shot of virtual second 1 came after {first:.2f} s: not at the wall clock's pace")
-            # Held still: the shot of 2.5 s does not come while the wall clock runs past it.
+            # Held still: the shot of 4 s does not come while the wall clock runs past it (paused
+            # within 3 s of the first shot, held for 3.5 s).
             run(["xdotool", "key", "--window", window, "space"], env)
             poll(lambda: "paused" in title(env, window), 10, "the title to say paused")
             paused_at = time.monotonic()
-            poll(lambda: time.monotonic() - paused_at > 2.0 or shot("intro.raw"), 10, "two seconds of the pause")
+            poll(lambda: time.monotonic() - paused_at > 3.5 or shot("intro.raw"), 10, "the pause's hold")
             if shot("intro.raw"):
                 raise Failure("the replay went on while paused")
             run(["xdotool", "key", "--window", window, "space"], env)
