@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "services/dialog.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 
 namespace binora {
@@ -58,11 +58,11 @@ void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 std::uint8_t ConfirmReturnToMenu() {
   std::uint8_t answer = 0;
   OpenDialog();
-  DrawText(136, 72, 1, "Μενού ?"_cp);
+  DrawPageText(Texts().menuQuestion);
   DrawYesNoButtons();
   WaitMs(100);
 
-  // LastKey is not cleared first: an n or o still held from play answers at once.
+  // LastKey is not cleared first: a yes or no key still held from play answers at once.
   for (;;) {
     ReadKeyIfAny();
     PollMouse();
@@ -71,8 +71,8 @@ std::uint8_t ConfirmReturnToMenu() {
       WaitButtonsUp();
     }
     // A yes by key leaves the dialog standing: the menu redraws the whole screen anyway.
-    if (input.LastKey == 'n' || input.LastKey == 'N') return 1;
-    if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
+    if (IsYesKey(input.LastKey)) return 1;
+    if (input.MouseButtons() == 1 || IsNoKey(input.LastKey)) break;
   }
 
   input.LastKey = KeySpace;

@@ -8,7 +8,6 @@
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/levels.h"
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
@@ -17,6 +16,7 @@
 #include "services/exit_confirm.h"
 #include "services/images.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 
@@ -39,18 +39,19 @@ void DrawGameScreen() {
   ShiftColours(275, 30, 319, 73, 1);
   FrameBox(275, 30, 319, 73, 0);
   FillBox(277, 37, 320, 50, 232);
-  DrawText(280, 40, 1, "Μενού"_cp);
+  const GameTexts& t = Texts();
+  DrawPageText(t.gameMenu);
   FrameBox(277, 37, 319, 50, 102);
   FillBox(277, 53, 320, 66, 232);
-  DrawText(280, 56, 1, "Εξοδο"_cp);
+  DrawPageText(t.gameExit);
   FrameBox(277, 53, 319, 66, 102);
   ShiftColours(275, 170, 319, 199, 1);
-  DrawText(280, 176, 1, "Βοήθ"_cp);
+  DrawPageText(t.gameHelp);
   FrameBox(275, 170, 319, 199, 24);
-  DrawText(260, 1, 1, "χρόνος"_cp);
-  DrawText(1, 184, 1, "Σκορ"_cp);
-  DrawText(104, 184, 1, "Ζωές"_cp);
-  DrawText(184, 184, 1, "Level");
+  DrawPageText(t.gameTime);
+  DrawPageText(t.gameScore);
+  DrawPageText(t.gameLives);
+  DrawPageText(t.gameLevel);
   DrawNumber(game.Lives, 144, 184, FieldBackground, 0);
 }
 
@@ -74,7 +75,7 @@ void UseHelp() {
 void PauseGame() {
   HidePointer();
   OpenDialog();
-  DrawText(128, 88, 1, "PAUSE");
+  DrawPageText(Texts().pause);
   ShowPointer();
   WaitMs(100);
   // A right-button pause lasts while the button is held: WaitClickOrKey sees it still down.

@@ -6,13 +6,13 @@
 #include "game/board.h"
 #include "game/dialogs.h"
 #include "game/game_state.h"
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
 #include "scores/high_score_screens.h"
 #include "services/dialog.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 
 namespace binora {
@@ -21,7 +21,6 @@ namespace {
 
 struct Difficulty {
   std::int16_t top, bottom;  // the button's box; its sensitive rows start at top + 2
-  std::string_view label;
   std::int16_t firstSeconds;
   std::int16_t matchPoints;
   std::uint16_t mismatchDelay;  // ms
@@ -29,9 +28,9 @@ struct Difficulty {
 };
 
 const Difficulty Difficulties[3] = {
-    {76, 88, "Ευκολο"_cp, 70, 200, 500, 6, 20},
-    {91, 103, "Κανονικό"_cp, 55, 300, 400, 4, 30},
-    {106, 118, "Δύσκολο"_cp, 40, 400, 300, 3, 40},
+    {76, 88, 70, 200, 500, 6, 20},
+    {91, 103, 55, 300, 400, 4, 30},
+    {106, 118, 40, 400, 300, 3, 40},
 };
 
 // Normal is the one setting whose time steps need two extra cuts to reach 10 s at level 20.
@@ -58,11 +57,12 @@ void ChooseDifficulty() {
   FrameBox(70, 40, 248, 140, 94);
   FrameBox(71, 41, 247, 139, 154);
   FrameBox(72, 42, 246, 138, 94);
-  DrawText(104, 63, 1, "Επίλεξε επίπεδο"_cp);
-  for (const Difficulty& d : Difficulties) {
+  DrawPageText(Texts().chooseDifficulty);
+  for (int k = 0; k < 3; ++k) {
+    const Difficulty& d = Difficulties[k];
     FillBox(104, d.top, 172, d.bottom, 247);
     FrameBox(104, d.top, 172, d.bottom, 0);
-    DrawText(106, static_cast<std::int16_t>(d.top + 2), 1, d.label);
+    DrawText(106, static_cast<std::int16_t>(d.top + 2), 1, Texts().difficulties[std::size_t(k)]);
   }
   WaitMs(100);
   ShowPointer();
@@ -106,12 +106,13 @@ void PrepareLevel() {
 void ShowLevelStart(std::int16_t seconds) {
   DrawBoardFaceDown();
   OpenDialog();
-  DrawText(112, 64, 1, "Level");
+  const GameTexts& t = Texts();
+  DrawPageText(t.levelWord);
   DrawDecimal(160, 64, game.Level);
-  DrawText(112, 80, 1, "χρόνος:"_cp);
+  DrawPageText(t.levelTime);
   DrawDecimal(168, 80, seconds);
-  DrawText(192, 80, 1, "sec");
-  DrawText(112, 104, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  DrawPageText(t.levelSeconds);
+  DrawPageText(t.pressKey);
   WaitClickOrKey();
   CloseDialog();
 }
@@ -119,10 +120,7 @@ void ShowLevelStart(std::int16_t seconds) {
 void ShowLevel50() {
   HidePointer();
   OpenDialog();
-  DrawText(112, 72, 1, "Level 50");
-  DrawText(112, 88, 1, "Εχεις καταπληκτ"_cp);
-  DrawText(112, 96, 1, "ική μνήμη"_cp);
-  DrawText(112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  DrawPageTexts(Texts().level50);
   WaitClickOrKey();
   CloseDialog();
   ShowPointer();
@@ -133,9 +131,7 @@ void LoseLife() {
   game.Lives = static_cast<std::int16_t>(game.Lives - 1);
   RedrawLivesField();
   OpenDialog();
-  DrawText(112, 72, 1, "Τέλος χρόνου"_cp);
-  DrawText(104, 80, 1, "Εχασες 1 ζωή"_cp);
-  DrawText(112, 106, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  DrawPageTexts(Texts().lifeLost);
   WaitMs(800);  // so that a click meant for a card does not close the page at once
   WaitClickOrKey();
   CloseDialog();
@@ -145,11 +141,7 @@ void LoseLife() {
 void ShowGameOver() {
   HidePointer();
   OpenDialog();
-  // This page's first letter is the Latin T, unlike the life-lost page's Greek one.
-  DrawText(112, 72, 1, "Tέλος χρόνου"_cp);
-  DrawText(102, 88, 1, "Εχασες τις ζωές"_cp);
-  DrawText(112, 96, 1, "GAME OVER");
-  DrawText(112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp);
+  DrawPageTexts(Texts().gameOver);
   WaitClickOrKey();
   // The high-score pages draw over this dialog; it is never closed.
   EnterHighScore(game.Score);

@@ -27,6 +27,7 @@ enum : int {
   kRecord,
   kErrorBox,
   kShots,
+  kLanguage,
   kVersion,
   kHelp,  // -h is the same, but a mistake about it names it as written
 };
@@ -45,6 +46,7 @@ constexpr const char* kDesktopHelp =
     "  --no-pause-when-away    keep the game running while the window is minimised or\n"
     "                          not in focus\n"
     "  --record FILE           write the game played into FILE, as a replay script\n"
+    "  --language en|el        the game in English (en) or in Greek (el, the default)\n"
     "  --error-box TEXT        show TEXT in an error message box and exit (the\n"
     "                          launcher's way to tell a player its own failures)\n"
     "  -h, --help              show this help and exit\n"
@@ -57,9 +59,13 @@ constexpr const char* kReplayHelp =
     "Plays Binora 2 from start to exit without a window, on a virtual clock, driven by the\n"
     "timed input of SCRIPT; its shots are written into the current directory.\n"
     "\n"
-    "      --shots DIR  write the shots into DIR instead\n"
-    "  -h, --help       show this help and exit\n"
-    "      --version    show the version and exit\n"
+    "      --shots DIR        write the shots into DIR instead\n"
+    "      --window           play it in a window at real speed: Space pauses,\n"
+    "                         + runs faster, - slower, 1 at real speed; the same\n"
+    "                         shots, files and exit status\n"
+    "      --language en|el   the game in English or Greek, whatever SCRIPT says\n"
+    "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
     "\n"
     "Exit status: the game's own; 64 for a bad command line or a malformed script, 66 for a\n"
     "script that cannot be read, 124 when the script's time limit is reached.\n";
@@ -134,6 +140,7 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
       {"filter", required_argument, nullptr, kFilter},
       {"no-pause-when-away", no_argument, nullptr, kNoPauseWhenAway},
       {"record", required_argument, nullptr, kRecord},
+      {"language", required_argument, nullptr, kLanguage},
       {"error-box", required_argument, nullptr, kErrorBox},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
@@ -177,6 +184,11 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
         if (!*optarg) return Mistake(program, "--record needs a file name");
         result.recordFile = optarg;
         break;
+      case kLanguage:
+        result.language = LanguageFromCode(optarg);
+        if (!result.language)
+          return Mistake(program, std::string("--language takes en or el, not '") + optarg + "'");
+        break;
       case kErrorBox:
         if (!*optarg) return Mistake(program, "--error-box needs a text");
         return CommandLineExit{0, "", "", optarg};
@@ -196,10 +208,9 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
 
 std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, const char* const* argv) {
   static const option options[] = {
-      {"shots", required_argument, nullptr, kShots},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
+      {"shots", required_argument, nullptr, kShots},       {"window", no_argument, nullptr, kWindow},
+      {"language", required_argument, nullptr, kLanguage}, {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},         {nullptr, 0, nullptr, 0},
   };
   constexpr const char* program = "binora-replay";
   Arguments args(argc, argv);
@@ -209,6 +220,14 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
       case kShots:
         if (!*optarg) return Mistake(program, "--shots needs a folder");
         result.shotFolder = optarg;
+        break;
+      case kWindow:
+        result.window = true;
+        break;
+      case kLanguage:
+        result.language = LanguageFromCode(optarg);
+        if (!result.language)
+          return Mistake(program, std::string("--language takes en or el, not '") + optarg + "'");
         break;
       case 'h':
       case kHelp:

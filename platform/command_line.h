@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "platform/exit_codes.h"
+#include "platform/language.h"
 
 namespace platform {
 
@@ -24,14 +25,17 @@ struct DesktopOptions {
   std::optional<ScalingFilter> filter;  // --filter sharp|nearest
   bool pauseWhenAway = true;            // --no-pause-when-away turns it off
   std::string recordFile;               // --record FILE: the game played, as a replay script
+  std::optional<Language> language;     // --language en|el
 };
 
 // The largest --scale: the window is then 3200 x 2400.
 inline constexpr int kMaxScale = 10;
 
 struct ReplayOptions {
-  std::string script;      // the replay script to play
-  std::string shotFolder;  // --shots DIR: where the shots go; "" for the current directory
+  std::string script;                // the replay script to play
+  std::string shotFolder;            // --shots DIR: where the shots go; "" for the current directory
+  std::optional<Language> language;  // --language en|el, over the script's own
+  bool window = false;               // --window: watched in a window at the wall clock's pace
 };
 
 // A command line that ends the program before the game starts: --help or --version (status 0,

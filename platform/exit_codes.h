@@ -26,6 +26,8 @@ constexpr int ScoreErrorFirst = 1, ScoreErrorLast = 255;
 constexpr int Usage = 64;
 // The replay script cannot be read, is not a regular file or is larger than 16 MiB.
 constexpr int NoInput = 66;
+// binora-replay --window, and no window can be opened: the game never started.
+constexpr int Unavailable = 69;
 // The file of --record cannot be written, or is not a regular or a new file: refused before the
 // window opens.
 constexpr int CannotCreate = 73;
@@ -43,13 +45,14 @@ struct ExitCode {
   int code;
   std::string_view meaning;
 };
-constexpr std::array<ExitCode, 10> ExitCodeTable = {{
+constexpr std::array<ExitCode, 11> ExitCodeTable = {{
     {Normal, "a normal way out; a missing or damaged data file (\"Error loading NAME file\")"},
     {NoMouse, "no mouse: no display or no input"},
     {UnreadableFile, "a data file that cannot be read in full; the launcher's folder cannot be made"},
     {OutOfMemory, "out of memory"},
     {Usage, "a mistake on the command line, a malformed replay script"},
     {NoInput, "the replay script cannot be read"},
+    {Unavailable, "binora-replay --window, and no window can be opened"},
     {CannotCreate, "the file of --record cannot be written"},
     {CannotWriteScores, "another game held the high scores for ten seconds"},
     {TimeLimit, "the replay's time limit"},

@@ -19,7 +19,8 @@ constexpr std::uint8_t Cp737(char32_t letter) {
   return static_cast<std::uint8_t>(platform::cp737::FromUnicode(letter));
 }
 
-constexpr std::array<GreekCommand, 8> GreekCommands = {{
+// y and Y answer yes in English; υ is in y's place on the Greek layout.
+constexpr std::array<GreekCommand, 10> GreekCommands = {{
     {Cp737(U'β'), 'b'},
     {Cp737(U'π'), 'p'},
     {Cp737(U'Π'), 'P'},
@@ -28,6 +29,8 @@ constexpr std::array<GreekCommand, 8> GreekCommands = {{
     {Cp737(U'Ν'), 'N'},
     {Cp737(U'ο'), 'o'},
     {Cp737(U'Ο'), 'O'},
+    {Cp737(U'υ'), 'y'},
+    {Cp737(U'Υ'), 'Y'},
 }};
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The dialog frame over its saved screen area, and the yes and no buttons.
 #include "services/dialog.h"
 
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "services/images.h"
+#include "services/texts.h"
 
 namespace binora {
 
@@ -20,10 +20,10 @@ void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
 
 void DrawYesNoButtons() {
   FillBox(110, 93, 140, 105, 247);
-  DrawText(112, 96, 1, "ΝΑΙ"_cp);
+  DrawPageText(Texts().yes);
   FrameBox(110, 93, 140, 105, 0);
   FillBox(170, 93, 200, 105, 247);
-  DrawText(176, 96, 1, "ΟΧΙ"_cp);
+  DrawPageText(Texts().no);
   FrameBox(170, 93, 200, 105, 0);
 }
 

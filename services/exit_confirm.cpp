@@ -1,13 +1,13 @@
-// The exit question: "Εξοδος σίγουρα?" with yes and no, over whatever screen called it.
+// The exit question ("Εξοδος σίγουρα?") with yes and no, over whatever screen called it.
 #include "services/exit_confirm.h"
 
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "services/dialog.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/way_out.h"
 
 namespace binora {
@@ -15,7 +15,7 @@ namespace binora {
 void ConfirmExit() {
   HidePointer();
   OpenDialog();
-  DrawText(104, 72, 1, "Εξοδος σίγουρα?"_cp);
+  DrawPageText(Texts().exitQuestion);
   DrawYesNoButtons();
   WaitMs(100);
   ShowPointer();
@@ -26,17 +26,17 @@ void ConfirmExit() {
     if (input.MouseButtons() == 1) {
       // Only the inner part of the yes button answers yes; a left click anywhere else is no.
       if (input.MouseY >= 94 && input.MouseY <= 102 && input.MouseX >= 110 && input.MouseX <= 137)
-        input.LastKey = 'n';
+        input.LastKey = static_cast<std::uint8_t>(Texts().yesKeys.front());
       // Afterwards MouseButtons holds the release count: 1 for the click just made.
       WaitButtonsUp();
     }
     ReadKeyIfAny();
-    if (input.LastKey == 'n' || input.LastKey == 'N') {
+    if (IsYesKey(input.LastKey)) {
       ShutDownToText();
       platform::ConsoleLine("Exiting from binora...");
       platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Finished);
     }
-    if (input.MouseButtons() == 1 || input.LastKey == 'o' || input.LastKey == 'O') break;
+    if (input.MouseButtons() == 1 || IsNoKey(input.LastKey)) break;
   }
 
   HidePointer();

@@ -4,6 +4,7 @@
 #include "gfx/reset.h"
 #include "services/images.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 
@@ -15,6 +16,7 @@ void ResetServices() {
   input.Reset();
   ReleaseImages();
   wayOut = WayOutState{};
+  texts.Reset();
 }
 
 }  // namespace binora

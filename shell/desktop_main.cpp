@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     if (!exit->errorBox.empty()) return platform::desktop::ShowErrorBox(exit->errorBox) ? 0 : 1;
     return platform::Finish(*exit);
   }
-  platform::InstallBackend(platform::desktop::MakeSdlBackend(std::get<platform::DesktopOptions>(options)));
-  binora::RunBinora();
+  const auto& chosen = std::get<platform::DesktopOptions>(options);
+  platform::InstallBackend(platform::desktop::MakeSdlBackend(chosen));
+  binora::RunBinora(platform::desktop::ChosenLanguage(chosen));
 }

@@ -8,7 +8,6 @@
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/level_loop.h"
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
@@ -18,6 +17,7 @@
 #include "services/exit_confirm.h"
 #include "services/images.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 
 namespace binora {
@@ -32,9 +32,6 @@ constexpr std::uint8_t ButtonFill = 232, ButtonFrame = 102;
 constexpr std::uint8_t LitFill = 201, LitFrame = 148;
 // Driver x of screen column 249, the board's right-hand column: the pointer is kept right of it.
 constexpr std::uint16_t FenceDriverX = 498;
-
-const std::array<std::string_view, ButtonCount + 1> ButtonLabel = {"",         "Αρχή"_cp,  "Οδηγ."_cp,
-                                                                   "Σκορς"_cp, "Πληρ."_cp, "Εξοδο"_cp};
 
 constexpr std::int16_t ButtonBottom(int k) { return static_cast<std::int16_t>(34 + 16 * (k - 1)); }
 
@@ -193,7 +190,7 @@ void DrawMenuScreen() {
   DrawHLine(0, 250, 180, 102);
   ShiftColours(260, 1, 319, 107, 1);
   FrameBox(260, 1, 319, 107, 102);
-  DrawText(273, 3, 0, "ΜΕΝΟΥ"_cp);
+  DrawPageText(Texts().menuHeading);
   for (int k = 1; k <= ButtonCount; ++k) DrawMenuButton(k, ButtonFill, ButtonFrame);
   PutBlock(269, 111, images.CardFace[45].data());
   FrameBox(268, 110, 319, 156, 0);
@@ -206,7 +203,7 @@ void DrawMenuButton(int k, std::uint8_t fill, std::uint8_t frame) {
   if (k < 1 || k > ButtonCount) return;
   const std::int16_t y2 = ButtonBottom(k);
   FillBox(ButtonLeft, static_cast<std::int16_t>(y2 - 13), 320, y2, fill);
-  DrawText(280, static_cast<std::int16_t>(y2 - 10), 1, ButtonLabel[k]);
+  DrawText(280, static_cast<std::int16_t>(y2 - 10), 1, Texts().menuButtons[std::size_t(k)]);
   FrameBox(ButtonLeft, static_cast<std::int16_t>(y2 - 13), 319, y2, frame);
 }
 

@@ -12,6 +12,9 @@
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
 #include "platform/replay/script.h"
+#ifdef BINORA_WATCH_WINDOW
+#include "platform/sdl/watch_window.h"
+#endif
 #include "services/way_out.h"
 #include "shell/startup.h"
 
@@ -61,6 +64,19 @@ int main(int argc, char** argv) {
   }
   auto& replay = std::get<platform::replay::ReplayScript>(parsed);
   replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
-  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay)));
-  binora::RunBinora();
+  const platform::Language language =
+      std::get<platform::ReplayOptions>(options).language.value_or(replay.language);
+  std::unique_ptr<platform::replay::ReplayWatcher> watcher;
+  if (std::get<platform::ReplayOptions>(options).window) {
+    std::string failure = "this binora-replay is built without the desktop";
+#ifdef BINORA_WATCH_WINDOW
+    watcher = platform::desktop::OpenWatchWindow(failure);
+#endif
+    if (!watcher) {
+      std::fprintf(stderr, "binora-replay: cannot open a window: %s\n", failure.c_str());
+      return platform::exits::Unavailable;
+    }
+  }
+  platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay), std::move(watcher)));
+  binora::RunBinora(language);
 }

@@ -7,16 +7,15 @@
 #include <string_view>
 
 #include "game/game_state.h"
-#include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
-#include "scores/info_pages.h"
 #include "services/data_files.h"
 #include "services/images.h"
 #include "services/input.h"
+#include "services/texts.h"
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 #include "shell/main_menu.h"
@@ -52,26 +51,12 @@ void MakeCardBack() {
   GrabBlock(0, 0, 49, 44, images.CardBack.data());
 }
 
-// The texts of the title page, drawn over the tiles in this order.
-constexpr std::array kTitleTexts{
-    PageText{125, 1, 151, "BINORA 2"},
-    PageText{10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp},
-    PageText{5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp},
-    PageText{60, 50, 200, "Οι δημιουργοί του Binora 2"_cp},
-    PageText{5, 65, 232, "Δοκιμές:"_cp},
-    PageText{5, 74, 239, "The Binora 2 authors"},
-    PageText{5, 83, 239, "και όσοι έπαιξαν πρώτοι"_cp},
-    PageText{0, 172, 200, "Ελεύθερο λογισμικό με την άδεια MIT:"_cp},
-    PageText{0, 183, 200, "αντιγράφετε και μοιράζετε ελεύθερα,"_cp},
-    PageText{0, 192, 200, "χωρίς καμία εγγύηση."_cp},
-};
-
 void DrawTitlePage() {
   // 7 x 5 tiles of face 13; the right-hand column and the bottom row are cut at the edge.
   for (int i = 0; i < 35; ++i)
     PutBlock(static_cast<std::int16_t>(50 * (i % 7)), static_cast<std::int16_t>(45 * (i / 7)),
              images.CardFace[13].data());
-  for (const PageText& t : kTitleTexts) DrawText(t.x, t.y, t.colour, t.text);
+  DrawPageTexts(Texts().title);
 }
 
 // A closed window and a break: ends the player asked for.
@@ -96,10 +81,9 @@ void OnOutOfMemory() {
 
 }  // namespace
 
-std::span<const PageText> TitleTexts() { return kTitleTexts; }
-
-void RunBinora() {
+void RunBinora(Language language) {
   ResetProgram();
+  texts.Spoken = language;
   std::set_new_handler(&OnOutOfMemory);
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
   platform::AttachFrameBuffer(screen.bytes.data());

@@ -2,16 +2,12 @@
 // and title pages, then the main menu and the Esc way out.
 #pragma once
 
-#include <span>
-
-#include "scores/info_pages.h"
+#include "services/texts.h"
 
 namespace binora {
 
-// The texts of the title page in drawing order, over its 35 tiles of face 13.
-std::span<const PageText> TitleTexts();
-
-// Start-up, the main menu and the Esc way out. Never returns; the backend is installed.
-[[noreturn]] void RunBinora();
+// Start-up, the main menu and the Esc way out, in the language given. Never returns; the backend
+// is installed.
+[[noreturn]] void RunBinora(Language language = Language::Greek);
 
 }  // namespace binora

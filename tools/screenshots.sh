@@ -2,6 +2,8 @@
 # Pictures of the game's screens, made by replaying the golden scripts of tests/golden/ with the
 # build's binora-replay, so that they always show the game as it is:
 #   docs/screenshots/title.png, level.png   the README's (the title page, a level's first look)
+#   docs/screenshots/*-en.png               the same two in English, the instructions and the
+#                                           exit question
 #   BUILD_DIR/data-preview/screens/          every shot of every golden script, NAME-SHOT.png
 # Usage: tools/screenshots.sh [BUILD_DIR]   (the build must hold binora-replay, the data files
 # and golden_runner, which draws a shot as a PNG)
@@ -39,4 +41,8 @@ done
 
 "$build/golden_runner" --png "$work/startup/title.raw" "$root/docs/screenshots/title.png" 3
 "$build/golden_runner" --png "$work/play/first-look.raw" "$root/docs/screenshots/level.png" 3
-echo "wrote docs/screenshots/title.png, docs/screenshots/level.png and $(ls "$previews" | wc -l) previews in $previews"
+"$build/golden_runner" --png "$work/startup-en/title.raw" "$root/docs/screenshots/title-en.png" 3
+"$build/golden_runner" --png "$work/play-en/first-look.raw" "$root/docs/screenshots/level-en.png" 3
+"$build/golden_runner" --png "$work/pages-en/instructions.raw" "$root/docs/screenshots/instructions-en.png" 3
+"$build/golden_runner" --png "$work/play-en/exit-question.raw" "$root/docs/screenshots/exit-question-en.png" 3
+echo "wrote docs/screenshots/title.png, docs/screenshots/level.png, the English ones and $(ls "$previews" | wc -l) previews in $previews"

@@ -5,7 +5,8 @@ if(NOT BINORA_WEB_DATA)
   message(FATAL_ERROR "BINORA_WEB_DATA: the data folder of a native build (make web sets it)")
 endif()
 
-add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp platform/web/keys.cpp)
+add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp platform/web/gamepad.cpp
+                               platform/web/keys.cpp)
 target_link_libraries(platform_web PUBLIC platform)
 
 set(BINORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)

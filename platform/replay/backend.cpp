@@ -40,8 +40,30 @@ void FeedInput(const ScriptEvent& e) {
   }
 }
 
-ReplayBackend::ReplayBackend(ReplayScript script)
-    : VirtualClock(script.limitMs * NsPerMs), script_(std::move(script)) {}
+ReplayBackend::ReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher)
+    : VirtualClock(script.limitMs * NsPerMs), script_(std::move(script)), watcher_(std::move(watcher)) {}
+
+void ReplayBackend::Delay(std::uint16_t ms) {
+  if (watcher_) {
+    WatchedAdvanceTo(ClockNs() + std::uint64_t(ms) * NsPerMs);
+  } else {
+    Wait(ms);
+  }
+}
+
+// In steps or at once, the clock fires the same ticks and events in the same order: nothing of
+// the game runs in between.
+void ReplayBackend::WatchedAdvanceTo(std::uint64_t t) {
+  t = std::max(t, ClockNs());
+  do {
+    AdvanceTo(watcher_ ? std::min(t, ClockNs() + WatchStepNs) : t);
+    if (watcher_) Watch();
+  } while (ClockNs() < t);
+}
+
+void ReplayBackend::Watch() {
+  if (!watcher_->ClockMoved(ClockNs())) watcher_.reset();
+}
 
 std::uint64_t ReplayBackend::NextEventNs() const {
   return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : NeverNs;
@@ -53,7 +75,7 @@ void ReplayBackend::WaitForInput() {
   if (next == NeverNs)
     ExitProcess(exits::TimeLimit,
                 ExitReason::Interrupted);  // waiting for a key during the time limit's own shut-down
-  AdvanceTo(std::max(next, ClockNs()));
+  WatchedAdvanceTo(next);
 }
 
 void ReplayBackend::WaitForOtherProgram(std::uint16_t ms) {
@@ -89,8 +111,8 @@ void ReplayBackend::WriteShot(const ScriptEvent& e) {
     ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
 }
 
-std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script) {
-  return std::make_unique<ReplayBackend>(std::move(script));
+std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher) {
+  return std::make_unique<ReplayBackend>(std::move(script), std::move(watcher));
 }
 
 }  // namespace platform::replay

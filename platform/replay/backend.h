@@ -14,19 +14,36 @@ namespace platform::replay {
 // shot is the backend's own business and does nothing here).
 void FeedInput(const ScriptEvent& e);
 
+// Someone watching the replay as it plays (binora-replay --window): told each time the clock has
+// moved, it may hold the game back to its own pace, but never changes what the game does, so the
+// shots, the files and the end are those of the run without it.
+class ReplayWatcher {
+ public:
+  virtual ~ReplayWatcher() = default;
+  // The clock stands at nowNs. False once the watcher has gone (its window closed): the rest of
+  // the run goes on without it, at full speed.
+  virtual bool ClockMoved(std::uint64_t nowNs) = 0;
+};
+
+// How far the clock moves at most between two looks of a watcher during a delay or a wait.
+constexpr std::uint64_t WatchStepNs = 2'000'000;
+
 class ReplayBackend final : public Backend, private VirtualClock {
  public:
-  explicit ReplayBackend(ReplayScript script);
+  explicit ReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher = nullptr);
 
   std::uint64_t NowNs() override { return ClockNs(); }
   std::uint32_t TimeOfDayHundredths() override {
     return VirtualTimeOfDay(script_.clockHundredths, ClockNs());
   }
-  void Delay(std::uint16_t ms) override { Wait(ms); }
+  void Delay(std::uint16_t ms) override;
   // The other program runs on real time: the replay sleeps as long, and its clock moves as far.
   void WaitForOtherProgram(std::uint16_t ms) override;
 
-  void Poll(InputCall) override { Step(); }
+  void Poll(InputCall) override {
+    Step();
+    if (watcher_) Watch();
+  }
   // A source started or stopped moves the next tick.
   void TicksStarted() override { Rethink(); }
   void TicksStopping() override { Rethink(); }
@@ -40,11 +57,16 @@ class ReplayBackend final : public Backend, private VirtualClock {
   void FireNextEvent() override;
   [[noreturn]] void TimeLimit() override;
   void WriteShot(const ScriptEvent& e);
+  // Moves the clock to t as AdvanceTo does, in steps the watcher sees.
+  void WatchedAdvanceTo(std::uint64_t t);
+  void Watch();
 
   ReplayScript script_;
+  std::unique_ptr<ReplayWatcher> watcher_;
   std::size_t nextEvent_ = 0;
 };
 
-std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script);
+std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script,
+                                           std::unique_ptr<ReplayWatcher> watcher = nullptr);
 
 }  // namespace platform::replay

@@ -310,7 +310,7 @@ class Parser {
     e.timeMs = *time;
     e.line = number;
 
-    if (command == "clock" || command == "nomouse" || command == "limit") {
+    if (command == "clock" || command == "nomouse" || command == "limit" || command == "language") {
       if (*time != 0) return fail("the setting '" + std::string(command) + "' must be at time 0");
       if (anyEvent_) return fail("the setting '" + std::string(command) + "' must come before every event");
       if (command == "clock") {
@@ -331,6 +331,13 @@ class Parser {
         if (h < 0 || m < 0 || s < 0) return fail("expected clock HH:MM:SS, found '" + Shown(w) + "'");
         script_.clockHundredths = std::uint32_t(((h * 60 + m) * 60 + s) * 100);
         clockSet_ = true;
+      } else if (command == "language") {
+        if (languageSet_) return fail("language is set twice");
+        std::string_view w = line.Word();
+        auto language = LanguageFromCode(w);
+        if (!language) return fail("expected language en or el, found '" + std::string(w) + "'");
+        script_.language = *language;
+        languageSet_ = true;
       } else if (command == "nomouse") {
         if (script_.noMouse) return fail("nomouse is given twice");
         script_.noMouse = true;
@@ -429,7 +436,7 @@ class Parser {
 
   ReplayScript script_;
   std::uint64_t lastTime_ = 0;
-  bool anyEvent_ = false, clockSet_ = false, limitSet_ = false;
+  bool anyEvent_ = false, clockSet_ = false, limitSet_ = false, languageSet_ = false;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/mouse_driver.h"
 
 namespace platform::replay {
@@ -38,6 +39,7 @@ struct ReplayScript {
   std::uint32_t clockHundredths = DefaultClockHundredths;  // time of day at program start
   bool noMouse = false;
   std::uint64_t limitMs = DefaultLimitMs;
+  Language language = Language::Greek;  // the language the game speaks
   // In time order; a click is already its move, down and the up 50 ms later.
   std::vector<ScriptEvent> events;
   // Where the shots go, from the command line, not the script: "" for the current directory.

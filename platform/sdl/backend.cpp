@@ -34,6 +34,7 @@
 #include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/message_box.h"
 #include "platform/sdl/recording.h"
@@ -41,6 +42,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
+#include "platform/sdl/video.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/vga_palette.h"
 
@@ -65,6 +67,8 @@ constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
 // The longest a press waits for a poll to see it before the events behind it go on regardless
 // (a closed window among them).
 constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
+// Controllers wake no display: while none is taken up, a new one is looked for this often.
+constexpr std::uint64_t kDeviceLookNs = 250'000'000;
 // How long the last lines of the game's own end stay up when the player does not answer them.
 constexpr std::uint64_t kLastLinesNs = 2'000'000'000;
 
@@ -93,28 +97,6 @@ std::uint32_t HostTimeOfDay() {
   return std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + hundredths);
 }
 
-// Opens a video driver that shows a window. Without SDL_VIDEODRIVER, the drivers that draw nowhere
-// (offscreen, dummy) are not taken: without a display the game must find no mouse, not run
-// unseen; and Wayland is tried only in a Wayland session, as its library complains on stderr.
-bool InitVideo(std::string& failure) {
-  if (std::getenv("SDL_VIDEODRIVER")) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    failure = SDL_GetError();
-    return false;
-  }
-  std::string reasons;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    std::string_view name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-    if (name == "wayland" && !std::getenv("WAYLAND_DISPLAY")) continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
-  }
-  failure = reasons.empty() ? "no video driver" : reasons;
-  return false;
-}
-
 bool Overlaps(const FrameDamage& d, int x0, int y0, int x1, int y1) {
   return !d.Empty() && d.X0 <= x1 && x0 <= d.X1 && d.Y0 <= y1 && y0 <= d.Y1;
 }
@@ -127,7 +109,7 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
   return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
-class SdlBackend final : public Backend, private RecordingClock::Host {
+class SdlBackend final : public Backend, private RecordingClock::Host, private Gamepads::Sink {
  public:
   explicit SdlBackend(const DesktopOptions& options);
   ~SdlBackend() override { Release(); }
@@ -178,6 +160,10 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   void Release(std::uint16_t button);
   // Keys typed, each character with the key place (platform::TypedKey).
   void Type(std::string_view characters, std::uint8_t place = 0);
+  // A gamepad's input, as the mouse's and the keyboard's.
+  void GamepadPointerBy(int dx, int dy) override;
+  void GamepadButton(std::uint16_t button, bool down) override;
+  void GamepadKeys(std::string_view characters) override { Type(characters); }
   void Break();
   void Closed();
   // PrintScreen: a screenshot now, or while recording at the recording's next millisecond.
@@ -293,6 +279,8 @@ class SdlBackend final : public Backend, private RecordingClock::Host {
   // (its release above all), so that even the shortest click is seen by a loop that polls for
   // the button down.
   std::uint64_t pressedAtNs_ = 0;
+  Gamepads gamepads_{static_cast<Gamepads::Sink&>(*this)};
+  std::uint64_t lastDeviceLookNs_ = 0;  // host time
 
   const Clock::time_point start_ = Clock::now();
   // The game being recorded (--record), on its virtual clock; the local times of its screenshots
@@ -330,7 +318,7 @@ int SdlBackend::OpenRecording() {
 void SdlBackend::StartRecording(int handle) {
   record_ = std::make_unique<RecordingClock>(static_cast<RecordingClock::Host&>(*this));
   // Without a window the game finds no mouse: so does its replay.
-  if (!record_->Start(handle, HostTimeOfDay(), !window_)) {
+  if (!record_->Start(handle, HostTimeOfDay(), !window_, options_.language.value_or(Language::Greek))) {
     std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
     Release();
     std::exit(exits::CannotCreate);
@@ -345,6 +333,8 @@ bool SdlBackend::Open() {
   // window's own surface, of which only the changed rectangle is sent to the display.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!InitVideo(failure_)) return false;
+  // Gamepads are welcome but not needed: without the subsystem the game plays by mouse.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   const int tall = aspectCorrection_ ? kCorrectedHeight : kHeight;
   int scale = kMinDefaultScale;
   SDL_Rect usable;
@@ -413,6 +403,7 @@ void SdlBackend::Release() {
   window_ = nullptr;
   x11_ = nullptr;
   x11Fd_ = -1;
+  gamepads_.LetGoAll();
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
 
@@ -685,13 +676,22 @@ void SdlBackend::Service(bool force) {
   const std::uint64_t now = NowNs();
   if (!force && now - lastPumpNs_ < kPumpIntervalNs) return;
   lastPumpNs_ = now;
+  // A controller's events and its coming wake no display: SDL is asked for them at every service
+  // while one is taken up, and for a new one every kDeviceLookNs.
+  const std::uint64_t host = HostNs();
+  const bool devices = gamepads_.Any() || host - lastDeviceLookNs_ >= kDeviceLookNs;
+  if (devices) {
+    hostQuiet_ = false;
+    lastDeviceLookNs_ = host;
+  }
   if (!hostQuiet_) {
-    if (HostEventsPending()) SDL_PumpEvents();
+    if (devices || HostEventsPending()) SDL_PumpEvents();
     SDL_Event e;
     while (!HoldingInput(now) && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       HandleEvent(e);
   }
   if (away_) StandStill();
+  if (gamepads_.Any()) gamepads_.Step(HostNs());
   // Shown once a display frame at most.
   if (now - lastPresentNs_ >= frameIntervalNs_ && PictureChanged()) {
     lastPresentNs_ = now;
@@ -741,6 +741,21 @@ void SdlBackend::Type(std::string_view characters, std::uint8_t place) {
   }
 }
 
+void SdlBackend::GamepadPointerBy(int dx, int dy) {
+  const int x = std::clamp(mouseDriver.X / 2 + dx, 0, kWidth - 1);
+  const int y = std::clamp(mouseDriver.Y + dy, 0, kHeight - 1);
+  PointerTo(2 * x, y);
+}
+
+void SdlBackend::GamepadButton(std::uint16_t button, bool down) {
+  if (down) {
+    Press(button);
+    pressedAtNs_ = NowNs();
+  } else {
+    Release(button);
+  }
+}
+
 void SdlBackend::Break() {
   if (record_) {
     record_->Break();
@@ -783,9 +798,15 @@ void SdlBackend::Closed() {
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   ++eventsHandled_;
+  // A controller plugged in or pulled out is taken up or let go, away or not.
+  if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+    gamepads_.Handle(e);
+    return;
+  }
   // Nothing the player does while away reaches the game, not even the keys that stand for the
   // window (Alt+Enter): the machine stands still.
   if (away_ && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) return;
+  if (gamepads_.Handle(e)) return;
   switch (e.type) {
     case SDL_QUIT:
       Closed();
@@ -1034,6 +1055,11 @@ void SdlBackend::LookAtWindow(bool always) {
 void SdlBackend::SleepOnWindow(std::uint64_t ns) { SleepOnDisplay(ns); }
 
 }  // namespace
+
+Language ChosenLanguage(const DesktopOptions& options) {
+  if (options.language) return *options.language;
+  return LoadSettings(SettingsPath()).values.language.value_or(Language::Greek);
+}
 
 std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options) {
   return std::make_unique<SdlBackend>(options);

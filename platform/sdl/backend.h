@@ -14,4 +14,7 @@ namespace platform::desktop {
 // ask: full screen or not, its scale and the 4:3 aspect; the other options are kept for later.
 std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options = {});
 
+// The language of this game: the command line's, else the settings file's, else Greek.
+Language ChosenLanguage(const DesktopOptions& options);
+
 }  // namespace platform::desktop

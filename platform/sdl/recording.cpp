@@ -102,7 +102,7 @@ RecordingClock::~RecordingClock() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMouse) {
+bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMouse, Language language) {
   // Written in place as the game goes, line by line, and never renamed: a recording that ends in
   // a crash is there up to its last line.
   fd_ = handle;
@@ -118,6 +118,8 @@ bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMou
   limitAt_ = end_ + limit.size() - 1 - kLimitDigits;
   Write(limit);
   if (noMouse) Write("0 nomouse\n");
+  // The answers to the questions are the language's keys: the replay must speak it too.
+  if (language != Language::Greek) Write("0 language " + std::string(LanguageCode(language)) + "\n");
   if (writeFailed_) {
     close(fd_);
     fd_ = -1;

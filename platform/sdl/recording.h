@@ -68,9 +68,9 @@ class RecordingClock final : public VirtualClock {
   RecordingClock& operator=(const RecordingClock&) = delete;
 
   // Takes the script's file, opened by files::OpenInPlace (empty), and writes its settings: the
-  // time of day at the start, in whole seconds, and whether the game finds a mouse. False, with
-  // errno set, when they cannot be written.
-  bool Start(int handle, std::uint32_t clockHundredths, bool noMouse);
+  // time of day at the start, in whole seconds, whether the game finds a mouse, and its language
+  // when it is not Greek. False, with errno set, when they cannot be written.
+  bool Start(int handle, std::uint32_t clockHundredths, bool noMouse, Language language = Language::Greek);
   std::uint32_t TimeOfDay() const { return VirtualTimeOfDay(clockHundredths_, ClockNs()); }
 
   // The game's calls, moving the clock as the replay moves it, and no faster than the wall clock.

@@ -17,9 +17,11 @@ constexpr std::size_t kSettingsFileLimit = 64 * 1024;
 constexpr const char* kHeading =
     "# Binora 2 on the desktop: the settings kept between games, one `key = value` a line.\n"
     "# fullscreen, aspect (the 4:3 look) and pause_when_away take yes or no; window is the\n"
-    "# window's size as WIDTHxHEIGHT; filter is sharp or nearest. Other lines are left as they are.\n";
+    "# window's size as WIDTHxHEIGHT; filter is sharp or nearest; language is en (English) or el\n"
+    "# (Greek). Other lines are left as they are.\n";
 
-constexpr std::string_view kKeys[] = {"fullscreen", "aspect", "window", "filter", "pause_when_away"};
+constexpr std::string_view kKeys[] = {"fullscreen", "aspect",          "window",
+                                      "filter",     "pause_when_away", "language"};
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -72,6 +74,11 @@ bool Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
     s.filter = value == "nearest" ? ScalingFilter::Nearest : defaults.filter;
     return known;
   }
+  if (key == "language") {
+    const auto language = LanguageFromCode(value);
+    s.language = language;  // unreadable: the game's default, Greek, and nothing written for it
+    return language.has_value();
+  }
   if (key == "window") {
     const auto x = value.find('x');
     std::optional<int> w, h;
@@ -94,6 +101,7 @@ std::string Value(const DesktopSettings& s, std::string_view key) {
   if (key == "aspect") return s.aspect ? "yes" : "no";
   if (key == "pause_when_away") return s.pauseWhenAway ? "yes" : "no";
   if (key == "filter") return s.filter == ScalingFilter::Nearest ? "nearest" : "sharp";
+  if (key == "language") return std::string(LanguageCode(s.language.value_or(Language::Greek)));
   return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
 }
 
@@ -146,6 +154,7 @@ std::string FormatSettings(const SettingsFile& file) {
   for (std::size_t k = 0; k < std::size(kKeys); ++k) {
     if (written[k]) continue;
     if (kKeys[k] == "window" && (file.values.windowWidth < 1 || file.values.windowHeight < 1)) continue;
+    if (kKeys[k] == "language" && !file.values.language) continue;
     out += std::string(kKeys[k]) + " = " + Value(file.values, kKeys[k]) + "\n";
   }
   return out;
@@ -189,6 +198,7 @@ DesktopOptions WithSettings(const DesktopOptions& commandLine, const DesktopSett
   if (!o.fullscreen) o.fullscreen = settings.fullscreen;
   if (!o.aspect) o.aspect = settings.aspect;
   if (!o.filter) o.filter = settings.filter;
+  if (!o.language) o.language = settings.language;
   o.pauseWhenAway = commandLine.pauseWhenAway && settings.pauseWhenAway;
   return o;
 }

@@ -20,6 +20,7 @@ struct DesktopSettings {
   int windowWidth = 0, windowHeight = 0;
   ScalingFilter filter = ScalingFilter::Sharp;
   bool pauseWhenAway = true;
+  std::optional<Language> language;  // en or el; written only once it is given
 };
 
 // The longest side a window may be given in the settings; a larger value is out of range. A window

@@ -5,15 +5,18 @@
 #include "platform/web/backend.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
 #include "platform/web/clock.h"
+#include "platform/web/gamepad.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
 
@@ -35,8 +38,11 @@ constexpr std::uint64_t kMaxPressHoldNs = 400 * NsPerMs;
 // and take input.
 constexpr double kVirtualSliceMs = 15;
 constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
+// The gamepads are read no more often than this, on the game's clock (which stands still while
+// the tab is hidden, so a stick held meanwhile does not throw the pointer across on return).
+constexpr std::uint64_t kPadIntervalNs = 8 * NsPerMs;
 
-class WebBackend final : public Backend {
+class WebBackend final : public Backend, private PadInput::Sink {
  public:
   WebBackend();
 
@@ -56,6 +62,11 @@ class WebBackend final : public Backend {
   // Ticks due, the page's events, the picture and the text screen when they changed.
   void Service();
   void HandleEvent(int kind, const double* v, const char* text);
+  // The gamepads, as the Gamepad API reads them now.
+  void ReadPads();
+  void PadPointerBy(int dx, int dy) override;
+  void PadButton(std::uint16_t button, bool down) override;
+  void PadKeys(std::string_view characters) override { KeyPressed(characters, 0); }
   // Gives the browser its turn until game time t (or less, on the virtual clock's limit).
   void SleepUntil(std::uint64_t t);
   bool PictureChanged() const;
@@ -77,6 +88,10 @@ class WebBackend final : public Backend {
 
   std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
+  PadInput pads_;
+  std::vector<PadReading> padReadings_;
+  std::uint64_t lastPadReadNs_ = 0;
+  bool padsRead_ = false;
   // An idle game sleeps until its next tick instead of holding the browser's thread.
   IdlePacing pacing_;
 };
@@ -144,7 +159,48 @@ void WebBackend::Service() {
     if (kind == kNone) break;
     HandleEvent(kind, v.data(), text.data());
   }
+  if (!padsRead_ || NowNs() - lastPadReadNs_ >= kPadIntervalNs) ReadPads();
   if (binora_page_now_ms() - lastPresent_ >= kFrameIntervalMs && PictureChanged()) Present();
+}
+
+void WebBackend::ReadPads() {
+  const std::uint64_t now = NowNs();
+  lastPadReadNs_ = now;
+  padsRead_ = true;
+  // Without the Gamepad API (or before the first pad is seen) there is nothing to read.
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int count = std::max(0, emscripten_get_num_gamepads());
+  padReadings_.assign(std::size_t(count), PadReading{});
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent g;
+    if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+    PadReading& r = padReadings_[std::size_t(i)];
+    r.connected = true;
+    if (g.numAxes >= 2) {
+      r.stickX = g.axis[0];
+      r.stickY = g.axis[1];
+    }
+    for (int b = 0; b < std::min<int>(g.numButtons, int(PadButtons)); ++b)
+      r.pressed[std::size_t(b)] = g.digitalButton[b];
+  }
+  pads_.Update(padReadings_, now, *this);
+}
+
+void WebBackend::PadPointerBy(int dx, int dy) {
+  ++eventsHandled_;
+  const int x = std::clamp(mouseDriver.X / 2 + dx, 0, ScreenWidth - 1);
+  const int y = std::clamp(mouseDriver.Y + dy, 0, ScreenHeight - 1);
+  PointerMoved(2 * x, y);
+}
+
+void WebBackend::PadButton(std::uint16_t button, bool down) {
+  ++eventsHandled_;
+  if (down) {
+    ButtonDown(button);
+    pressedAt_ = binora_page_now_ms();
+  } else {
+    ButtonUp(button);
+  }
 }
 
 void WebBackend::HandleEvent(int kind, const double* v, const char* text) {

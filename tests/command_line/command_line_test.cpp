@@ -148,9 +148,9 @@ TEST(DesktopCommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.err, "");
     EXPECT_EQ(exit.out.rfind("usage: binora ", 0), 0u) << exit.out;
-    for (const char* option :
-         {"--fullscreen", "--window", "--scale N", "--aspect", "--no-aspect", "--filter sharp|nearest",
-          "--no-pause-when-away", "--record FILE", "--error-box TEXT", "--help", "--version"})
+    for (const char* option : {"--fullscreen", "--window", "--scale N", "--aspect", "--no-aspect",
+                               "--filter sharp|nearest", "--no-pause-when-away", "--record FILE",
+                               "--language en|el", "--error-box TEXT", "--help", "--version"})
       EXPECT_NE(exit.out.find(option), std::string::npos) << option << " is not in the help";
   }
   auto parsed = Desktop({"--version"});
@@ -201,7 +201,12 @@ TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
     auto parsed = Replay(c.args);
     ASSERT_TRUE(std::holds_alternative<ReplayOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
     EXPECT_EQ(std::get<ReplayOptions>(parsed).script, c.script);
+    EXPECT_FALSE(std::get<ReplayOptions>(parsed).window);
   }
+  auto watched = Replay({"--window", "game.txt", "--shots", "out"});
+  ASSERT_TRUE(std::holds_alternative<ReplayOptions>(watched)) << std::get<CommandLineExit>(watched).err;
+  EXPECT_TRUE(std::get<ReplayOptions>(watched).window);
+  EXPECT_EQ(std::get<ReplayOptions>(watched).shotFolder, "out");
 
   const struct {
     std::vector<std::string> args;
@@ -227,6 +232,84 @@ TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
   auto version = Replay({"--version"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(version));
   EXPECT_EQ(std::get<CommandLineExit>(version).out, "binora-replay " BINORA_VERSION "\n");
+}
+
+TEST(BothCommandLines, LanguageTakesEnOrElAndTheLastOneWins) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<Language> language;
+  } good[] = {
+      {{}, std::nullopt},
+      {{"--language", "en"}, Language::English},
+      {{"--language=el"}, Language::Greek},
+      {{"--language", "en", "--language", "el"}, Language::Greek},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(Join(c.args));
+    auto desktop = Desktop(c.args);
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(desktop)) << std::get<CommandLineExit>(desktop).err;
+    EXPECT_EQ(std::get<DesktopOptions>(desktop).language, c.language);
+    std::vector<std::string> withScript = c.args;
+    withScript.push_back("game.txt");
+    auto replay = Replay(withScript);
+    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(replay)) << std::get<CommandLineExit>(replay).err;
+    EXPECT_EQ(std::get<ReplayOptions>(replay).language, c.language);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string shows;
+  } bad[] = {
+      {{"--language"}, "--language needs a value"},
+      {{"--language", "fr", "game.txt"}, "--language takes en or el, not 'fr'"},
+      {{"--language=EN", "game.txt"}, "'EN'"},
+      {{"--language=", "game.txt"}, "--language takes en or el, not ''"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(Join(c.args));
+    auto desktop = Desktop(c.args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(desktop));
+    ExpectMistake(std::get<CommandLineExit>(desktop), "binora", c.shows);
+    auto replay = Replay(c.args);
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(replay));
+    ExpectMistake(std::get<CommandLineExit>(replay), "binora-replay", c.shows);
+  }
+  auto help = Replay({"--help"});
+  ASSERT_TRUE(std::holds_alternative<CommandLineExit>(help));
+  EXPECT_NE(std::get<CommandLineExit>(help).out.find("--language en|el"), std::string::npos);
+}
+
+// The exit question from the menu answered with one key. In English y is yes and n is no; in
+// Greek n is yes and y answers nothing. binora-replay's --language wins over the script's own.
+TEST(Programs, ReplaySpeaksTheLanguageOfItsOptionOverTheScripts) {
+  const struct {
+    std::vector<std::string> options;
+    const char* setting;
+    const char* key;
+    int exitCode;  // 0: the exit confirmed; 124: the question still up, or gone, at the limit
+  } cases[] = {
+      {{}, "", "y", 124},
+      {{}, "", "n", 0},
+      {{}, "0 language en\n", "y", 0},
+      {{}, "0 language en\n", "n", 124},
+      {{"--language", "en"}, "0 language el\n", "y", 0},
+      {{"--language", "el"}, "0 language en\n", "n", 0},
+      {{"--language", "el"}, "0 language en\n", "y", 124},
+  };
+  binora::testing::ScratchDir dir;
+  dir.CopyGameData();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Join(c.options) + c.setting + c.key);
+    dir.Write("script.txt",
+              std::string(c.setting) + "0 limit 16000\n12500 click 298 91\n13500 key " + c.key + "\n");
+    std::vector<std::string> argv = {binora::testing::ReplayProgram().string()};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("script.txt");
+    const auto run = binora::testing::RunCommand(dir.path(), argv);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.OutLines().back(), "Exiting from binora...");
+    }
+  }
 }
 
 // The built programs: their answers reach the right stream with the right exit code, and the game

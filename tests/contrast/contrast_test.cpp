@@ -13,8 +13,7 @@
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 #include "scores/high_score_file.h"
-#include "scores/info_pages.h"
-#include "shell/startup.h"
+#include "services/texts.h"
 #include "tests/support/replay_harness.h"
 
 namespace binora::testing {
@@ -73,10 +72,11 @@ std::vector<Text> FromTable(std::span<const PageText> table) {
 }
 
 // The table page's texts for the game's own "score", with no game played (a score of 0).
-std::vector<Text> TablePageTexts(const std::string& scoreBytes) {
+std::vector<Text> TablePageTexts(const std::string& scoreBytes, Language language) {
   HighScoreTable table;
   EXPECT_EQ(DecodeHighScores(scoreBytes, table), ScoreFileDamage::None);
-  std::vector<Text> texts = {{80, 1, 202, std::string("ΤΑ 10 ΜΕΓΑΛΥΤΕΡΑ ΣΚΟΡ:"_cp)}};
+  const PageText& heading = TextsFor(language).scoreHeading;
+  std::vector<Text> texts = {{heading.x, heading.y, heading.colour, std::string(heading.text)}};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int y = 16 * int(i + 1);
     texts.push_back({96, y, 255, std::to_string(i + 1)});
@@ -158,24 +158,37 @@ TEST(ReadingAText, CountsTheBackgroundOfItsCellsAndFindsWhatIsNotDrawn) {
   EXPECT_EQ(Read(shot, {10, 20, white, "B"}, font).fault, "the font has no glyph for code 66");
 }
 
+// Replays the title page and the three menu pages in a language and reads every text on them.
+void Legible(Language language, const std::string& setting);
+
 TEST(Legibility, EveryTextOfTheTitleInformationInstructionsAndTablePagesStandsOut) {
+  for (const Language language : {Language::Greek, Language::English}) {
+    const std::string code(platform::LanguageCode(language));
+    SCOPED_TRACE(code);
+    Legible(language, "0 language " + code + "\n");
+  }
+}
+
+void Legible(Language language, const std::string& setting) {
   ScratchDir dir;
   dir.CopyGameData();
+  const GameTexts& t = TextsFor(language);
   // The title page at 5 s; then from the menu the instructions, the table page and the
   // information page, each closed with a key.
-  const ReplayResult run = RunReplay(dir.path(),
-                                     "0 clock 10:00:00\n5000 shot title.raw\n"
-                                     "12500 click 298 43\n13000 shot instructions.raw\n13500 key space\n"
-                                     "14000 click 298 59\n14500 shot table.raw\n15000 key space\n"
-                                     "15500 click 298 75\n16000 shot information.raw\n16500 key space\n"
-                                     "17000 key esc\n");
+  const ReplayResult run =
+      RunReplay(dir.path(), setting +
+                                "0 clock 10:00:00\n5000 shot title.raw\n"
+                                "12500 click 298 43\n13000 shot instructions.raw\n13500 key space\n"
+                                "14000 click 298 59\n14500 shot table.raw\n15000 key space\n"
+                                "15500 click 298 75\n16000 shot information.raw\n16500 key space\n"
+                                "17000 key esc\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string font = dir.Read("gr.fnt");
   const Page pages[] = {
-      {"title page", "title.raw", FromTable(TitleTexts())},
-      {"instructions page", "instructions.raw", FromTable(InstructionTexts())},
-      {"information page", "information.raw", FromTable(InformationTexts())},
-      {"high-score table", "table.raw", TablePageTexts(dir.Read(ScoreFileName))},
+      {"title page", "title.raw", FromTable(t.title)},
+      {"instructions page", "instructions.raw", FromTable(t.instructions)},
+      {"information page", "information.raw", FromTable(t.information)},
+      {"high-score table", "table.raw", TablePageTexts(dir.Read(ScoreFileName), language)},
   };
   for (const Page& page : pages) {
     const RawShot shot = LoadRawShot(dir / page.shot);

@@ -13,6 +13,7 @@
 namespace {
 
 using platform::DesktopOptions;
+using platform::Language;
 using platform::ScalingFilter;
 using namespace platform::desktop;
 
@@ -23,7 +24,9 @@ TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
       "  aspect=no  \r\n"
       "window = 1280x800\n"
       "filter = nearest\n"
-      "pause_when_away = off\n");
+      "pause_when_away = off\n"
+      "language = en\n");
+  EXPECT_EQ(file.values.language, Language::English);
   EXPECT_TRUE(file.values.fullscreen);
   EXPECT_FALSE(file.values.aspect);
   EXPECT_EQ(file.values.windowWidth, 1280);
@@ -32,14 +35,15 @@ TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
   EXPECT_FALSE(file.values.pauseWhenAway);
 
   const DesktopSettings defaults;
-  for (const char* bad :
-       {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n", "window = -5x7\n",
-        "window = 99999999x9\n", "filter = blurry\n", "# fullscreen = yes\n", "fullscreen yes\n"}) {
+  for (const char* bad : {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n",
+                          "window = -5x7\n", "window = 99999999x9\n", "filter = blurry\n",
+                          "# fullscreen = yes\n", "fullscreen yes\n", "language = fr\n", "language = EN\n"}) {
     const DesktopSettings v = ParseSettings(bad).values;
     EXPECT_EQ(v.fullscreen, defaults.fullscreen) << bad;
     EXPECT_EQ(v.aspect, defaults.aspect) << bad;
     EXPECT_EQ(v.windowWidth, 0) << bad;
     EXPECT_EQ(v.filter, defaults.filter) << bad;
+    EXPECT_EQ(v.language, std::nullopt) << bad;
   }
 }
 
@@ -138,16 +142,22 @@ TEST(DesktopSettings, ANewFileIsCommentedAndReadsBackAsItsValues) {
   file.values.windowWidth = 1000;
   file.values.windowHeight = 750;
   file.values.filter = ScalingFilter::Nearest;
+  // The language is written once it is given, and not before.
+  EXPECT_EQ(FormatSettings(file).find("language ="), std::string::npos);
+  file.values.language = Language::English;
   const std::string text = FormatSettings(file);
+  EXPECT_NE(text.find("\nlanguage = en\n"), std::string::npos) << text;
   EXPECT_EQ(text.front(), '#');
   const DesktopSettings v = ParseSettings(text).values;
   EXPECT_EQ(v.windowWidth, 1000);
   EXPECT_EQ(v.windowHeight, 750);
   EXPECT_EQ(v.filter, ScalingFilter::Nearest);
+  EXPECT_EQ(v.language, Language::English);
 }
 
 TEST(DesktopSettings, TheCommandLineWinsOverTheFile) {
   DesktopSettings saved;
+  saved.language = Language::English;
   saved.fullscreen = true;
   saved.aspect = false;
   saved.filter = ScalingFilter::Nearest;
@@ -158,12 +168,15 @@ TEST(DesktopSettings, TheCommandLineWinsOverTheFile) {
   EXPECT_EQ(fromFile.aspect, false);
   EXPECT_EQ(fromFile.filter, ScalingFilter::Nearest);
   EXPECT_TRUE(fromFile.pauseWhenAway);
+  EXPECT_EQ(fromFile.language, Language::English);
 
   DesktopOptions asked;
   asked.fullscreen = false;
   asked.aspect = true;
   asked.filter = ScalingFilter::Sharp;
+  asked.language = Language::Greek;
   const DesktopOptions fromLine = WithSettings(asked, saved);
+  EXPECT_EQ(fromLine.language, Language::Greek);
   EXPECT_EQ(fromLine.fullscreen, false);
   EXPECT_EQ(fromLine.aspect, true);
   EXPECT_EQ(fromLine.filter, ScalingFilter::Sharp);

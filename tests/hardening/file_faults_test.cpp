@@ -224,35 +224,48 @@ constexpr bool Sanitized = true;  // their shadow memory needs far more address 
 constexpr bool Sanitized = false;
 #endif
 
-// binora-replay under every address-space limit from 4 to 16 MiB, 16 KiB apart: the dynamic
-// loader may refuse to start it (127), and from the program's first line on, memory that runs
-// out, before main or after, ends with exit code 3 and one line, never an abort.
+// The replay of a one-line script under an address-space limit, in a folder of its own below the
+// game's (where none of them writes: Esc in the menu writes nothing).
+Job UnderLimit(const ScratchDir& dir, int kib) {
+  const fs::path own = dir / ("run-" + std::to_string(kib));
+  fs::create_directory(own);
+  return {own,
+          {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
+           testing::ReplayProgram().string()}};
+}
+
+// binora-replay under every address-space limit 16 KiB apart over the 8 MiB below the lowest limit
+// it plays under (found 256 KiB apart from 4 MiB up, as the libraries it loads set it): the
+// dynamic loader may refuse to start it (127), and from the program's first line on, memory that
+// runs out, before main or after, ends with exit code 3 and one line, never an abort.
 TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFirstLine) {
   if (Sanitized) GTEST_SKIP() << "a sanitizer build cannot run under a low address-space limit";
-  constexpr int LowestKiB = 4096, HighestKiB = 16384, StepKiB = 16;
+  constexpr int CoarseFromKiB = 4096, CoarseToKiB = 64 * 1024, CoarseStepKiB = 256, SpanKiB = 8192,
+                StepKiB = 16;
   ScratchDir dir;
   PrepareGameDir(dir);
   dir.Write("script.txt", "12500 key esc\n");
+  std::vector<Job> coarse;
+  for (int kib = CoarseFromKiB; kib <= CoarseToKiB; kib += CoarseStepKiB)
+    coarse.push_back(UnderLimit(dir, kib));
+  const std::vector<ReplayResult> found = RunJobs(coarse);
+  int playsFrom = 0;
+  for (std::size_t i = 0; i < found.size() && playsFrom == 0; ++i)
+    if (found[i].exitCode == 0) playsFrom = CoarseFromKiB + CoarseStepKiB * int(i);
+  ASSERT_GT(playsFrom, 0) << "the replay never played under a limit up to " << CoarseToKiB << " KiB";
+  const int lowest = std::max(CoarseFromKiB, playsFrom - SpanKiB);
   std::vector<Job> jobs;
-  for (int kib = LowestKiB; kib <= HighestKiB; kib += StepKiB) {
-    // Each child's output in a folder of its own; the game runs in the shared one above, where
-    // none of them writes (Esc in the menu writes nothing).
-    const fs::path own = dir / ("run-" + std::to_string(kib));
-    fs::create_directory(own);
-    jobs.push_back(
-        {own,
-         {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
-          testing::ReplayProgram().string()}});
-  }
+  for (int kib = lowest; kib <= playsFrom; kib += StepKiB) jobs.push_back(UnderLimit(dir, kib));
   const std::vector<ReplayResult> results = RunJobs(jobs);
   int outOfMemory = 0, played = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const ReplayResult& r = results[i];
-    SCOPED_TRACE("ulimit -v " + std::to_string(LowestKiB + StepKiB * int(i)));
+    SCOPED_TRACE("ulimit -v " + std::to_string(lowest + StepKiB * int(i)));
     if (r.exitCode == 127) {
-      // The loader's own refusal, before the program has a line of its own.
+      // The loader's own refusal, before the program has a line of its own (with the window's
+      // libraries linked in, the loader may also run out while it relocates them).
       EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
-                  r.err.find("cannot allocate TLS") != std::string::npos)
+                  r.err.find("cannot allocate TLS") != std::string::npos || r.err == "out of memory\n")
           << r.err;
     } else if (r.exitCode == ExitOutOfMemory) {
       EXPECT_TRUE(r.err == "binora-replay: out of memory\n" || r.err == "binora: out of memory\n") << r.err;

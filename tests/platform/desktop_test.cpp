@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -295,6 +296,56 @@ TEST_F(DesktopBackendTest, TheTextOfAKeyInALettersPlaceCarriesThePlace) {
     got += k.Place ? char(k.Place) : '-';
   }
   EXPECT_EQ(got, ";q;-\xa7-;-");
+}
+
+TEST_F(DesktopBackendTest, AGamepadPluggedInClicksTypesAndMovesThePointer) {
+  // One of SDL's virtual controllers, every button and axis in the game controller's own order.
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.name = "test pad";
+  // SDL passes on a controller's input only to a window with the keyboard's focus, which the
+  // offscreen one never has.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr);
+  Motion(480, 300);
+  const platform::MouseRegisters before = Poll();
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  EXPECT_EQ(Poll().bx, platform::ButtonLeft);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+  EXPECT_EQ(Poll().bx, platform::ButtonRight);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+  EXPECT_EQ(Poll().bx, 0);
+  for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK}) {
+    SDL_JoystickSetVirtualButton(pad, b, 1);
+    Poll();
+    SDL_JoystickSetVirtualButton(pad, b, 0);
+    Poll();
+  }
+  EXPECT_EQ(platform::ReadKey(), 'p');
+  EXPECT_EQ(platform::ReadKey(), 27);
+  // The stick held left: the pointer glides left, whole pixels (even driver units), until the
+  // stick is let go.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+  const auto start = std::chrono::steady_clock::now();
+  platform::MouseRegisters r = Poll();
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) r = Poll();
+  EXPECT_LT(r.cx, before.cx - 2 * 10);
+  EXPECT_EQ(r.cx % 2, 0);
+  EXPECT_EQ(r.dx, before.dx);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  const std::uint16_t stopped = Poll().cx;
+  EXPECT_EQ(Poll().cx, stopped);
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
 }
 
 TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheProgramFromAWait) {

@@ -324,8 +324,9 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   auto backend = std::make_unique<RecordingBackend>(inputs);
   RecordingBackend& recording = *backend;
   platform::InstallBackend(std::move(backend));
-  ASSERT_TRUE(
-      recording.clock().Start(platform::files::OpenInPlace(file).handle, (10 * 3600 + 7) * 100 + 42, false));
+  // An English game: its recording says so, as its answers are English keys.
+  ASSERT_TRUE(recording.clock().Start(platform::files::OpenInPlace(file).handle, (10 * 3600 + 7) * 100 + 42,
+                                      false, platform::Language::English));
   const std::string recorded = PlaySmallGame();
   recording.clock().Finish();
   const auto shots = recording.desk().shots;  // the backend goes with the next one
@@ -335,6 +336,7 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   ASSERT_EQ(parsed.index(), 0u) << script;
   const auto& replay = std::get<0>(parsed);
   EXPECT_EQ(replay.clockHundredths, (10 * 3600 + 7) * 100u);  // a whole second
+  EXPECT_EQ(replay.language, platform::Language::English);
   platform::mouseDriver.Reset();
   auto shotReplay = replay;
   shotReplay.shotFolder = dir.path().string();

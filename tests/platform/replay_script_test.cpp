@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::Language;
 using platform::replay::EventKind;
 using platform::replay::ParseReplayScript;
 using platform::replay::ReplayScript;
@@ -119,6 +120,7 @@ TEST(ReplayScript, SettingsAndTheirDefaults) {
   EXPECT_EQ(plain.clockHundredths, 12u * 360000u);
   EXPECT_FALSE(plain.noMouse);
   EXPECT_EQ(plain.limitMs, 600000u);
+  EXPECT_EQ(plain.language, Language::Greek);
   EXPECT_TRUE(plain.events.empty());
 
   ReplayScript s = Parse("0 clock 09:30:05\n0 nomouse\n0 limit 2500\n0 key a\n");
@@ -127,6 +129,8 @@ TEST(ReplayScript, SettingsAndTheirDefaults) {
   EXPECT_EQ(s.limitMs, 2500u);
   EXPECT_EQ(s.events, (std::vector<ScriptEvent>{Keys(0, "a", 4)}));
   EXPECT_EQ(Parse("0 clock 23:59:59").clockHundredths, 8639900u);
+  EXPECT_EQ(Parse("0 language en\n").language, Language::English);
+  EXPECT_EQ(Parse("0 language el\n").language, Language::Greek);
 }
 
 TEST(ReplayScript, CommentsBlankLinesAndLineEndings) {
@@ -203,6 +207,12 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
       {"0 limit", 1},
       {"0 limit 10s", 1},
       {"0 limit 5\n0 limit 6", 2},
+      {"0 language", 1},
+      {"0 language fr", 1},
+      {"0 language en gr", 1},
+      {"5 language en", 1},
+      {"0 key a\n0 language en", 2},
+      {"0 language en\n0 language el", 2},
       {"10 key a\n20 key b\n15 key c\n", 3},
       {"100 click 1 1\n120 key a\n110 key b", 3},
   };

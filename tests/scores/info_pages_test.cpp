@@ -5,13 +5,15 @@
 
 #include <set>
 
+#include "services/texts.h"
 #include "tests/scores/scores_fixture.h"
 
 namespace binora::test {
 namespace {
 
 TEST(InfoPageTexts, EveryCharacterHasAGlyphAndEveryPieceEndsBeforeTheNextOne) {
-  for (auto texts : {InstructionTexts(), InformationTexts()}) {
+  const GameTexts &greek = TextsFor(Language::Greek), &english = TextsFor(Language::English);
+  for (auto texts : {greek.instructions, greek.information, english.instructions, english.information}) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const PageText& t = texts[i];
       for (unsigned char c : t.text)
@@ -52,10 +54,11 @@ TEST(InfoPageTexts, TheInformationPageFollowsItsRowsAndColours) {
   std::vector<std::tuple<int, int, int>> want, have;
   for (const auto& [y, pieces] : layout)
     for (auto [x, colour] : pieces) want.emplace_back(y, x, colour);
-  for (const PageText& t : InformationTexts()) have.emplace_back(t.y, t.x, t.colour);
+  const std::span<const PageText> greek = TextsFor(Language::Greek).information;
+  for (const PageText& t : greek) have.emplace_back(t.y, t.x, t.colour);
   EXPECT_EQ(have, want);
-  EXPECT_EQ(InformationTexts()[0].text, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp);
-  for (const PageText& t : InformationTexts()) EXPECT_FALSE(t.text.empty()) << t.y << " " << t.x;
+  EXPECT_EQ(greek[0].text, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp);
+  for (const PageText& t : greek) EXPECT_FALSE(t.text.empty()) << t.y << " " << t.x;
 }
 
 class InfoPageTest : public ScoresTest {};
@@ -65,10 +68,17 @@ TEST_F(InfoPageTest, BandsCoverTheWholeScreenUnderTheTextsAndTheKeyStaysQueued) 
     const char* what;
     void (*show)();
     int base;
+    Language language;
     std::span<const PageText> texts;
-  } pages[] = {{"instructions", &ShowInstructions, 176, InstructionTexts()},
-               {"information", &ShowInformation, 112, InformationTexts()}};
+  } pages[] = {
+      {"instructions", &ShowInstructions, 176, Language::Greek, TextsFor(Language::Greek).instructions},
+      {"information", &ShowInformation, 112, Language::Greek, TextsFor(Language::Greek).information},
+      {"English instructions", &ShowInstructions, 176, Language::English,
+       TextsFor(Language::English).instructions},
+      {"English information", &ShowInformation, 112, Language::English,
+       TextsFor(Language::English).information}};
   for (const auto& page : pages) {
+    texts.Spoken = page.language;
     std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
     Script("0 key x\n");
     page.show();

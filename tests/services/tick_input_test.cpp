@@ -195,6 +195,8 @@ TEST(CommandKeys, TheGreekLayoutsKeysGiveTheLatinCommandsAndNothingElseChanges) 
       {U'Ν', 0, U'N'},
       {U'ο', 0, U'o'},
       {U'Ο', 0, U'O'},
+      {U'υ', 0, U'y'},  // the English yes
+      {U'Υ', 0, U'Y'},
       // Keys that are no command on the Latin layout either: Shift with q's place, the c key, the
       // capital B and X, a ';' from another place.
       {U':', 'q', U':'},
