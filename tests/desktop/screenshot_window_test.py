@@ -155,7 +155,12 @@ def play(args, scratch, keep, pal):
             win.click()
             # The difficulty dialog stands still, its pointer over it, clear of the buttons.
             win.move(*POINTER_AT)
-            shown = screen.shows(DIFFICULTY, "the difficulty dialog")
+            screen.shows(DIFFICULTY, "the difficulty dialog")
+            # The window draws the pointer at its next picture after the move: wait for its white
+            # (a pixel inside the arrow) over the dialog's fill, colour 63.
+            inside = (POINTER_AT[0] + 1, POINTER_AT[1] + 3)
+            shown = win.wait_for(lambda s: not gw.differences(s, DIFFICULTY, pal) and s(*inside) != pal[63], 60,
+                                 "the pointer over the difficulty dialog")
             first = press_print(win, game, folder, [])
             first_bytes = open(first, "rb").read()
             png = read_png(first_bytes)
