@@ -33,7 +33,12 @@
     },
   };
   const params = new URLSearchParams(location.search);
-  const language = TEXTS[document.documentElement.lang] ? document.documentElement.lang : 'el';
+  // The language: ?lang=el|en, else the first of the browser's preferred languages the game
+  // speaks, else Greek. The page's texts and the game's follow it.
+  const spoken = (code) => (code || '').toLowerCase().split('-')[0];
+  const language = [params.get('lang'), ...(navigator.languages || [navigator.language])].map(spoken)
+    .find((code) => TEXTS[code]) || 'el';
+  document.documentElement.lang = language;
   const other = language === 'el' ? 'en' : 'el';
   const text = (key, values = {}) => TEXTS[language][key].replace(/\{(\w+)\}/g, (_, k) => values[k]);
   // A failure's line and the damaged table's are said in both languages, the page's first.
@@ -650,6 +655,7 @@
   window.Module = {
     page,
     canvas,
+    arguments: ['--language', language],
     locateFile: (name) => fileName(name),
     // The game's code fetched here, so that a failed download is told by its file's name.
     instantiateWasm(imports, receive) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/language.h"
 #include "platform/platform.h"
 #include "platform/web/backend.h"
 #include "platform/web/keys.h"
@@ -35,7 +36,12 @@ extern "C" int binora_key_reaches_game(const char* key, int ctrl, int alt) {
   return platform::web::KeyPressCharacters(key, ctrl != 0, alt != 0).empty() ? 0 : 1;
 }
 
-int main() {
+// The page passes the language it shows in: --language el|en (Greek for anything else).
+int main(int argc, char** argv) {
+  platform::Language language = platform::Language::Greek;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string_view(argv[i]) == "--language")
+      language = platform::LanguageFromCode(argv[i + 1]).value_or(platform::Language::Greek);
   platform::InstallBackend(platform::web::MakeWebBackend());
-  binora::RunBinora();
+  binora::RunBinora(language);
 }

@@ -197,7 +197,7 @@ void WebBackend::PadButton(std::uint16_t button, bool down) {
   ++eventsHandled_;
   if (down) {
     ButtonDown(button);
-    pressedAt_ = binora_page_now_ms();
+    pressedAtNs_ = NowNs();
   } else {
     ButtonUp(button);
   }

@@ -236,3 +236,45 @@ describe('ways out and the scores kept', () => {
     await context.close();
   });
 });
+
+describe('the language', () => {
+  // The menu and its exit question (the Εξοδο button), whose texts and answer keys are the
+  // language's: in English n answers no and the menu comes back; in Greek n is "ναι", and the game
+  // ends.
+  const question = [...toMenu, [3000, 'shot menu.ppm'], [3500, 'click 298 91'], [4000, 'shot question.ppm']];
+  const scripts = {
+    en: [[0, 'language en'], ...question, [4500, 'key n'], [5000, 'shot menu-again.ppm']],
+    el: [...question, [4500, 'key n']],
+  };
+  const replays = { en: replayShots(scripts.en), el: replayShots(scripts.el) };
+  const cases = [
+    { what: '?lang=en', query: '&lang=en', locale: 'el-GR', language: 'en' },
+    { what: 'an English browser', query: '', locale: 'en-GB', language: 'en' },
+    { what: '?lang=el in an English browser', query: '&lang=el', locale: 'en-US', language: 'el' },
+    { what: 'a browser of neither language', query: '', locale: 'fr-FR', language: 'el' },
+  ];
+  for (const c of cases) {
+    test(`${c.what}: the game and the page in ${c.language === 'en' ? 'English' : 'Greek'}`, async () => {
+      const context = await browser.newContext({ viewport: { width: 800, height: 600 }, locale: c.locale });
+      await withPage(context, `language ${c.what}`, async (page) => {
+        await page.goto(`${served.url}?clock=09:30:00${c.query}`);
+        await page.waitForFunction(() => window.binoraTest !== undefined);
+        assert.equal(await page.evaluate(() => document.documentElement.lang), c.language);
+        const title = await page.title();
+        assert.equal(/παιχνίδι/.test(title), c.language === 'el', title);
+        await playInPage(page, scripts[c.language], (shot, rgb, s) => {
+          const replayed = replays[c.language].shots[shot];
+          const expected = s.pointer ? withPointer(replayed, ...s.pointer) : replayed;
+          assert.equal(difference(rgb, expected), null, `${shot} as the replay in ${c.language}`);
+        });
+        if (c.language === 'el') await page.waitForFunction(() => binoraTest.state.ended);
+        else assert.equal((await state(page)).ended, false);
+      });
+      await context.close();
+    });
+  }
+  test('the English and the Greek question differ', () => {
+    assert.notEqual(difference(replays.en.shots['question.ppm'], replays.el.shots['question.ppm']), null);
+    assert.equal(replays.el.status, 0);
+  });
+});

@@ -43,9 +43,14 @@ export function serveSite() {
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok({ server, sent, url: `http://127.0.0.1:${server.address().port}/` })));
 }
 
-export function launchBrowser() {
+// The browser of a Greek player: a page takes the game's language from the browser's preferred
+// ones, and a context given no locale of its own is Greek (Playwright's own default is en-US).
+export async function launchBrowser() {
   const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
-  return chromium.launch({ executablePath: process.env.BINORA_CHROMIUM || '/usr/bin/chromium', args });
+  const browser = await chromium.launch({ executablePath: process.env.BINORA_CHROMIUM || '/usr/bin/chromium', args });
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = (options = {}) => newContext({ locale: 'el-GR', ...options });
+  return browser;
 }
 
 // Runs fn(page) on a fresh page of the context; on a failure the page's screenshot goes to
@@ -222,7 +227,7 @@ export async function playInPage(page, script, onShot) {
       for (const c of line.slice(5)) await typeCharacter(page, c);
     } else if (cmd === 'shot') {
       await onShot(args[0], await canvasRgb(page), await state(page));
-    } else if (cmd !== 'clock' && cmd !== 'limit') {
+    } else if (cmd !== 'clock' && cmd !== 'limit' && cmd !== 'language') {
       throw new Error('not a line the page plays: ' + line);
     }
   }

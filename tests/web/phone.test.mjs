@@ -37,8 +37,8 @@ describe('typing on a phone', () => {
     const context = await phone(390, 844);
     // A tap ends the last life-lost page, another the game-over page, whose name prompt follows.
     const script = [
-      ...toGameOver, [218800, 'click 160 100'], [219000, 'click 160 150'], [219000, 'type Λένα'], [219050, 'key backspace'], [219100, 'type α9'], [219150, 'shot prompt.ppm'],
-      [219200, 'key enter'], [219500, 'shot table.ppm'],
+      ...toGameOver, [218800, 'click 160 100'], [219000, 'click 160 150'], [219500, 'type Λένα'], [219550, 'key backspace'],
+      [219600, 'type α9'], [219650, 'shot prompt.ppm'], [219700, 'key enter'], [220000, 'shot table.ppm'],
     ];
     const replay = replayShots(script, emptyTable);
     await withPage(context, 'phone name', async (page) => {
@@ -56,19 +56,20 @@ describe('typing on a phone', () => {
       await page.touchscreen.tap(...(await pagePoint(page, 160, 150)));
       assert.equal(await focused(), 'name-field', 'a tap brings the keyboard back');
       // (The tap's press waits for the game to look at the mouse, which the prompt never does, or
-      // a moment; the keys come after it.)
+      // 400 ms of the game's clock; the keys come after it.)
+      await advance(page, 219500);
       await page.waitForFunction(() => binoraTest.queued() === 0);
       // A phone keyboard's text comes as inserted text, its Backspace and Enter as the keys.
       await page.keyboard.insertText('Λένα');
-      await advance(page, 219050);
+      await advance(page, 219550);
       await page.keyboard.press('Backspace');
-      await advance(page, 219100);
+      await advance(page, 219600);
       await page.keyboard.insertText('α9');
-      await advance(page, 219150);
+      await advance(page, 219650);
       assert.equal(await sameShot(page, replay, 'prompt.ppm'), null, 'the name as the replay typed it');
-      await advance(page, 219200);
+      await advance(page, 219700);
       await page.keyboard.press('Enter');
-      await advance(page, 219500);
+      await advance(page, 220000);
       assert.equal(await sameShot(page, replay, 'table.ppm'), null, 'the table with the name');
       const s = await state(page);
       assert.equal(s.textInput, false, 'the game has stopped reading text');
