@@ -21,11 +21,11 @@ after(async () => {
 
 // Plays the script natively and in a page of the context; every shot of the page must equal the
 // replay's, with the game's pointer drawn over it where the page says the pointer is.
-async function sameAsReplay(context, name, script, { score = null, check = () => {} } = {}) {
-  const replay = replayShots(script, score);
+async function sameAsReplay(context, name, script, { score = null, lang = null, check = () => {} } = {}) {
+  const replay = replayShots(lang ? [[0, `language ${lang}`], ...script] : script, score);
   const seen = {};
   await withPage(context, name, async (page) => {
-    await openGame(page, served.url, { score });
+    await openGame(page, served.url, { score, lang });
     await playInPage(page, script, (shot, rgb, s) => {
       const expected = s.pointer ? withPointer(replay.shots[shot], ...s.pointer) : replay.shots[shot];
       assert.equal(difference(rgb, expected), null, `${shot} at the same moment as the replay's`);
@@ -273,6 +273,16 @@ describe('the language', () => {
       await context.close();
     });
   }
+  test('an English game from the first page to the high-score table, as the replay plays it', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    await sameAsReplay(context, 'English game', [
+      [0, 'clock 09:30:00'], [3000, 'shot intro.ppm'], [6000, 'shot title.ppm'], [6500, 'click 160 100'],
+      ...toGameOver.slice(1).map(([t, line]) => [t + 5000, line]), [224000, 'shot game-over.ppm'],
+      [224500, 'type Ann'], [224600, 'shot name.ppm'], [224700, 'key enter'], [225000, 'shot table.ppm'],
+    ], { score: emptyTable, lang: 'en' });
+    await context.close();
+  });
+
   test('the English and the Greek question differ', () => {
     assert.notEqual(difference(replays.en.shots['question.ppm'], replays.el.shots['question.ppm']), null);
     assert.equal(replays.el.status, 0);

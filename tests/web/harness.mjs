@@ -76,8 +76,8 @@ export async function withPage(context, name, fn, options = {}) {
 
 // Opens the game on the virtual clock at the given time of day; with score, the game plays with
 // that table instead of the one it has (as a table another tab kept would come in).
-export async function openGame(page, url, { clock = '09:30:00', score = null } = {}) {
-  await page.goto(`${url}?clock=${clock}`);
+export async function openGame(page, url, { clock = '09:30:00', score = null, lang = null } = {}) {
+  await page.goto(`${url}?clock=${clock}${lang ? `&lang=${lang}` : ''}`);
   await page.waitForFunction(() => window.binoraTest !== undefined);
   if (score) {
     await page.waitForFunction(() => binoraTest.state.frames > 0);
