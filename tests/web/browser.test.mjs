@@ -147,15 +147,18 @@ describe('input of the page', () => {
       await page.touchscreen.tap(...(await pagePoint(page, 30, 30)));
       await advance(page, 8000);
       await compare('turned.ppm');
-      // A two-finger tap is a right click: the pause, which a second one ends.
+      // A two-finger tap is a right click: the pause, which a second one ends. The fingers stay
+      // down for 50 ms of the game's clock, as the replay's click holds its button.
       await advance(page, 9000);
       const [x, y] = await pagePoint(page, 160, 100);
       await touch('touchStart', [{ x, y }, { x: x + 40, y }]);
+      await advance(page, 9050);
       await touch('touchEnd', []);
       await advance(page, 9500);
       await compare('pause.ppm');
       await advance(page, 10000);
       await touch('touchStart', [{ x, y }, { x: x + 40, y }]);
+      await advance(page, 10050);
       await touch('touchEnd', []);
       await advance(page, 10500);
       await compare('playing.ppm');
