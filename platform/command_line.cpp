@@ -104,6 +104,11 @@ std::string Offending(Arguments& args, const option* options) {
 }
 
 // What getopt_long's '?' and ':' mean: an unknown option, a value missing, or one not wanted.
+// --language with a code the game does not speak; both programs say it alike.
+CommandLineExit LanguageMistake(const char* program, const char* code) {
+  return Mistake(program, std::string("--language takes en or el, not '") + code + "'");
+}
+
 CommandLineExit OptionMistake(const char* program, int result, Arguments& args, const option* options) {
   const std::string name = Offending(args, options);
   if (result == ':') return Mistake(program, "option " + name + " needs a value");
@@ -186,8 +191,7 @@ std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, 
         break;
       case kLanguage:
         result.language = LanguageFromCode(optarg);
-        if (!result.language)
-          return Mistake(program, std::string("--language takes en or el, not '") + optarg + "'");
+        if (!result.language) return LanguageMistake(program, optarg);
         break;
       case kErrorBox:
         if (!*optarg) return Mistake(program, "--error-box needs a text");
@@ -226,8 +230,7 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
         break;
       case kLanguage:
         result.language = LanguageFromCode(optarg);
-        if (!result.language)
-          return Mistake(program, std::string("--language takes en or el, not '") + optarg + "'");
+        if (!result.language) return LanguageMistake(program, optarg);
         break;
       case 'h':
       case kHelp:
