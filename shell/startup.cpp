@@ -89,7 +89,7 @@ void RunBinora(Language language) {
   platform::AttachFrameBuffer(screen.bytes.data());
 
   InitFont();
-  InstallTickTimer(TickRate);
+  InstallTickTimer();
   // The console already goes through the platform's own text output; nothing to switch.
   if (!ResetMouse()) {
     FreeFont();

@@ -64,7 +64,7 @@ TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
   AllocateImages();
   tick.Ticks = 5;
   tick.SecondsLeft = 3;
-  tick.TickDivisor = 11931;
+  tick.installed = true;
   input.LastKey = 'x';
   input.MouseX = 100;
   input.MouseRegisters.bx = 1;
@@ -88,7 +88,7 @@ TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
   EXPECT_TRUE(images.CardBack.empty() && images.CardFace[50].empty() && images.SaveArea.empty());
   EXPECT_EQ(tick.Ticks, 0);
   EXPECT_EQ(tick.SecondsLeft, 0);
-  EXPECT_EQ(tick.TickDivisor, 0u);
+  EXPECT_FALSE(tick.installed);
   EXPECT_EQ(input.LastKey, 0);
   EXPECT_EQ(input.MouseX, 0);
   EXPECT_EQ(input.MouseButtons(), 0);
