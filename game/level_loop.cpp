@@ -321,8 +321,7 @@ void PlayGame() {
   game.Score = 0;
   DrawGameScreen();
   ShowPointer();
-  ChooseDifficulty();
-  game.LevelTime = tick.SecondsLeft;
+  game.LevelTime = ChooseDifficulty();
 
   for (;;) {
     StartLevel();

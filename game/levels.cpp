@@ -13,7 +13,6 @@
 #include "services/dialog.h"
 #include "services/input.h"
 #include "services/texts.h"
-#include "services/tick_timer.h"
 
 namespace binora {
 
@@ -51,7 +50,7 @@ void DrawDecimal(std::int16_t x, std::int16_t y, std::int32_t value) {
 
 }  // namespace
 
-void ChooseDifficulty() {
+std::int16_t ChooseDifficulty() {
   HidePointer();
   FillBox(70, 40, 248, 140, 63);
   FrameBox(70, 40, 248, 140, 94);
@@ -75,13 +74,13 @@ void ChooseDifficulty() {
   } while (choice < 0);
 
   const Difficulty& d = Difficulties[choice];
-  tick.SecondsLeft = d.firstSeconds;
   game.MatchPoints = d.matchPoints;
   game.MismatchDelay = d.mismatchDelay;
   game.TimeStep = d.timeStep;
   game.PointStep = d.pointStep;
   HidePointer();
   ShowPointer();
+  return d.firstSeconds;
 }
 
 void PrepareLevel() {
