@@ -8,6 +8,7 @@
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/levels.h"
+#include "game/scoring.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/board.h"
-#include "game/dialogs.h"
 #include "game/game_state.h"
+#include "game/scoring.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"

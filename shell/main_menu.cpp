@@ -13,12 +13,12 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 #include "scores/high_score_screens.h"
-#include "scores/info_pages.h"
 #include "services/exit_confirm.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/texts.h"
 #include "services/tick_timer.h"
+#include "shell/info_pages.h"
 
 namespace binora {
 

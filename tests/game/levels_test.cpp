@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "game/dialogs.h"
+#include "game/scoring.h"
 #include "game_fixture.h"
 
 namespace binora::test {

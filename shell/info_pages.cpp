@@ -1,5 +1,5 @@
 // The instructions and information pages of the main menu.
-#include "scores/info_pages.h"
+#include "shell/info_pages.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // The instructions and information pages: their bands, where their texts go, and the key left queued.
-#include "scores/info_pages.h"
+#include "shell/info_pages.h"
 
 #include <gtest/gtest.h>
 
