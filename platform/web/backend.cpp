@@ -14,6 +14,7 @@
 
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
+#include "platform/press_hold.h"
 #include "platform/shown_picture.h"
 #include "platform/web/clock.h"
 #include "platform/web/gamepad.h"
@@ -31,9 +32,6 @@ enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5
 constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
 constexpr double kFrameIntervalMs = 1000.0 / 60.0;
-// The longest a press waits for the driver to report it before the events behind it go on, on
-// the game's own clock: a test's virtual clock standing still holds it as long as it stands.
-constexpr std::uint64_t kMaxPressHoldNs = 400 * NsPerMs;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
 constexpr double kVirtualSliceMs = 15;
@@ -88,7 +86,6 @@ class WebBackend final : public Backend, private PadInput::Sink {
   std::array<std::uint32_t, VisibleBytes> rgba_{};
   std::array<std::uint32_t, 256> colours_{};
 
-  std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
   PadInput pads_;
   std::vector<PadReading> padReadings_;
@@ -156,7 +153,8 @@ void WebBackend::Service() {
   DeliverTicksDue(NowNs());
   std::array<double, 4> v{};
   std::array<char, 64> text{};
-  while (!(mouseDriver.PressUnread && NowNs() - pressedAtNs_ < kMaxPressHoldNs)) {
+  // A press not yet read holds back the events behind it (platform/press_hold.h).
+  while (!HoldingInput(NowNs())) {
     const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
     if (kind == kNone) break;
     HandleEvent(kind, v.data(), text.data());
@@ -199,7 +197,7 @@ void WebBackend::PadButton(std::uint16_t button, bool down) {
   ++eventsHandled_;
   if (down) {
     ButtonDown(button);
-    pressedAtNs_ = NowNs();
+    PressTaken(NowNs());
   } else {
     ButtonUp(button);
   }
@@ -214,7 +212,7 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
     case kDown:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonDown(std::uint16_t(v[0]));
-      pressedAtNs_ = NowNs();
+      PressTaken(NowNs());
       break;
     case kUp:
       PointerMoved(int(v[1]), int(v[2]));
