@@ -16,6 +16,8 @@
 #include "platform/pointer.h"
 #include "platform/press_hold.h"
 #include "platform/shown_picture.h"
+#include "platform/time_of_day.h"
+#include "platform/virtual_clock.h"
 #include "platform/web/clock.h"
 #include "platform/web/gamepad.h"
 #include "platform/web/keys.h"
@@ -35,7 +37,6 @@ constexpr double kFrameIntervalMs = 1000.0 / 60.0;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
 constexpr double kVirtualSliceMs = 15;
-constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
 // The gamepads are read no more often than this, on the game's clock (which stands still while
 // the tab is hidden, so a stick held meanwhile does not throw the pointer across on return).
 constexpr std::uint64_t kPadIntervalNs = 8 * NsPerMs;
@@ -96,16 +97,14 @@ class WebBackend final : public Backend, private PadInput::Sink {
 };
 
 WebBackend::WebBackend() : clock_(binora_page_now_ms()), virtualClock_(binora_page_virtual_limit_ms() >= 0) {
-  if (virtualClock_)
-    virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start()) % kHundredthsPerDay;
+  if (virtualClock_) virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start());
   sliceStart_ = binora_page_now_ms();
 }
 
 // --- Time ------------------------------------------------------------------------------------
 
 std::uint32_t WebBackend::TimeOfDayHundredths() {
-  if (!virtualClock_) return std::uint32_t(binora_page_time_of_day());
-  return std::uint32_t((virtualStartOfDay_ + virtualNs_ / (10 * NsPerMs)) % kHundredthsPerDay);
+  return virtualClock_ ? VirtualTimeOfDay(virtualStartOfDay_, virtualNs_) : HostTimeOfDay();
 }
 
 void WebBackend::SleepUntil(std::uint64_t t) {
