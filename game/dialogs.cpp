@@ -19,7 +19,7 @@ void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_
 std::uint8_t ConfirmReturnToMenu() {
   std::uint8_t answer = 0;
   OpenDialog();
-  DrawPageText(Texts().menuQuestion);
+  DrawPageText(Texts().MenuQuestion);
   DrawYesNoButtons();
   WaitMs(100);
 

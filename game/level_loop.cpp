@@ -41,18 +41,18 @@ void DrawGameScreen() {
   FrameBox(275, 30, 319, 73, 0);
   FillBox(277, 37, 320, 50, 232);
   const GameTexts& t = Texts();
-  DrawPageText(t.gameMenu);
+  DrawPageText(t.GameMenu);
   FrameBox(277, 37, 319, 50, 102);
   FillBox(277, 53, 320, 66, 232);
-  DrawPageText(t.gameExit);
+  DrawPageText(t.GameExit);
   FrameBox(277, 53, 319, 66, 102);
   ShiftColours(275, 170, 319, 199, 1);
-  DrawPageText(t.gameHelp);
+  DrawPageText(t.GameHelp);
   FrameBox(275, 170, 319, 199, 24);
-  DrawPageText(t.gameTime);
-  DrawPageText(t.gameScore);
-  DrawPageText(t.gameLives);
-  DrawPageText(t.gameLevel);
+  DrawPageText(t.GameTime);
+  DrawPageText(t.GameScore);
+  DrawPageText(t.GameLives);
+  DrawPageText(t.GameLevel);
   DrawNumber(game.Lives, 144, 184, FieldBackground, 0);
 }
 
@@ -76,7 +76,7 @@ void UseHelp() {
 void PauseGame() {
   HidePointer();
   OpenDialog();
-  DrawPageText(Texts().pause);
+  DrawPageText(Texts().Pause);
   ShowPointer();
   WaitMs(100);
   // A right-button pause lasts while the button is held: WaitClickOrKey sees it still down.

@@ -11,21 +11,21 @@ void TickState::Reset() {
   SubTicks = 0;
   Ticks = 0;
   SecondsLeft = 0;
-  installed = false;
+  Installed = false;
 }
 
 void InstallTickTimer() {
   tick.SubTicks = 0;
   tick.Ticks = 0;
-  tick.installed = true;
+  tick.Installed = true;
   platform::StartTicks(&TickHandler);
 }
 
 void RemoveTickTimer() {
   // Every way out calls this, some of them twice (a break during a shut-down); stop only once.
-  if (!tick.installed) return;
+  if (!tick.Installed) return;
   platform::StopTicks();
-  tick.installed = false;
+  tick.Installed = false;
 }
 
 void TickHandler() {

@@ -17,7 +17,7 @@ struct TickState {
   std::int16_t SubTicks = 0;
   std::int16_t Ticks = 0;
   std::int16_t SecondsLeft = 0;
-  bool installed = false;
+  bool Installed = false;
 
   void Reset();
 };

@@ -17,13 +17,13 @@ using DialogsTest = GameTest;
 void PaintPattern() {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      screen.bytes[std::size_t(y) * 320 + std::size_t(x)] = std::uint8_t(x * 7 + y * 13);
+      screen.Bytes[std::size_t(y) * 320 + std::size_t(x)] = std::uint8_t(x * 7 + y * 13);
 }
 std::uint8_t Pattern(int x, int y) { return std::uint8_t(x * 7 + y * 13); }
 
 TEST_F(DialogsTest, ShiftColoursAddsOneToEveryPixelOfTheRectangleCornersIncluded) {
   PaintPattern();
-  screen.bytes[20 * 320 + 10] = 255;  // wraps round to 0
+  screen.Bytes[20 * 320 + 10] = 255;  // wraps round to 0
   ShiftColours(10, 20, 30, 25, 1);
   for (int y = 18; y <= 27; ++y)
     for (int x = 8; x <= 32; ++x) {

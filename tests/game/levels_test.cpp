@@ -176,8 +176,8 @@ TEST_F(LevelsTest, LostLivesAreCountedDownToMinusOneInColourTwo) {
 TEST_F(LevelsTest, LifeLostPageBeginsWithTheGreekT) {
   // Greek capital tau is byte 146; the game-over page has the Latin T (84) in its place.
   auto glyphOf = [](std::uint8_t code) { return std::size_t(code - FirstGlyphCode) * GlyphBytes; };
-  (*font.table)[glyphOf(146)] = 0;
-  (*font.table)[glyphOf(146) + 1] = 1;  // the Greek one inks one pixel further right
+  (*font.Table)[glyphOf(146)] = 0;
+  (*font.Table)[glyphOf(146) + 1] = 1;  // the Greek one inks one pixel further right
   Paint(5);
   machine->samples.clear();
   EXPECT_THROW(LoseLife(), std::runtime_error);
