@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform::desktop {
 
@@ -15,6 +16,75 @@ std::uint32_t Le32(std::string_view s, std::size_t at) {
 }
 
 constexpr std::uint32_t kGrey = 0xFFAAAAAAu, kBlack = 0xFF000000u;
+
+// What a PSF font's header says: version 1 or 2, its glyphs and whether a Unicode table follows.
+struct PsfHeader {
+  std::size_t count = 0, headerSize = 0, glyphBytes = 0;
+  bool table = false, psf2 = false;
+};
+
+std::optional<PsfHeader> ReadPsfHeader(std::string_view psf) {
+  PsfHeader h;
+  if (psf.size() >= 4 && std::uint8_t(psf[0]) == 0x36 && std::uint8_t(psf[1]) == 0x04) {
+    std::uint8_t mode = std::uint8_t(psf[2]);
+    h.count = (mode & 1) ? 512 : 256;
+    h.table = (mode & 6) != 0;
+    h.headerSize = 4;
+    h.glyphBytes = std::uint8_t(psf[3]);
+  } else if (psf.size() >= 32 && Le32(psf, 0) == 0x864AB572u) {
+    h.psf2 = true;
+    h.headerSize = Le32(psf, 8);
+    h.table = Le32(psf, 12) & 1;
+    h.count = Le32(psf, 16);
+    h.glyphBytes = Le32(psf, 20);
+    if (Le32(psf, 24) != TextScreen::CellHeight || Le32(psf, 28) != TextScreen::CellWidth)
+      return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  return h;
+}
+
+// The Unicode table: for each glyph its code points, up to a terminator; the first glyph of each
+// ASCII character goes into glyphOf.
+void MapUnicodeTable(std::string_view psf, const PsfHeader& h, std::array<int, 128>& glyphOf) {
+  std::size_t at = h.headerSize + h.count * h.glyphBytes;
+  for (std::size_t g = 0; g < h.count && at < psf.size(); ++g) {
+    bool sequence = false;  // combining sequences name no single character
+    while (at < psf.size()) {
+      std::uint32_t cp;
+      if (h.psf2) {
+        std::uint8_t b = std::uint8_t(psf[at]);
+        if (b == 0xFF) {
+          ++at;
+          break;
+        }
+        if (b == 0xFE) {
+          ++at;
+          sequence = true;
+          continue;
+        }
+        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        cp = extra ? (b & (0x3F >> extra)) : b;
+        ++at;
+        for (int k = 0; k < extra && at < psf.size(); ++k) cp = (cp << 6) | (std::uint8_t(psf[at++]) & 0x3F);
+      } else {
+        if (at + 1 >= psf.size()) {
+          at = psf.size();
+          break;
+        }
+        cp = std::uint32_t(std::uint8_t(psf[at])) | std::uint32_t(std::uint8_t(psf[at + 1])) << 8;
+        at += 2;
+        if (cp == 0xFFFF) break;
+        if (cp == 0xFFFE) {
+          sequence = true;
+          continue;
+        }
+      }
+      if (!sequence && cp < 128 && glyphOf[cp] < 0) glyphOf[cp] = int(g);
+    }
+  }
+}
 
 }  // namespace
 
@@ -31,71 +101,19 @@ bool TextScreen::LoadFont(const std::string& gzPath) {
 bool TextScreen::TakeFont(std::string_view psf) {
   glyphs_.clear();
   glyphOf_.fill(-1);
-  std::size_t count = 0, headerSize = 0, glyphBytes = 0;
-  bool table = false, psf2 = false;
-  if (psf.size() >= 4 && std::uint8_t(psf[0]) == 0x36 && std::uint8_t(psf[1]) == 0x04) {
-    std::uint8_t mode = std::uint8_t(psf[2]);
-    count = (mode & 1) ? 512 : 256;
-    table = (mode & 6) != 0;
-    headerSize = 4;
-    glyphBytes = std::uint8_t(psf[3]);
-  } else if (psf.size() >= 32 && Le32(psf, 0) == 0x864AB572u) {
-    psf2 = true;
-    headerSize = Le32(psf, 8);
-    table = Le32(psf, 12) & 1;
-    count = Le32(psf, 16);
-    glyphBytes = Le32(psf, 20);
-    if (Le32(psf, 24) != CellHeight || Le32(psf, 28) != CellWidth) return false;
-  } else {
-    return false;
-  }
+  const std::optional<PsfHeader> header = ReadPsfHeader(psf);
+  if (!header) return false;
+  const std::size_t count = header->count, headerSize = header->headerSize, glyphBytes = header->glyphBytes;
   if (glyphBytes != CellHeight || count == 0 || headerSize + count * glyphBytes > psf.size()) return false;
   glyphs_.resize(count);
   for (std::size_t g = 0; g < count; ++g)
     for (int row = 0; row < CellHeight; ++row)
       glyphs_[g][std::size_t(row)] = std::uint8_t(psf[headerSize + g * glyphBytes + std::size_t(row)]);
 
-  if (!table) {
+  if (!header->table) {
     for (int c = 0; c < 128 && std::size_t(c) < count; ++c) glyphOf_[std::size_t(c)] = c;
   } else {
-    // The Unicode table: for each glyph its code points, up to a terminator.
-    std::size_t at = headerSize + count * glyphBytes;
-    for (std::size_t g = 0; g < count && at < psf.size(); ++g) {
-      bool sequence = false;  // combining sequences name no single character
-      while (at < psf.size()) {
-        std::uint32_t cp;
-        if (psf2) {
-          std::uint8_t b = std::uint8_t(psf[at]);
-          if (b == 0xFF) {
-            ++at;
-            break;
-          }
-          if (b == 0xFE) {
-            ++at;
-            sequence = true;
-            continue;
-          }
-          int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-          cp = extra ? (b & (0x3F >> extra)) : b;
-          ++at;
-          for (int k = 0; k < extra && at < psf.size(); ++k)
-            cp = (cp << 6) | (std::uint8_t(psf[at++]) & 0x3F);
-        } else {
-          if (at + 1 >= psf.size()) {
-            at = psf.size();
-            break;
-          }
-          cp = std::uint32_t(std::uint8_t(psf[at])) | std::uint32_t(std::uint8_t(psf[at + 1])) << 8;
-          at += 2;
-          if (cp == 0xFFFF) break;
-          if (cp == 0xFFFE) {
-            sequence = true;
-            continue;
-          }
-        }
-        if (!sequence && cp < 128 && glyphOf_[cp] < 0) glyphOf_[cp] = int(g);
-      }
-    }
+    MapUnicodeTable(psf, *header, glyphOf_);
   }
   return true;
 }
