@@ -36,7 +36,7 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
 
-class WatchWindow final : public replay::ReplayWatcher {
+class WatchWindow final : public ReplayWatcher {
  public:
   ~WatchWindow() override { Close(); }
   bool Open(std::string& failure);
@@ -214,7 +214,7 @@ void WatchWindow::Present() {
 
 }  // namespace
 
-std::unique_ptr<replay::ReplayWatcher> OpenWatchWindow(std::string& failure) {
+std::unique_ptr<ReplayWatcher> OpenWatchWindow(std::string& failure) {
   auto window = std::make_unique<WatchWindow>();
   if (!window->Open(failure)) return nullptr;
   return window;

@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
+#include "platform/shown_picture.h"
 #include "platform/web/clock.h"
 #include "platform/web/gamepad.h"
 #include "platform/web/keys.h"
@@ -70,6 +70,8 @@ class WebBackend final : public Backend, private PadInput::Sink {
   // Gives the browser its turn until game time t (or less, on the virtual clock's limit).
   void SleepUntil(std::uint64_t t);
   bool PictureChanged() const;
+  // Shows the text screen's lines when they changed, and the picture: the canvas is black in text
+  // mode, and in graphics the rectangle that changed is converted again.
   void Present();
 
   PausableClock clock_;
@@ -78,13 +80,13 @@ class WebBackend final : public Backend, private PadInput::Sink {
   std::uint32_t virtualStartOfDay_ = 0;
   double sliceStart_ = 0;
 
-  std::array<std::uint8_t, VisibleBytes> shown_{};
-  DacPalette shownPalette_{};
-  bool shownGraphics_ = false, shownPointer_ = false, presentedOnce_ = false;
-  int shownPointerX_ = -1, shownPointerY_ = -1;
+  ShownPicture picture_;
+  bool shownGraphics_ = false, presentedOnce_ = false;
   std::uint32_t shownText_ = ~0u;
   double lastPresent_ = -1e9;
-  std::array<std::uint8_t, VisibleBytes * 4> rgba_{};
+  // The picture as the canvas shows it, the pointer drawn in; the palette in its colours.
+  std::array<std::uint32_t, VisibleBytes> rgba_{};
+  std::array<std::uint32_t, 256> colours_{};
 
   std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
@@ -263,47 +265,46 @@ void WebBackend::WaitForInput() {
 bool WebBackend::PictureChanged() const {
   if (!presentedOnce_ || display.Graphics != shownGraphics_) return true;
   if (!display.Graphics) return console.Version != shownText_;
-  if (mouseDriver.PointerShown != shownPointer_) return true;
-  if (mouseDriver.PointerShown && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_))
-    return true;
-  if (display.Dac != shownPalette_) return true;
-  return display.FrameBuffer && std::memcmp(display.FrameBuffer, shown_.data(), VisibleBytes) != 0;
+  return picture_.Changed();
 }
 
 void WebBackend::Present() {
+  const bool whole = !presentedOnce_ || display.Graphics != shownGraphics_;
   presentedOnce_ = true;
   lastPresent_ = binora_page_now_ms();
   shownGraphics_ = display.Graphics;
-  shownPalette_ = display.Dac;
-  shownPointer_ = display.Graphics && mouseDriver.PointerShown;
-  shownPointerX_ = mouseDriver.X / 2;
-  shownPointerY_ = mouseDriver.Y;
   if (console.Version != shownText_) {
     shownText_ = console.Version;
     std::string lines;
     for (const std::string& line : console.Lines) lines += line + "\n";
     binora_page_text(lines.c_str());
   }
-  // In text mode the canvas is black; the page shows the text screen's lines over it.
-  if (display.Graphics && display.FrameBuffer)
-    std::memcpy(shown_.data(), display.FrameBuffer, VisibleBytes);
-  else
-    shown_.fill(0);
-  std::array<std::uint32_t, 256> lut;
-  for (std::size_t i = 0; i < 256; ++i) {
-    const bool lit = display.Graphics;
-    const std::uint32_t r = lit ? ExpandComponent(display.Dac[3 * i]) : 0;
-    const std::uint32_t g = lit ? ExpandComponent(display.Dac[3 * i + 1]) : 0;
-    const std::uint32_t b = lit ? ExpandComponent(display.Dac[3 * i + 2]) : 0;
-    lut[i] = 0xFF000000u | b << 16 | g << 8 | r;  // bytes in memory: red, green, blue, alpha
+  constexpr std::uint32_t kBlack = 0xFF000000u;  // bytes in memory: red, green, blue, alpha
+  if (!display.Graphics) {
+    // The canvas is black; the page shows the text screen's lines over it. The picture is
+    // converted again when graphics come back.
+    TakeFrame();
+    if (whole) rgba_.fill(kBlack);
+    binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), 0, 0, 0);
+    return;
   }
-  auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
-  for (std::size_t i = 0; i < VisibleBytes; ++i) out[i] = lut[shown_[i]];
-  if (shownPointer_) {
-    // Over the picture only: the frame buffer never sees the pointer.
-    DrawPointerArrow(out, shownPointerX_, shownPointerY_, 0xFFFFFFFFu, 0xFF000000u);
+  const ShownPicture::Update u = picture_.Take(whole);
+  if (u.NewPalette) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const std::uint32_t r = ExpandComponent(display.Dac[3 * i]);
+      const std::uint32_t g = ExpandComponent(display.Dac[3 * i + 1]);
+      const std::uint32_t b = ExpandComponent(display.Dac[3 * i + 2]);
+      colours_[i] = kBlack | b << 16 | g << 8 | r;
+    }
   }
-  binora_page_present(rgba_.data(), shownPointer_, shownPointerX_, shownPointerY_);
+  for (int y = u.Area.Y0; y <= u.Area.Y1; ++y) {
+    const std::size_t at = std::size_t(y) * ScreenWidth;
+    for (int x = u.Area.X0; x <= u.Area.X1; ++x)
+      rgba_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
+  }
+  // Over the picture only: the frame buffer never sees the pointer.
+  if (u.Pointer) DrawPointerArrow(rgba_.data(), u.PointerX, u.PointerY, 0xFFFFFFFFu, kBlack);
+  binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY);
 }
 
 void WebBackend::Shutdown() {
