@@ -6,7 +6,10 @@
 #include "services/images.h"
 #include "services/input.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace gfx;
+using namespace services;
 
 BoardState board;
 
@@ -113,4 +116,4 @@ bool RevealPair(std::int16_t* firstRevealed, std::int16_t* secondRevealed) {
   return false;
 }
 
-}  // namespace binora
+}  // namespace binora::game

@@ -6,7 +6,10 @@
 #include "services/input.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace gfx;
+using namespace services;
 
 void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t delta) {
   for (int x = x1; x <= x2; ++x)
@@ -43,4 +46,4 @@ std::uint8_t ConfirmReturnToMenu() {
   return answer;
 }
 
-}  // namespace binora
+}  // namespace binora::game

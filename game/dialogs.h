@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 // Adds delta to the colour index of every pixel of the rectangle, corners included.
 void ShiftColours(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t delta);
 // The menu button's question; 1 = yes.
 std::uint8_t ConfirmReturnToMenu();
 
-}  // namespace binora
+}  // namespace binora::game

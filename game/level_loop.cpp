@@ -21,7 +21,10 @@
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace gfx;
+using namespace services;
 
 LevelState level;
 
@@ -351,4 +354,4 @@ void PlayGame() {
   }
 }
 
-}  // namespace binora
+}  // namespace binora::game

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 struct LevelState {
   std::int16_t PairsFound = 0;
@@ -24,4 +24,4 @@ void ResetTimeBar(std::int16_t seconds);
 // One second's share of the bar painted in the well's colour; does not hide the pointer.
 void AdvanceTimeBar();
 
-}  // namespace binora
+}  // namespace binora::game

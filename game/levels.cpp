@@ -14,7 +14,11 @@
 #include "services/input.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace gfx;
+using namespace services;
+using namespace scores;
 
 namespace {
 
@@ -147,4 +151,4 @@ void ShowGameOver() {
   ShowPointer();
 }
 
-}  // namespace binora
+}  // namespace binora::game

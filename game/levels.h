@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 // The difficulty dialog: sets the game's points, steps and delay, and returns the first level's
 // seconds.
@@ -14,4 +14,4 @@ void ShowLevel50();
 void LoseLife();
 void ShowGameOver();
 
-}  // namespace binora
+}  // namespace binora::game

@@ -8,7 +8,10 @@
 #include "gfx/screen.h"
 #include "services/tick_timer.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace gfx;
+using namespace services;
 
 // A changed lives count is drawn in colour 2, unlike the black digits of the game start.
 void RedrawLivesField() {
@@ -44,4 +47,4 @@ void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t
   DrawText(x, y, colour, text);
 }
 
-}  // namespace binora
+}  // namespace binora::game

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 // The status line under the board: its row, the score field's column, and the background of its
 // number fields (the helps field, on the panel, has its own).
@@ -21,4 +21,4 @@ void RedrawLivesField();
 void DrawNumber(std::int32_t value, std::int16_t x, std::int16_t y, std::uint8_t background,
                 std::uint8_t colour);
 
-}  // namespace binora
+}  // namespace binora::game

@@ -9,7 +9,7 @@
 
 #include "platform/cp737.h"
 
-namespace binora {
+namespace binora::gfx {
 
 // Game text is a string of code page 737 bytes (at most 255 of them).
 using GameText = std::string;
@@ -72,4 +72,4 @@ constexpr std::string_view operator""_cp() {
   return std::string_view(cp737::Encoded<S>.data(), cp737::Encoded<S>.size());
 }
 
-}  // namespace binora
+}  // namespace binora::gfx

@@ -3,7 +3,7 @@
 
 #include "gfx/screen.h"
 
-namespace binora {
+namespace binora::gfx {
 
 FontState font;
 
@@ -32,4 +32,4 @@ void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_v
 
 void FreeFont() { font.Table.reset(); }
 
-}  // namespace binora
+}  // namespace binora::gfx

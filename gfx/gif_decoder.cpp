@@ -10,7 +10,7 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::gfx {
 
 namespace {
 // The file is taken in big chunks; the pictures are read once at start-up, so a few tens of
@@ -593,4 +593,4 @@ int GifDecoder::DecodeStepByStep(int code) {
   return code;
 }
 
-}  // namespace binora
+}  // namespace binora::gfx

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-namespace binora {
+namespace binora::gfx {
 
 // The picture file as a sequential read stream: big chunks through stdio, or bytes in memory.
 class PictureStream {
@@ -170,4 +170,4 @@ class GifDecoder {
   int previousAt_ = 0;     // where the previous code's string was written
 };
 
-}  // namespace binora
+}  // namespace binora::gfx

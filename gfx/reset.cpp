@@ -5,7 +5,7 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::gfx {
 
 void ResetGraphics() {
   screen.Bytes.fill(0);
@@ -14,4 +14,4 @@ void ResetGraphics() {
   FreeFont();
 }
 
-}  // namespace binora
+}  // namespace binora::gfx

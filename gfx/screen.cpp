@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::gfx {
 
 ScreenState screen;
 
@@ -134,4 +134,4 @@ void PutBlockTransparent(std::int16_t x, std::int16_t y, ConstImageBlock block) 
       if (*in != 0) Poke(x + i, y + j, *in);
 }
 
-}  // namespace binora
+}  // namespace binora::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/screen_size.h"
 
-namespace binora {
+namespace binora::gfx {
 
 // The machine's screen sizes (platform/screen_size.h).
 using platform::ScreenBufferBytes;
@@ -57,4 +57,4 @@ void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block);
 // Put that skips bytes of value 0; no clipping.
 void PutBlockTransparent(std::int16_t x, std::int16_t y, ConstImageBlock block);
 
-}  // namespace binora
+}  // namespace binora::gfx

@@ -12,7 +12,10 @@
 #include "services/data_files.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::scores {
+
+using namespace gfx;
+using namespace services;
 
 namespace {
 
@@ -247,4 +250,4 @@ void AbandonHighScoreWrite() {
   scoreWrite = ScoreWriteState{};
 }
 
-}  // namespace binora
+}  // namespace binora::scores

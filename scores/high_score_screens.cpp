@@ -12,7 +12,10 @@
 #include "services/input.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::scores {
+
+using namespace gfx;
+using namespace services;
 
 namespace {
 // The font's solid block: drawn in the field colour, it wipes a typed character away.
@@ -98,4 +101,4 @@ void ShowScoreWriteError() {
   WaitClickOrKey();
 }
 
-}  // namespace binora
+}  // namespace binora::scores

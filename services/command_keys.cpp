@@ -6,7 +6,7 @@
 
 #include "platform/cp737.h"
 
-namespace binora {
+namespace binora::services {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::uint8_t CommandKey(platform::TypedKey key) {
   return key.Character;
 }
 
-}  // namespace binora
+}  // namespace binora::services

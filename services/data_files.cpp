@@ -13,7 +13,9 @@
 #include "platform/platform.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 namespace {
 constexpr const char* FontFile = "gr.fnt";
@@ -104,4 +106,4 @@ void ShowPicture(std::string_view name) {
   decoder->Close();
 }
 
-}  // namespace binora
+}  // namespace binora::services

@@ -6,7 +6,9 @@
 #include "services/images.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 void OpenDialog() {
   GrabBlock(100, 60, 225, 120, images.SaveArea.data());
@@ -27,4 +29,4 @@ void DrawYesNoButtons() {
   FrameBox(170, 93, 200, 105, 0);
 }
 
-}  // namespace binora
+}  // namespace binora::services

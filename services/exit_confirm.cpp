@@ -10,7 +10,9 @@
 #include "services/texts.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 void ConfirmExit() {
   HidePointer();
@@ -45,4 +47,4 @@ void ConfirmExit() {
   ShowPointer();
 }
 
-}  // namespace binora
+}  // namespace binora::services

@@ -5,7 +5,7 @@
 
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::services {
 
 ImageState images;
 
@@ -34,4 +34,4 @@ void ReleaseImages() {
   images.Allocated = false;
 }
 
-}  // namespace binora
+}  // namespace binora::services

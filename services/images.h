@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace binora {
+namespace binora::services {
 
 constexpr std::size_t ImageBufferBytes = 2252;  // 2-byte header + 50 x 45 pixels
 constexpr std::size_t SaveAreaBytes = 7688;     // 2 + 126 x 61, the dialog area
@@ -23,4 +23,4 @@ extern ImageState images;
 void AllocateImages();
 void ReleaseImages();
 
-}  // namespace binora
+}  // namespace binora::services

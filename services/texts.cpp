@@ -5,7 +5,9 @@
 #include "gfx/cp737.h"
 #include "gfx/font.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 TextsState texts;
 
@@ -264,4 +266,4 @@ void DrawPageTexts(std::span<const PageText> list) {
 bool IsYesKey(std::uint8_t key) { return OneOf(Texts().YesKeys, key); }
 bool IsNoKey(std::uint8_t key) { return OneOf(Texts().NoKeys, key); }
 
-}  // namespace binora
+}  // namespace binora::services

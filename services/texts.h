@@ -10,7 +10,7 @@
 
 #include "platform/language.h"
 
-namespace binora {
+namespace binora::services {
 
 using platform::Language;
 
@@ -69,4 +69,4 @@ void DrawPageTexts(std::span<const PageText> texts);
 bool IsYesKey(std::uint8_t key);
 bool IsNoKey(std::uint8_t key);
 
-}  // namespace binora
+}  // namespace binora::services

@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::services {
 
 TickState tick;
 
@@ -38,4 +38,4 @@ void TickHandler() {
   tick.SubTicks = sub;
 }
 
-}  // namespace binora
+}  // namespace binora::services

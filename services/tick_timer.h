@@ -5,7 +5,7 @@
 
 #include "platform/ticks.h"
 
-namespace binora {
+namespace binora::services {
 
 constexpr int TickRate = 100;
 // The platform's periodic source keeps the timetable of the interval timer at this rate.
@@ -30,4 +30,4 @@ void RemoveTickTimer();
 // One tick: the counter rules. Called by the periodic source, never by the game itself.
 void TickHandler();
 
-}  // namespace binora
+}  // namespace binora::services

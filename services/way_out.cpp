@@ -10,7 +10,9 @@
 #include "services/images.h"
 #include "services/tick_timer.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 WayOutState wayOut;
 
@@ -38,4 +40,4 @@ void RunTimeFailure(int exitCode, std::string_view message) {
   platform::ExitProcess(exitCode, platform::ExitReason::Failed);
 }
 
-}  // namespace binora
+}  // namespace binora::services

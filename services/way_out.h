@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/exit_codes.h"
-namespace binora {
+namespace binora::services {
 
 // The exit code when a data file is there but cannot be read in full (a palette, the font).
 constexpr int ExitUnreadableFile = platform::exits::UnreadableFile;
@@ -29,4 +29,4 @@ void ShutDownToText();
 // steps that apply, one line on standard error, then the non-zero exit code.
 [[noreturn]] void RunTimeFailure(int exitCode, std::string_view message);
 
-}  // namespace binora
+}  // namespace binora::services

@@ -8,7 +8,10 @@
 #include "services/input.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::shell {
+
+using namespace gfx;
+using namespace services;
 
 namespace {
 
@@ -26,4 +29,4 @@ void DrawPage(std::uint8_t baseColour, std::span<const PageText> texts) {
 void ShowInstructions() { DrawPage(176, Texts().Instructions); }
 void ShowInformation() { DrawPage(112, Texts().Information); }
 
-}  // namespace binora
+}  // namespace binora::shell

@@ -20,7 +20,13 @@
 #include "services/tick_timer.h"
 #include "shell/info_pages.h"
 
-namespace binora {
+namespace binora::shell {
+
+using namespace gfx;
+using namespace services;
+using namespace scores;
+using namespace game;
+using game::game;  // the game's state, not its namespace
 
 MenuState menu;
 
@@ -265,4 +271,4 @@ void HiddenSpriteScreen() {
   saved.Restore();
 }
 
-}  // namespace binora
+}  // namespace binora::shell

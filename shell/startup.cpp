@@ -21,7 +21,12 @@
 #include "shell/main_menu.h"
 #include "shell/reset.h"
 
-namespace binora {
+namespace binora::shell {
+
+using namespace gfx;
+using namespace services;
+using namespace game;
+using game::game;  // the game's state, not its namespace
 
 namespace {
 
@@ -136,4 +141,4 @@ void RunBinora(Language language) {
   platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Finished);
 }
 
-}  // namespace binora
+}  // namespace binora::shell

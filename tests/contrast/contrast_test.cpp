@@ -17,6 +17,10 @@
 #include "tests/support/replay_harness.h"
 
 namespace binora::testing {
+
+using namespace binora::gfx;
+using namespace binora::services;
+using namespace binora::scores;
 namespace {
 
 constexpr double MinimumRatio = 3.0;

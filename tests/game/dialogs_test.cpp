@@ -9,6 +9,9 @@
 #include "services/dialog.h"
 
 namespace binora::test {
+
+using namespace binora::services;
+using namespace binora::game;
 namespace {
 
 using DialogsTest = GameTest;

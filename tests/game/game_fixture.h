@@ -25,6 +25,10 @@
 
 namespace binora::test {
 
+using namespace binora::gfx;
+using namespace binora::services;
+using namespace binora::game;
+
 // The scripted player: mouse samples one per driver read, keys typed ahead, delays added up.
 using FakeMachine = ::binora::testing::ScriptedInput;
 

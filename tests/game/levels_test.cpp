@@ -10,6 +10,9 @@
 #include "game_fixture.h"
 
 namespace binora::test {
+
+using namespace binora::game;
+using binora::game::game;  // the game's state, not its namespace
 namespace {
 
 using LevelsTest = GameTest;

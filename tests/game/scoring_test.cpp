@@ -8,6 +8,9 @@
 #include "game_fixture.h"
 
 namespace binora::test {
+
+using namespace binora::game;
+using binora::game::game;  // the game's state, not its namespace
 namespace {
 
 using ScoringTest = GameTest;

@@ -8,6 +8,8 @@
 #include "game_fixture.h"
 
 namespace binora::test {
+
+using namespace binora::game;
 namespace {
 
 using TimeBarTest = GameTest;

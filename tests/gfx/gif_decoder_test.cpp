@@ -20,6 +20,8 @@
 #include "tools/gif_writer/gif_writer.h"
 
 namespace binora {
+
+using namespace binora::gfx;
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {
+
+using namespace binora::gfx;
 namespace {
 
 constexpr std::uint8_t Background = 0xEE;

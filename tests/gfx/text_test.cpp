@@ -12,6 +12,8 @@
 #include "gfx/screen.h"
 
 namespace binora {
+
+using namespace binora::gfx;
 namespace {
 
 constexpr std::uint8_t Paper = 0x55;

@@ -10,6 +10,8 @@
 #include "tests/scores/scores_fixture.h"
 
 namespace binora::test {
+
+using namespace binora::scores;
 namespace {
 
 // The text as the solid-cell font draws it: set cells in the colour, spaces left as they were.

@@ -30,6 +30,10 @@
 
 namespace binora::test {
 
+using namespace binora::gfx;
+using namespace binora::services;
+using namespace binora::scores;
+
 inline std::string EncodeTable(const HighScoreTable& table) {
   std::string bytes;
   for (const auto& e : table) bytes += EncodeHighScoreEntry(e);

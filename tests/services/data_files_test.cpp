@@ -18,6 +18,9 @@
 #include "tests/gfx/fake_backend.h"
 
 namespace binora {
+
+using namespace binora::gfx;
+using namespace binora::services;
 namespace {
 
 namespace fs = std::filesystem;

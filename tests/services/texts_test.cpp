@@ -10,6 +10,9 @@
 #include "gfx/font.h"
 
 namespace binora {
+
+using namespace binora::gfx;
+using namespace binora::services;
 namespace {
 
 std::vector<PageText> DialogLines(const GameTexts& t) {

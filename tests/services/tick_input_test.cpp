@@ -19,6 +19,8 @@
 #include "tests/shell/fake_backend.h"
 
 namespace binora {
+
+using namespace binora::services;
 namespace {
 
 class ServicesUnit : public testing::FakeBackendTest<ResetServices> {

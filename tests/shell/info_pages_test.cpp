@@ -9,6 +9,9 @@
 #include "tests/scores/scores_fixture.h"
 
 namespace binora::test {
+
+using namespace binora::services;
+using namespace binora::shell;
 namespace {
 
 TEST(InfoPageTexts, EveryCharacterHasAGlyphAndEveryPieceEndsBeforeTheNextOne) {

@@ -25,6 +25,13 @@
 namespace binora {
 namespace {
 
+using namespace binora::gfx;
+using namespace binora::services;
+using namespace binora::scores;
+using namespace binora::game;
+using namespace binora::shell;
+using binora::game::game;  // the game's state, not its namespace
+
 using ShellUnit = testing::FakeBackendTest<ResetProgram>;
 
 using MenuPointer = ShellUnit;
