@@ -1,6 +1,8 @@
 // The command lines of binora and binora-replay: what each option sets, the one-line refusals
 // with exit code 64, --help and --version, and the built programs answering them.
 #include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
+#include "platform/replay/command_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +18,13 @@
 
 namespace platform {
 namespace {
+
+using desktop::DesktopOptions;
+using desktop::kMaxScale;
+using desktop::ParseDesktopCommandLine;
+using desktop::ScalingFilter;
+using replay::ParseReplayCommandLine;
+using replay::ReplayOptions;
 
 // argv as a program gets it: its name first.
 struct Argv {

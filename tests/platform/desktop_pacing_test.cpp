@@ -11,7 +11,7 @@
 namespace {
 
 using platform::NsPerSecond;
-using platform::ScalingFilter;
+using platform::desktop::ScalingFilter;
 using platform::TickDueNs;
 using platform::TickSchedule;
 using platform::desktop::FitPicture;
