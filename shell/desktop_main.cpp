@@ -4,8 +4,8 @@
 #include <new>
 #include <variant>
 
-#include "platform/desktop/command_line.h"
 #include "platform/desktop/backend.h"
+#include "platform/desktop/command_line.h"
 #include "platform/desktop/message_box.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"

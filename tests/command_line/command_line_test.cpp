@@ -1,8 +1,6 @@
 // The command lines of binora and binora-replay: what each option sets, the one-line refusals
 // with exit code 64, --help and --version, and the built programs answering them.
 #include "platform/command_line.h"
-#include "platform/desktop/command_line.h"
-#include "platform/replay/command_line.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/desktop/command_line.h"
+#include "platform/replay/command_line.h"
 #include "tests/support/replay_harness.h"
 
 namespace platform {
