@@ -24,8 +24,8 @@
 
 namespace {
 
-using binora::GifDecoder;
-using binora::screen;
+using binora::gfx::GifDecoder;
+using binora::gfx::screen;
 using Clock = std::chrono::steady_clock;
 
 struct Picture {
@@ -126,7 +126,7 @@ binora::gifwriter::Picture Scene(int w, int h) {
 // file stores it, its first 801 pixels from column 0 of its screen row on, through the 16-bit
 // offset, so that a row wider than the screen runs into the next ones until they are drawn.
 std::vector<std::uint8_t> ExpectedScreen(const Picture& pic) {
-  std::vector<std::uint8_t> s(binora::ScreenBufferBytes, 0xA5);
+  std::vector<std::uint8_t> s(binora::gfx::ScreenBufferBytes, 0xA5);
   const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
   for (int pass = 0; pass < (pic.interlaced ? 4 : 1); ++pass)
     for (int y = pic.interlaced ? start[pass] : 0; y < pic.height; y += pic.interlaced ? step[pass] : 1)
@@ -187,10 +187,10 @@ bool LoadPictures(const std::string& dataDir) {
         std::fprintf(stderr, "gif_bench: %s does not decode to what was encoded\n", m.name);
         return false;
       }
-    screen.bytes.fill(0xA5);
+    screen.Bytes.fill(0xA5);
     DecodeWithOurs(pic.bytes);
     const std::vector<std::uint8_t> expected = ExpectedScreen(pic);
-    if (!std::equal(expected.begin(), expected.end(), screen.bytes.begin())) {
+    if (!std::equal(expected.begin(), expected.end(), screen.Bytes.begin())) {
       std::fprintf(stderr, "gif_bench: %s: the two decoders differ\n", pic.name.c_str());
       return false;
     }

@@ -18,6 +18,9 @@
 #include "services/data_files.h"
 #include "services/reset.h"
 
+using namespace binora::gfx;
+using namespace binora::services;
+
 namespace {
 
 using namespace binora;
@@ -63,26 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (ended) fuzz::Fault("a font of whole glyphs ended the program");
-  if (!font.table) fuzz::Fault("no font table after a load");
+  if (!font.Table) fuzz::Fault("no font table after a load");
   const std::size_t loaded = std::min(fontSize, FontTableBytes);
-  if (!std::equal(fontBytes, fontBytes + loaded, font.table->begin()) ||
-      !std::all_of(font.table->begin() + static_cast<std::ptrdiff_t>(loaded), font.table->end(),
+  if (!std::equal(fontBytes, fontBytes + loaded, font.Table->begin()) ||
+      !std::all_of(font.Table->begin() + static_cast<std::ptrdiff_t>(loaded), font.Table->end(),
                    [](std::uint8_t b) { return b == 0; }))
     fuzz::Fault("the font table is not the file's glyphs followed by blank ones");
 
   // A screen on which no byte has the text's colour yet, so that every change is seen.
   const std::uint8_t background = static_cast<std::uint8_t>(colour + 1);
-  screen.bytes.fill(background);
+  screen.Bytes.fill(background);
   std::size_t ink = 0;
   for (unsigned char code : text)
     if (code >= FirstGlyphCode && code < FirstGlyphCode + GlyphCount)
       ink += static_cast<std::size_t>(
-          std::count_if(font.table->begin() + (code - FirstGlyphCode) * GlyphBytes,
-                        font.table->begin() + (code - FirstGlyphCode + 1) * GlyphBytes,
+          std::count_if(font.Table->begin() + (code - FirstGlyphCode) * GlyphBytes,
+                        font.Table->begin() + (code - FirstGlyphCode + 1) * GlyphBytes,
                         [](std::uint8_t b) { return b != 0; }));
   DrawText(x, y, colour, text);
   std::size_t changed = 0;
-  for (std::uint8_t b : screen.bytes) {
+  for (std::uint8_t b : screen.Bytes) {
     if (b == background) continue;
     if (b != colour) fuzz::Fault("text drew a pixel in another colour");
     ++changed;

@@ -17,9 +17,9 @@
 
 namespace {
 
-using binora::GifDecoder;
-using binora::screen;
-using Bytes = std::array<std::uint8_t, binora::ScreenBufferBytes>;
+using binora::gfx::GifDecoder;
+using binora::gfx::screen;
+using Bytes = std::array<std::uint8_t, binora::gfx::ScreenBufferBytes>;
 
 // What the screen holds before each decoding: the same bytes every time.
 const Bytes& StartScreen() {
@@ -37,7 +37,7 @@ struct Ending {
 };
 
 Ending DecodeOnce(const std::uint8_t* data, std::size_t size, bool buffered) {
-  screen.bytes = StartScreen();
+  screen.Bytes = StartScreen();
   GifDecoder* d = GifDecoder::OpenBytes(data, size);
   if (!d) std::abort();
   Ending e{d->Status(), 0, {}};
@@ -56,8 +56,8 @@ void Differ(const char* way, const Ending& e, const binora::testing::ReferenceDe
                "gif_fuzz: the %s decoding ends otherwise than the reference:\n"
                "  open status %u / %u, status %u / %u, row %u / %u, column %d / %d, pass %u / %u, "
                "bytes read %zu / %zu, screen %s\n",
-               way, e.openStatus, r.openStatus, e.status, r.status, e.where.row, r.row, e.where.column,
-               r.column, e.where.pass, r.pass, e.where.bytesRead, r.bytesRead,
+               way, e.openStatus, r.openStatus, e.status, r.status, e.where.Row, r.row, e.where.Column,
+               r.column, e.where.Pass, r.pass, e.where.BytesRead, r.bytesRead,
                sameScreen ? "same" : "differs");
   std::abort();
 }
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string_view(reinterpret_cast<const char*>(data), size), *expected);
   for (const bool buffered : {true, false}) {
     const Ending e = DecodeOnce(data, size, buffered);
-    const bool sameScreen = screen.bytes == *expected;
+    const bool sameScreen = screen.Bytes == *expected;
     if (!sameScreen || e.openStatus != reference.openStatus || e.status != reference.status ||
-        e.where.row != reference.row || e.where.column != reference.column ||
-        e.where.pass != reference.pass || e.where.bytesRead != reference.bytesRead)
+        e.where.Row != reference.row || e.where.Column != reference.column ||
+        e.where.Pass != reference.pass || e.where.BytesRead != reference.bytesRead)
       Differ(buffered ? "buffered" : "step-by-step", e, reference, sameScreen);
   }
   return 0;

@@ -9,6 +9,8 @@
 #include "services/data_files.h"
 #include "services/reset.h"
 
+using namespace binora::services;
+
 namespace {
 using namespace binora;
 }  // namespace

@@ -21,6 +21,8 @@
 #include "scores/high_score_file.h"
 #include "scores/reset.h"
 
+using namespace binora::scores;
+
 namespace {
 
 using namespace binora;

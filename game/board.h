@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 constexpr int CellCount = 20;
 
@@ -29,4 +29,4 @@ void DealCards();
 // The two cells turned up are written to firstRevealed and secondRevealed when given.
 bool RevealPair(std::int16_t* firstRevealed = nullptr, std::int16_t* secondRevealed = nullptr);
 
-}  // namespace binora
+}  // namespace binora::game

@@ -1,8 +1,8 @@
 // The one game state of the run.
 #include "game/game_state.h"
 
-namespace binora {
+namespace binora::game {
 
 GameState game;
 
-}  // namespace binora
+}  // namespace binora::game

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 struct GameState {
   std::int16_t Level = 0;
@@ -20,4 +20,4 @@ struct GameState {
 };
 extern GameState game;
 
-}  // namespace binora
+}  // namespace binora::game

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
 struct LevelState {
   std::int16_t PairsFound = 0;
@@ -13,7 +13,6 @@ struct LevelState {
   std::int16_t LastSeenSeconds = 0;
   std::int16_t BarStep = 0, BarRemainder = 0, BarExtra = 0, BarPos = 0;
   std::uint8_t PointerHidden = 0;
-  std::uint8_t MenuAnswer = 0;
 };
 extern LevelState level;
 
@@ -25,4 +24,4 @@ void ResetTimeBar(std::int16_t seconds);
 // One second's share of the bar painted in the well's colour; does not hide the pointer.
 void AdvanceTimeBar();
 
-}  // namespace binora
+}  // namespace binora::game

@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::game {
 
-void ChooseDifficulty();
+// The difficulty dialog: sets the game's points, steps and delay, and returns the first level's
+// seconds.
+std::int16_t ChooseDifficulty();
 void PrepareLevel();
 void ShowLevelStart(std::int16_t seconds);
 void ShowLevel50();
 void LoseLife();
 void ShowGameOver();
 
-}  // namespace binora
+}  // namespace binora::game

@@ -6,7 +6,9 @@
 #include "game/level_loop.h"
 #include "scores/reset.h"
 
-namespace binora {
+namespace binora::game {
+
+using namespace scores;
 
 void ResetGameplay() {
   ResetScores();
@@ -15,4 +17,4 @@ void ResetGameplay() {
   level = LevelState{};
 }
 
-}  // namespace binora
+}  // namespace binora::game

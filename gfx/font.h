@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace binora {
+namespace binora::gfx {
 
 constexpr int FirstGlyphCode = 32;
 constexpr int GlyphCount = 202;  // codes 32 to 233
@@ -15,7 +15,7 @@ constexpr std::size_t FontTableBytes = GlyphCount * GlyphBytes;
 
 struct FontState {
   // Allocated by LoadFont (services/data_files.h), released by FreeFont.
-  std::unique_ptr<std::array<std::uint8_t, FontTableBytes>> table;
+  std::unique_ptr<std::array<std::uint8_t, FontTableBytes>> Table;
 };
 extern FontState font;
 
@@ -23,4 +23,4 @@ extern FontState font;
 void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_view text);
 void FreeFont();
 
-}  // namespace binora
+}  // namespace binora::gfx

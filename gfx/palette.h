@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::gfx {
 
 void SetPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 void BlackOutPalette();
 
-}  // namespace binora
+}  // namespace binora::gfx

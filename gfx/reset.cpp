@@ -5,13 +5,13 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::gfx {
 
 void ResetGraphics() {
-  screen.bytes.fill(0);
+  screen.Bytes.fill(0);
   platform::FrameWritten(0, VisibleBytes);
-  screen.attached = false;
+  screen.Attached = false;
   FreeFont();
 }
 
-}  // namespace binora
+}  // namespace binora::gfx

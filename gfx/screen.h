@@ -7,7 +7,7 @@
 
 #include "platform/screen_size.h"
 
-namespace binora {
+namespace binora::gfx {
 
 // The machine's screen sizes (platform/screen_size.h).
 using platform::ScreenBufferBytes;
@@ -17,9 +17,9 @@ using platform::VisibleBytes;
 
 struct ScreenState {
   // Byte (x + 320 * y) mod 65,536 is pixel (x, y); the first 64,000 bytes are shown.
-  std::array<std::uint8_t, ScreenBufferBytes> bytes{};
+  std::array<std::uint8_t, ScreenBufferBytes> Bytes{};
   // Whether the backend has been given the buffer to present; done at the first graphics mode.
-  bool attached = false;
+  bool Attached = false;
 };
 extern ScreenState screen;
 
@@ -57,4 +57,4 @@ void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block);
 // Put that skips bytes of value 0; no clipping.
 void PutBlockTransparent(std::int16_t x, std::int16_t y, ConstImageBlock block);
 
-}  // namespace binora
+}  // namespace binora::gfx

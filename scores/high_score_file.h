@@ -11,7 +11,7 @@
 
 #include "gfx/cp737.h"
 
-namespace binora {
+namespace binora::scores {
 
 constexpr int HighScoreCount = 10;
 constexpr int NameLengthMax = 8;
@@ -29,7 +29,7 @@ constexpr const char* ScoreFileName = "score";
 constexpr const char* ScoreLockFileName = "score.lock";
 
 struct HighScoreEntry {
-  GameText Name;
+  gfx::GameText Name;
   std::int32_t Points = 0;
   bool operator==(const HighScoreEntry&) const = default;
 };
@@ -37,7 +37,7 @@ using HighScoreTable = std::vector<HighScoreEntry>;
 
 // The bytes of a score file as the loader reads them, from memory.
 struct ScoreReader {
-  std::string_view pending;  // bytes not yet taken
+  std::string_view Pending;  // bytes not yet taken
   // The next byte without taking it, or -1 at the end.
   int Peek();
   int Next();
@@ -45,7 +45,7 @@ struct ScoreReader {
 
 // Bytes up to the field end (taken, not stored), each less ScoreCharOffset; more than 255
 // characters are read and dropped. Empty when the file ends before the field end.
-std::optional<GameText> ReadScoreField(ScoreReader& reader);
+std::optional<gfx::GameText> ReadScoreField(ScoreReader& reader);
 
 enum class ScoreFileDamage { None, EndsInsideEntry, TooManyEntries };
 // The entries of the file, the end tested only where an entry would begin (no byte or a 26).
@@ -56,7 +56,7 @@ ScoreFileDamage DecodeHighScores(std::string_view bytes, HighScoreTable& table);
 // empty text or a value outside 32 bits reads as 0.
 std::int32_t ReadPointsText(std::string_view text);
 // The shortest decimal form, "-" before a negative value.
-GameText PointsText(std::int32_t points);
+gfx::GameText PointsText(std::int32_t points);
 // The stored bytes of one entry: name, 1, points, 1.
 std::string EncodeHighScoreEntry(const HighScoreEntry& entry);
 
@@ -83,4 +83,4 @@ void CloseHighScores();
 // Drops a rewrite under way, leaving "score" as it was and no temporary. For the shut-down.
 void AbandonHighScoreWrite();
 
-}  // namespace binora
+}  // namespace binora::scores

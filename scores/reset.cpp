@@ -5,7 +5,10 @@
 #include "services/reset.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::scores {
+
+using namespace gfx;
+using namespace services;
 
 void ResetScores() {
   ResetServices();
@@ -14,4 +17,4 @@ void ResetScores() {
   wayOut.DropUnfinishedWrite = &AbandonHighScoreWrite;
 }
 
-}  // namespace binora
+}  // namespace binora::scores

@@ -7,7 +7,7 @@
 
 #include "platform/screen_size.h"
 
-namespace binora {
+namespace binora::services {
 
 // A palette file is the 256 entries as the adapter takes them, with no header.
 constexpr std::size_t PaletteFileBytes = platform::PaletteBytes;
@@ -29,4 +29,4 @@ void LoadPalette(std::string_view name);
 // the caller has checked that it exists.
 void ShowPicture(std::string_view name);
 
-}  // namespace binora
+}  // namespace binora::services

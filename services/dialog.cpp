@@ -6,7 +6,9 @@
 #include "services/images.h"
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 void OpenDialog() {
   GrabBlock(100, 60, 225, 120, images.SaveArea.data());
@@ -20,11 +22,11 @@ void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
 
 void DrawYesNoButtons() {
   FillBox(110, 93, 140, 105, 247);
-  DrawPageText(Texts().yes);
+  DrawPageText(Texts().Yes);
   FrameBox(110, 93, 140, 105, 0);
   FillBox(170, 93, 200, 105, 247);
-  DrawPageText(Texts().no);
+  DrawPageText(Texts().No);
   FrameBox(170, 93, 200, 105, 0);
 }
 
-}  // namespace binora
+}  // namespace binora::services

@@ -2,7 +2,7 @@
 // over the screen it saves, and the yes and no buttons of the two questions.
 #pragma once
 
-namespace binora {
+namespace binora::services {
 
 // Saves (100, 60)-(225, 120) into SaveArea and draws the empty dialog frame. Pointer untouched.
 void OpenDialog();
@@ -12,4 +12,4 @@ void CloseDialog();
 // rows 93..105).
 void DrawYesNoButtons();
 
-}  // namespace binora
+}  // namespace binora::services

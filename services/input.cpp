@@ -4,7 +4,7 @@
 #include "services/command_keys.h"
 #include "services/tick_timer.h"
 
-namespace binora {
+namespace binora::services {
 
 InputState input;
 
@@ -75,4 +75,4 @@ void ReadKeyIfAny() {
 
 void WaitMs(std::uint16_t ms) { platform::DelayMs(ms); }
 
-}  // namespace binora
+}  // namespace binora::services

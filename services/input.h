@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace binora {
+namespace binora::services {
 
 struct InputState {
   // Every mouse-driver call passes through this one block; MouseButtons is its BX word.
@@ -51,4 +51,4 @@ void ReadKeyIfAny();
 // A plain delay; input is not looked at.
 void WaitMs(std::uint16_t ms);
 
-}  // namespace binora
+}  // namespace binora::services

@@ -8,7 +8,9 @@
 #include "services/tick_timer.h"
 #include "services/way_out.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 void ResetServices() {
   ResetGraphics();
@@ -19,4 +21,4 @@ void ResetServices() {
   texts.Reset();
 }
 
-}  // namespace binora
+}  // namespace binora::services

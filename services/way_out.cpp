@@ -10,7 +10,9 @@
 #include "services/images.h"
 #include "services/tick_timer.h"
 
-namespace binora {
+namespace binora::services {
+
+using namespace gfx;
 
 WayOutState wayOut;
 
@@ -22,13 +24,13 @@ void FatalLoadError(std::string_view name) {
 
 void ShutDownToText() {
   // A break or a closed window may come while a way out is already under way; undo once.
-  if (wayOut.shutDownDone) return;
-  wayOut.shutDownDone = true;
+  if (wayOut.ShutDownDone) return;
+  wayOut.ShutDownDone = true;
   // A high-score table being written is dropped whole: "score" keeps the old one.
   if (wayOut.DropUnfinishedWrite) wayOut.DropUnfinishedWrite();
-  if (font.table) FreeFont();
+  if (font.Table) FreeFont();
   RemoveTickTimer();
-  if (images.allocated) ReleaseImages();
+  if (images.Allocated) ReleaseImages();
   EnterTextMode();
 }
 
@@ -38,4 +40,4 @@ void RunTimeFailure(int exitCode, std::string_view message) {
   platform::ExitProcess(exitCode, platform::ExitReason::Failed);
 }
 
-}  // namespace binora
+}  // namespace binora::services

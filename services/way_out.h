@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/exit_codes.h"
-namespace binora {
+namespace binora::services {
 
 // The exit code when a data file is there but cannot be read in full (a palette, the font).
 constexpr int ExitUnreadableFile = platform::exits::UnreadableFile;
@@ -14,7 +14,7 @@ constexpr int ExitOutOfMemory = platform::exits::OutOfMemory;
 
 struct WayOutState {
   // Set by the first shut-down: a break or a closed window during a way out undoes nothing twice.
-  bool shutDownDone = false;
+  bool ShutDownDone = false;
   // The shut-down's first step, for the libraries above this one: the high scores set it to drop
   // a table being written, so that "score" keeps the old one.
   void (*DropUnfinishedWrite)() = nullptr;
@@ -29,4 +29,4 @@ void ShutDownToText();
 // steps that apply, one line on standard error, then the non-zero exit code.
 [[noreturn]] void RunTimeFailure(int exitCode, std::string_view message);
 
-}  // namespace binora
+}  // namespace binora::services

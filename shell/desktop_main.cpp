@@ -38,5 +38,5 @@ int main(int argc, char** argv) {
   }
   const auto& chosen = std::get<platform::desktop::DesktopOptions>(options);
   platform::InstallBackend(platform::desktop::MakeSdlBackend(chosen));
-  binora::RunBinora(platform::desktop::ChosenLanguage(chosen));
+  binora::shell::RunBinora(platform::desktop::ChosenLanguage(chosen));
 }

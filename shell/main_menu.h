@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace binora {
+namespace binora::shell {
 
 struct MenuState {
   bool HighlightOn = false;
@@ -25,4 +25,4 @@ void RedrawMosaic(std::int16_t step, std::int16_t cycle, std::uint8_t face);
 void StartButtonSlide();
 void HiddenSpriteScreen();
 
-}  // namespace binora
+}  // namespace binora::shell

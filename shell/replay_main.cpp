@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
     }
   }
   platform::InstallBackend(platform::replay::MakeReplayBackend(std::move(replay), std::move(watcher)));
-  binora::RunBinora(language);
+  binora::shell::RunBinora(language);
 }

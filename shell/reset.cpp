@@ -4,11 +4,13 @@
 #include "game/reset.h"
 #include "shell/main_menu.h"
 
-namespace binora {
+namespace binora::shell {
+
+using namespace game;
 
 void ResetProgram() {
   ResetGameplay();
   menu = MenuState{};
 }
 
-}  // namespace binora
+}  // namespace binora::shell

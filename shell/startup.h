@@ -4,10 +4,10 @@
 
 #include "services/texts.h"
 
-namespace binora {
+namespace binora::shell {
 
 // Start-up, the main menu and the Esc way out, in the language given. Never returns; the backend
 // is installed.
-[[noreturn]] void RunBinora(Language language = Language::Greek);
+[[noreturn]] void RunBinora(platform::Language language = platform::Language::Greek);
 
-}  // namespace binora
+}  // namespace binora::shell

@@ -8,6 +8,8 @@
 
 namespace binora::web {
 
+using namespace binora::scores;
+
 bool ScoreFileReadable(std::string_view bytes) {
   HighScoreTable table;
   return bytes.size() <= platform::files::ScoreFileLimit &&

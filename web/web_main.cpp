@@ -43,5 +43,5 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--language")
       language = platform::LanguageFromCode(argv[i + 1]).value_or(platform::Language::Greek);
   platform::InstallBackend(platform::web::MakeWebBackend());
-  binora::RunBinora(language);
+  binora::shell::RunBinora(language);
 }

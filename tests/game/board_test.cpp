@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 
 namespace binora::test {
+
+using namespace binora::game;
 namespace {
 
 using BoardTest = GameTest;

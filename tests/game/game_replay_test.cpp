@@ -18,6 +18,8 @@
 #include "tests/support/replay_harness.h"
 
 namespace binora::testing {
+
+using namespace binora::gfx;
 namespace {
 
 // The road into a game: the menu's start button, a difficulty, a key on the level start page.

@@ -21,6 +21,9 @@
 #include "tests/hardening/hardening_support.h"
 
 namespace binora::hardening {
+
+using namespace binora::gfx;
+using namespace binora::services;
 namespace {
 
 using testing::ScratchDir;

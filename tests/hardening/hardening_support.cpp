@@ -24,6 +24,9 @@
 
 namespace binora::hardening {
 
+using namespace binora::gfx;
+using namespace binora::shell;
+
 namespace {
 
 std::string Slurp(const fs::path& p) {

@@ -19,6 +19,8 @@
 
 namespace binora::hardening {
 
+using namespace binora::scores;
+
 namespace fs = std::filesystem;
 using ::binora::testing::ForwardingBackend;
 using testing::ReplayResult;

@@ -13,6 +13,8 @@
 #include "tests/support/replay_harness.h"
 
 namespace binora::testing {
+
+using namespace binora::gfx;
 namespace {
 
 struct Piece {

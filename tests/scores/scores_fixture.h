@@ -30,6 +30,10 @@
 
 namespace binora::test {
 
+using namespace binora::gfx;
+using namespace binora::services;
+using namespace binora::scores;
+
 inline std::string EncodeTable(const HighScoreTable& table) {
   std::string bytes;
   for (const auto& e : table) bytes += EncodeHighScoreEntry(e);
@@ -95,9 +99,9 @@ class ScoresTest : public ::testing::Test {
     platform::mouseDriver.Reset();
     images.SaveArea.assign(SaveAreaBytes, 0);
     // Every glyph but the space inks all 64 pixels, so a text shows as solid cells.
-    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-    font.table->fill(1);
-    std::fill(font.table->begin(), font.table->begin() + GlyphBytes, 0);
+    font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.Table->fill(1);
+    std::fill(font.Table->begin(), font.Table->begin() + GlyphBytes, 0);
     Script("");
   }
   void TearDown() override {

@@ -10,6 +10,9 @@
 #include "tests/shell/fixture_data.h"
 
 namespace binora::testing {
+
+using namespace binora::scores;
+using namespace binora::gfx;
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 
 namespace binora::testing {
 
+using namespace binora::services;
+
 class FakeBackend final : public ScriptedInput {
  public:
   FakeBackend() { keyWhenNoneTyped.reset(); }

@@ -15,6 +15,8 @@
 #include "tests/support/replay_harness.h"
 
 namespace binora::testing {
+
+using namespace binora::gfx;
 namespace {
 
 namespace fs = std::filesystem;

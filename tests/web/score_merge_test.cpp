@@ -10,18 +10,18 @@
 
 namespace {
 
-using binora::HighScoreEntry;
-using binora::HighScoreTable;
+using binora::scores::HighScoreEntry;
+using binora::scores::HighScoreTable;
 
 std::string File(const HighScoreTable& table) {
   std::string bytes;
-  for (const auto& e : table) bytes += binora::EncodeHighScoreEntry(e);
+  for (const auto& e : table) bytes += binora::scores::EncodeHighScoreEntry(e);
   return bytes;
 }
 
 HighScoreTable Table(const std::string& bytes) {
   HighScoreTable t;
-  EXPECT_EQ(binora::DecodeHighScores(bytes, t), binora::ScoreFileDamage::None);
+  EXPECT_EQ(binora::scores::DecodeHighScores(bytes, t), binora::scores::ScoreFileDamage::None);
   return t;
 }
 
@@ -34,7 +34,7 @@ HighScoreTable Nine() {
 
 // The table after one more game's result, as the game writes it.
 HighScoreTable With(HighScoreTable t, const HighScoreEntry& e) {
-  const int place = binora::FindHighScorePlace(t, e.Points);
+  const int place = binora::scores::FindHighScorePlace(t, e.Points);
   if (place == 0) return t;
   t.insert(t.begin() + (place - 1), e);
   if (t.size() > 10) t.resize(10);

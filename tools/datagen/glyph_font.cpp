@@ -25,7 +25,7 @@ Font LoadGlyphSource(const std::string& path) {
     head >> code >> cp;
     std::getline(head, name);
     Require(code == expected, where() + "expected the glyph of code " + std::to_string(expected));
-    const char32_t want = binora::cp737::ToUnicode(std::uint8_t(code));
+    const char32_t want = binora::gfx::cp737::ToUnicode(std::uint8_t(code));
     Require(
         code == 127 || cp ==
                            [&] {
@@ -79,7 +79,7 @@ void DrawText(Indexed& img, const Font& font, int x, int y, std::uint8_t colour,
 std::string ToCp737(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const int b = binora::cp737::FromUnicode(binora::cp737::NextCodePoint(utf8, i));
+    const int b = binora::gfx::cp737::FromUnicode(binora::gfx::cp737::NextCodePoint(utf8, i));
     Require(b >= kFirstCode && b <= kLastCode, "text without a glyph: " + std::string(utf8));
     out.push_back(char(b));
   }

@@ -18,7 +18,7 @@ struct Entry {
 
 // Pairs are worth 200 to 800 points and the seconds left add a bonus, so these are scores of
 // games ending from about level 2 to level 25.
-constexpr Entry kTable[binora::HighScoreCount] = {
+constexpr Entry kTable[binora::scores::HighScoreCount] = {
     {"ΝΙΚΟΣ", 68420},  {"Maria", 52310}, {"ΕΛΕΝΗ", 41760},  {"Kostas", 33280}, {"ΔΗΜΗΤΡΑ", 25940},
     {"Petros", 19170}, {"ΣΟΦΙΑ", 13620}, {"Giorgos", 9340}, {"ΑΝΝΑ", 5880},    {"Manos", 3150},
 };
@@ -26,7 +26,7 @@ constexpr Entry kTable[binora::HighScoreCount] = {
 }  // namespace
 
 std::vector<std::uint8_t> ScoreFile() {
-  using binora::ScoreCharOffset, binora::ScoreFieldEnd, binora::ScoreEndOfFile;
+  using binora::scores::ScoreCharOffset, binora::scores::ScoreFieldEnd, binora::scores::ScoreEndOfFile;
   // Every code a player can type must survive the offset, or a typed name would end its field.
   for (int code = kFirstCode; code <= kLastCode; ++code) {
     const int b = (code + ScoreCharOffset) & 0xFF;
@@ -37,10 +37,11 @@ std::vector<std::uint8_t> ScoreFile() {
   int last = 1 << 30;
   for (const Entry& e : kTable) {
     const std::string name = ToCp737(e.name);
-    Require(name.size() <= std::size_t(binora::NameLengthMax), "a high-score name is at most 8 characters");
+    Require(name.size() <= std::size_t(binora::scores::NameLengthMax),
+            "a high-score name is at most 8 characters");
     Require(e.points < last, "the high-score table must be in descending order");
     last = e.points;
-    bytes += binora::EncodeHighScoreEntry({name, e.points});
+    bytes += binora::scores::EncodeHighScoreEntry({name, e.points});
   }
   return {bytes.begin(), bytes.end()};
 }

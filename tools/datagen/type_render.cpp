@@ -58,7 +58,7 @@ Image TypeRenderer::Letters(std::string_view utf8, int pixelHeight) const {
   FT_Face f = impl_->letters;
   Require(FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelHeight)) == 0, "cannot size the letter font");
   std::vector<char32_t> cps;
-  for (std::size_t i = 0; i < utf8.size();) cps.push_back(binora::cp737::NextCodePoint(utf8, i));
+  for (std::size_t i = 0; i < utf8.size();) cps.push_back(binora::gfx::cp737::NextCodePoint(utf8, i));
   const int ascent = int(f->size->metrics.ascender >> 6), descent = int(-(f->size->metrics.descender >> 6));
   // First pass for the width, second to draw.
   int pen = 0, width = 0;

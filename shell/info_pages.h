@@ -1,7 +1,7 @@
 // The instructions and information pages of the main menu.
 #pragma once
 
-namespace binora {
+namespace binora::shell {
 
 // The pages' texts, in drawing order (rows top to bottom, pieces of a row left to right), are
 // Texts().instructions and Texts().information (services/texts.h).
@@ -10,4 +10,4 @@ namespace binora {
 void ShowInstructions();
 void ShowInformation();
 
-}  // namespace binora
+}  // namespace binora::shell
