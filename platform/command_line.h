@@ -1,42 +1,18 @@
-// The two programs' command lines: what `binora` and `binora-replay` are asked to do.
+// What the two programs' command lines share: how a reading ends the program before the game
+// starts, and the pieces both readers are made of (getopt_long on a copy of the arguments, the
+// one-line mistakes). Each program's own options are beside its backend:
+// platform/desktop/command_line.h and platform/replay/command_line.h.
 #pragma once
+
+#include <getopt.h>
 
 #include <optional>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "platform/exit_codes.h"
-#include "platform/language.h"
 
 namespace platform {
-
-// How the desktop scales the 320 x 200 picture to its window.
-enum class ScalingFilter {
-  Sharp,    // the largest whole factor that fits, then smoothly down to the window's size
-  Nearest,  // every window pixel takes the nearest picture pixel
-};
-
-// How the desktop is to show the game. An unset choice keeps the desktop's own (its remembered
-// setting, or its default).
-struct DesktopOptions {
-  std::optional<bool> fullscreen;       // --fullscreen, or --window
-  std::optional<int> scale;             // --scale N: the window N times the picture's size
-  std::optional<bool> aspect;           // --aspect, --no-aspect: the 4:3 correction
-  std::optional<ScalingFilter> filter;  // --filter sharp|nearest
-  bool pauseWhenAway = true;            // --no-pause-when-away turns it off
-  std::string recordFile;               // --record FILE: the game played, as a replay script
-  std::optional<Language> language;     // --language en|el
-};
-
-// The largest --scale: the window is then 3200 x 2400.
-inline constexpr int kMaxScale = 10;
-
-struct ReplayOptions {
-  std::string script;                // the replay script to play
-  std::string shotFolder;            // --shots DIR: where the shots go; "" for the current directory
-  std::optional<Language> language;  // --language en|el, over the script's own
-  bool window = false;               // --window: watched in a window at the wall clock's pace
-};
 
 // A command line that ends the program before the game starts: --help or --version (status 0,
 // the text for standard output), a mistake (status 64, one line for standard error), or
@@ -50,14 +26,32 @@ struct CommandLineExit {
 
 inline constexpr int kExitUsage = exits::Usage;
 
-// Reads `binora`'s arguments (argv[0] is the program's name and is not read). No arguments at
-// all give the default options.
-std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, const char* const* argv);
-
-// Reads `binora-replay`'s arguments: the options, and exactly one SCRIPT.
-std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, const char* const* argv);
-
 // Prints the exit's text where it belongs and gives its status.
 int Finish(const CommandLineExit& exit);
+
+// getopt_long works on a writable argv and keeps its place in globals: each reading starts it
+// afresh on a copy, so the caller's arguments stay as they were.
+struct Arguments {
+  explicit Arguments(int argc, const char* const* argv);
+  int count() const { return int(text.size()); }
+  char** argv() { return pointers.data(); }
+
+  std::vector<std::string> text;
+  std::vector<char*> pointers;
+};
+
+// Long options without a short form are told apart by codes above any character.
+inline constexpr int kFirstLongOption = 256;
+
+// "PROGRAM: WHAT (PROGRAM --help lists the options)", with exit code 64.
+CommandLineExit Mistake(const char* program, const std::string& what);
+// --language with a code the game does not speak; both programs say it alike.
+CommandLineExit LanguageMistake(const char* program, const char* code);
+// What getopt_long's '?' and ':' mean: an unknown option, a value missing, or one not wanted.
+CommandLineExit OptionMistake(const char* program, int result, Arguments& args, const option* options);
+// --version: "PROGRAM VERSION".
+CommandLineExit VersionExit(const char* program);
+// A whole number from low to high written in decimal digits only, or nothing.
+std::optional<int> WholeNumber(const char* text, int low, int high);
 
 }  // namespace platform

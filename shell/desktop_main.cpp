@@ -4,8 +4,8 @@
 #include <new>
 #include <variant>
 
-#include "platform/command_line.h"
 #include "platform/desktop/backend.h"
+#include "platform/desktop/command_line.h"
 #include "platform/desktop/message_box.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
@@ -30,13 +30,13 @@ void OnOutOfMemoryBeforeTheGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto options = platform::ParseDesktopCommandLine(argc, argv);
+  auto options = platform::desktop::ParseDesktopCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) {
     // The launcher's own failures, already on its standard error.
     if (!exit->errorBox.empty()) return platform::desktop::ShowErrorBox(exit->errorBox) ? 0 : 1;
     return platform::Finish(*exit);
   }
-  const auto& chosen = std::get<platform::DesktopOptions>(options);
+  const auto& chosen = std::get<platform::desktop::DesktopOptions>(options);
   platform::InstallBackend(platform::desktop::MakeSdlBackend(chosen));
   binora::shell::RunBinora(platform::desktop::ChosenLanguage(chosen));
 }

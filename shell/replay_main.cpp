@@ -6,11 +6,11 @@
 #include <string>
 #include <variant>
 
-#include "platform/command_line.h"
 #include "platform/exit_codes.h"
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
+#include "platform/replay/command_line.h"
 #include "platform/script/script.h"
 #ifdef BINORA_WATCH_WINDOW
 #include "platform/desktop/watch_window.h"
@@ -52,9 +52,9 @@ void OnOutOfMemoryBeforeTheGame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto options = platform::ParseReplayCommandLine(argc, argv);
+  auto options = platform::replay::ParseReplayCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
-  const char* script = std::get<platform::ReplayOptions>(options).script.c_str();
+  const char* script = std::get<platform::replay::ReplayOptions>(options).script.c_str();
   std::optional<std::string> text = ReadScript(script);
   if (!text) return platform::exits::NoInput;
   auto parsed = platform::script::ParseReplayScript(*text);
@@ -63,11 +63,11 @@ int main(int argc, char** argv) {
     return platform::exits::Usage;
   }
   auto& replay = std::get<platform::script::ReplayScript>(parsed);
-  replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
+  replay.shotFolder = std::get<platform::replay::ReplayOptions>(options).shotFolder;
   const platform::Language language =
-      std::get<platform::ReplayOptions>(options).language.value_or(replay.language);
+      std::get<platform::replay::ReplayOptions>(options).language.value_or(replay.language);
   std::unique_ptr<platform::ReplayWatcher> watcher;
-  if (std::get<platform::ReplayOptions>(options).window) {
+  if (std::get<platform::replay::ReplayOptions>(options).window) {
     std::string failure = "this binora-replay is built without the desktop";
 #ifdef BINORA_WATCH_WINDOW
     watcher = platform::desktop::OpenWatchWindow(failure);

@@ -34,6 +34,8 @@
 #include "platform/exit_codes.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/press_hold.h"
+#include "platform/time_of_day.h"
 
 namespace platform::desktop {
 
@@ -294,7 +296,7 @@ void SdlBackend::Service(bool force) {
 
 void SdlBackend::HandleEvents(std::uint64_t nowNs) {
   SDL_Event e;
-  while (!events_.Holding(nowNs, run_->PressComing()) &&
+  while (!HoldingInput(nowNs, run_->PressComing()) &&
          SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     events_.Handle(e);
 }

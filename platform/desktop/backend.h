@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/command_line.h"
+#include "platform/desktop/command_line.h"
 
 namespace platform::desktop {
 

@@ -7,12 +7,9 @@
 #include "platform/desktop/keys.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/press_hold.h"
 
 namespace platform::desktop {
-
-bool EventTranslator::Holding(std::uint64_t nowNs, bool pressComing) const {
-  return (mouseDriver.PressUnread || pressComing) && nowNs < pressedAtNs_ + kMaxPressHoldNs;
-}
 
 void EventTranslator::Handle(const SDL_Event& e) {
   ++handled_;
@@ -112,7 +109,7 @@ void EventTranslator::MoveTo(int windowX, int windowY) {
 
 void EventTranslator::Press(std::uint16_t button) {
   sink_->Press(button);
-  pressedAtNs_ = host_.NowNs();
+  PressTaken(host_.NowNs());
 }
 
 void EventTranslator::GamepadPointerBy(int dx, int dy) {

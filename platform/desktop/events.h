@@ -1,6 +1,7 @@
 // Event translation: the window's SDL events into the player's input, which goes to one sink (the
 // machine, or a recorder in front of it), and into the desktop's own keys and the window's state,
-// which the game never sees. A press not yet read holds back the events behind it.
+// which the game never sees. A press taken in holds back the events behind it until the game has
+// seen it (platform/press_hold.h).
 #pragma once
 
 #include <SDL.h>
@@ -41,17 +42,9 @@ class EventTranslator final : private Gamepads::Sink {
   // Where the player's input goes from now on.
   void SendTo(InputSink& sink) { sink_ = &sink; }
   void Handle(const SDL_Event& e);
-  // A press not yet read by the driver (or, recording, not yet given to the game) holds back the
-  // events after it (its release above all), so that even the shortest click is seen by a loop
-  // that polls for the button down; for kMaxPressHoldNs at most.
-  bool Holding(std::uint64_t nowNs, bool pressComing) const;
   // How many events were handled, for the pacing of idle polls.
   std::uint32_t Handled() const { return handled_; }
   Gamepads& Pads() { return gamepads_; }
-
-  // The longest a press waits for a poll to see it before the events behind it go on regardless
-  // (a closed window among them).
-  static constexpr std::uint64_t kMaxPressHoldNs = 400'000'000;
 
  private:
   void MouseButton(const SDL_MouseButtonEvent& e);
@@ -70,7 +63,6 @@ class EventTranslator final : private Gamepads::Sink {
   bool dropText_ = false;  // the text of a key that was a platform key (with Alt)
   // The key whose text comes next: its place travels with what it typed.
   SDL_Scancode textKey_ = SDL_SCANCODE_UNKNOWN;
-  std::uint64_t pressedAtNs_ = 0;
   Gamepads gamepads_{static_cast<Gamepads::Sink&>(*this)};
 };
 

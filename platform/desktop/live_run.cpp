@@ -2,24 +2,13 @@
 #include "platform/desktop/live_run.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 #include "platform/desktop/screenshot.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/time_of_day.h"
 
 namespace platform::desktop {
-
-std::uint32_t HostTimeOfDay() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto sinceSecond = now - std::chrono::system_clock::from_time_t(t);
-  auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
-  return std::uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 100 + hundredths);
-}
 
 std::uint32_t LiveRun::TimeOfDay() { return HostTimeOfDay(); }
 

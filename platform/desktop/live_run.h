@@ -32,7 +32,4 @@ class LiveRun final : public Run {
   IdlePacing pacing_;
 };
 
-// The host's time of day, in hundredths since midnight.
-std::uint32_t HostTimeOfDay();
-
 }  // namespace platform::desktop

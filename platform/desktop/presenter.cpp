@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/mouse_driver.h"
 #include "platform/pointer.h"
 #include "platform/vga_palette.h"
 
@@ -17,10 +16,6 @@ constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
 constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
-
-bool Overlaps(const FrameDamage& d, int x0, int y0, int x1, int y1) {
-  return !d.Empty() && d.X0 <= x1 && x0 <= d.X1 && d.Y0 <= y1 && y0 <= d.Y1;
-}
 
 // Mixes two pixels of a format with 8-bit channels, weight / 256 of a.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
@@ -78,10 +73,7 @@ bool Presenter::WindowPointOf(int x, int y, int& windowX, int& windowY) const {
 bool Presenter::PictureChanged() const {
   if (windowDirty_ || display.Graphics != shownGraphics_) return true;
   if (!display.Graphics) return console.Version != shownText_;
-  if (!display.Damage.Empty() || display.DacVersion != shownDac_) return true;
-  const bool pointer = mouseDriver.PointerShown;
-  if (pointer != shownPointer_) return true;
-  return pointer && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_);
+  return shown_.Changed();
 }
 
 void Presenter::Present() {
@@ -101,7 +93,7 @@ void Presenter::Present() {
     TakeFrame();  // the picture is gone; it is converted again when graphics come back
     PresentText(surface);
   } else {
-    PresentPicture(surface, TakeFrame(), whole);
+    PresentPicture(surface, whole);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
@@ -124,47 +116,24 @@ void Presenter::PresentText(SDL_Surface* surface) {
   SendToWindow(surface, nullptr);
 }
 
-FrameDamage Presenter::DamageToShow(const SDL_PixelFormat* format, const FrameDamage& written, bool whole) {
-  FrameDamage d = written;
-  if (display.DacVersion != shownDac_ || whole) {
-    shownDac_ = display.DacVersion;
+void Presenter::PresentPicture(SDL_Surface* surface, bool whole) {
+  const SDL_PixelFormat* format = surface->format;
+  const ShownPicture::Update u = shown_.Take(whole);
+  if (u.NewPalette)
     for (std::size_t i = 0; i < 256; ++i)
       colours_[i] =
           SDL_MapRGB(format, ExpandComponent(display.Dac[3 * i]), ExpandComponent(display.Dac[3 * i + 1]),
                      ExpandComponent(display.Dac[3 * i + 2]));
-    d.AddAll();
-  }
-  // The pointer's boxes count only when it moved, or when the picture under it changed.
-  const int arrowW = int(kPointerArrow[0].size()), arrowH = int(kPointerArrow.size());
-  const bool pointer = mouseDriver.PointerShown;
-  const int px = mouseDriver.X / 2, py = mouseDriver.Y;
-  if (pointer != shownPointer_ || (pointer && (px != shownPointerX_ || py != shownPointerY_))) {
-    if (shownPointer_)
-      d.Add(shownPointerX_, shownPointerY_, shownPointerX_ + arrowW - 1, shownPointerY_ + arrowH - 1);
-    if (pointer) d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
-  } else if (pointer && Overlaps(d, px, py, px + arrowW - 1, py + arrowH - 1)) {
-    d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
-  }
-  d.X1 = std::min(d.X1, kWidth - 1);
-  d.Y1 = std::min(d.Y1, kHeight - 1);
-  shownPointer_ = pointer;
-  shownPointerX_ = px;
-  shownPointerY_ = py;
-  return d;
-}
-
-void Presenter::PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole) {
-  const SDL_PixelFormat* format = surface->format;
-  const FrameDamage d = DamageToShow(format, written, whole);
+  const FrameDamage& d = u.Area;
   if (d.Empty()) return;
   for (int y = d.Y0; y <= d.Y1; ++y) {
     const std::size_t at = std::size_t(y) * kWidth;
     for (int x = d.X0; x <= d.X1; ++x)
       converted_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
   }
-  if (shownPointer_)
+  if (u.Pointer)
     DrawPointerArrow(
-        converted_.data(), shownPointerX_, shownPointerY_, SDL_MapRGB(format, 255, 255, 255),
+        converted_.data(), u.PointerX, u.PointerY, SDL_MapRGB(format, 255, 255, 255),
         SDL_MapRGB(format, 0, 0, 0));  // over the picture only: the frame buffer never sees the pointer
   ScaleIntoSurface(surface, d, whole);
 }

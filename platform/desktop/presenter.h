@@ -14,6 +14,7 @@
 #include "platform/desktop/text_screen.h"
 #include "platform/desktop/x11_link.h"
 #include "platform/machine.h"
+#include "platform/shown_picture.h"
 
 namespace platform::desktop {
 
@@ -42,12 +43,9 @@ class Presenter {
 
  private:
   void PresentText(SDL_Surface* surface);
-  // Converts the picture rectangle's pixels (and the pointer over them) and sends the window rows
-  // that show them.
-  void PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole);
-  // The rectangle to convert: what was written, the whole picture for new colours, and the
-  // pointer's boxes where it moved or where the picture under it changed.
-  FrameDamage DamageToShow(const SDL_PixelFormat* format, const FrameDamage& written, bool whole);
+  // Converts the pixels of the picture's rectangle that changed (and the pointer over them) and
+  // sends the window rows that show them.
+  void PresentPicture(SDL_Surface* surface, bool whole);
   // Scales the converted rectangle d into the surface's rows and sends them.
   void ScaleIntoSurface(SDL_Surface* surface, const FrameDamage& d, bool whole);
   // Sends the window the surface's rectangle (the whole surface when rect is null).
@@ -60,10 +58,9 @@ class Presenter {
   TextScreen text_;
   std::uint32_t shownText_ = ~0u;
   std::vector<std::uint32_t> textArgb_ = std::vector<std::uint32_t>(TextScreen::Width * TextScreen::Height);
-  std::uint32_t shownDac_ = ~0u;              // display.DacVersion when the colours were last converted
+  ShownPicture shown_;                        // the picture, palette and pointer as last converted
   std::array<std::uint32_t, 256> colours_{};  // the palette in the window surface's format
-  bool shownGraphics_ = false, shownPointer_ = false;
-  int shownPointerX_ = -1, shownPointerY_ = -1;
+  bool shownGraphics_ = false;
   bool windowDirty_ = true;  // the whole window is drawn again (new size, exposed, new mode)
   PictureRect picture_;      // where the picture lies in the window surface
   int surfaceW_ = 0, surfaceH_ = 0;

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
-#include "platform/command_line.h"
 #include "platform/screen_size.h"
 
 namespace platform::desktop {
+
+// How the desktop scales the 320 x 200 picture to its window.
+enum class ScalingFilter {
+  Sharp,    // the largest whole factor that fits, then smoothly down to the window's size
+  Nearest,  // every window pixel takes the nearest picture pixel
+};
 
 // The picture shown 1.2 times taller than wide has 240 rows' worth of height.
 inline constexpr int kCorrectedHeight = 240;

@@ -12,10 +12,19 @@
 #include <variant>
 #include <vector>
 
+#include "platform/desktop/command_line.h"
+#include "platform/replay/command_line.h"
 #include "tests/support/replay_harness.h"
 
 namespace platform {
 namespace {
+
+using desktop::DesktopOptions;
+using desktop::kMaxScale;
+using desktop::ParseDesktopCommandLine;
+using desktop::ScalingFilter;
+using replay::ParseReplayCommandLine;
+using replay::ReplayOptions;
 
 // argv as a program gets it: its name first.
 struct Argv {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
 #include "platform/desktop/backend.h"
+#include "platform/desktop/command_line.h"
 
 // The display libraries SDL loads and unloads keep allocations a leak check can no longer name.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
@@ -40,7 +40,7 @@ TEST(DesktopOptions, TheWindowOpensAtTheScaleAspectAndScreenAsked) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    platform::DesktopOptions options;
+    platform::desktop::DesktopOptions options;
     options.scale = c.scale;
     options.aspect = c.aspect;
     options.fullscreen = c.fullscreen;

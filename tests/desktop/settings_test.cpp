@@ -12,9 +12,7 @@
 
 namespace {
 
-using platform::DesktopOptions;
 using platform::Language;
-using platform::ScalingFilter;
 using namespace platform::desktop;
 
 TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {

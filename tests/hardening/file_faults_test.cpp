@@ -228,14 +228,20 @@ constexpr bool Sanitized = false;
 #endif
 
 // The replay of a one-line script under an address-space limit, in a folder of its own below the
-// game's (where none of them writes: Esc in the menu writes nothing).
-Job UnderLimit(const ScratchDir& dir, int kib) {
+// game's (where none of them writes: Esc in the menu writes nothing). loaderOnly: only the dynamic
+// loader's part, which maps the libraries and lists them without running the program.
+Job UnderLimit(const ScratchDir& dir, int kib, bool loaderOnly = false) {
   const fs::path own = dir / ("run-" + std::to_string(kib));
-  fs::create_directory(own);
+  fs::create_directories(own);
+  const std::string trace = loaderOnly ? "LD_TRACE_LOADED_OBJECTS=1 " : "";
   return {own,
-          {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
+          {"/bin/sh", "-c",
+           "cd .. && ulimit -v " + std::to_string(kib) + " && " + trace + "exec \"$0\" script.txt",
            testing::ReplayProgram().string()}};
 }
+
+// Killed by SIGSEGV, as the shell reports it.
+constexpr int ExitSegfault = 128 + 11;
 
 // binora-replay under every address-space limit 16 KiB apart over the 8 MiB below the lowest limit
 // it plays under (found 256 KiB apart from 4 MiB up, as the libraries it loads set it): the
@@ -260,11 +266,21 @@ TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFi
   std::vector<Job> jobs;
   for (int kib = lowest; kib <= playsFrom; kib += StepKiB) jobs.push_back(UnderLimit(dir, kib));
   const std::vector<ReplayResult> results = RunJobs(jobs);
+  // The loader itself may die of the limit as it sets up the threads' storage, before the program
+  // has a line of its own: so it does without the program then, as the loader alone.
+  std::vector<Job> loaderAlone;
+  for (std::size_t i = 0; i < results.size(); ++i)
+    if (results[i].exitCode == ExitSegfault)
+      loaderAlone.push_back(UnderLimit(dir, lowest + StepKiB * int(i), true));
+  const std::vector<ReplayResult> loaderResults = RunJobs(loaderAlone);
+  std::size_t loaderAt = 0;
   int outOfMemory = 0, played = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const ReplayResult& r = results[i];
     SCOPED_TRACE("ulimit -v " + std::to_string(lowest + StepKiB * int(i)));
-    if (r.exitCode == 127) {
+    if (r.exitCode == ExitSegfault && loaderResults[loaderAt++].exitCode == ExitSegfault) {
+      continue;  // the loader's own fault, as the loader alone shows
+    } else if (r.exitCode == 127) {
       // The loader's own refusal, before the program has a line of its own (with the window's
       // libraries linked in, the loader may also run out while it relocates them).
       EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||

@@ -11,10 +11,10 @@
 namespace {
 
 using platform::NsPerSecond;
-using platform::ScalingFilter;
 using platform::TickDueNs;
 using platform::TickSchedule;
 using platform::desktop::FitPicture;
+using platform::desktop::ScalingFilter;
 using platform::desktop::SourceRow;
 using platform::desktop::WindowRows;
 

@@ -1,0 +1,23 @@
+// The replay program's command line: what `binora-replay` is asked to do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/command_line.h"
+#include "platform/language.h"
+
+namespace platform::replay {
+
+struct ReplayOptions {
+  std::string script;                // the replay script to play
+  std::string shotFolder;            // --shots DIR: where the shots go; "" for the current directory
+  std::optional<Language> language;  // --language en|el, over the script's own
+  bool window = false;               // --window: watched in a window at the wall clock's pace
+};
+
+// Reads `binora-replay`'s arguments: the options, and exactly one SCRIPT.
+std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, const char* const* argv);
+
+}  // namespace platform::replay
