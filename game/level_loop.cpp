@@ -12,6 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "platform/exit_codes.h"
 #include "services/data_files.h"
 #include "services/dialog.h"
 #include "services/exit_confirm.h"
@@ -97,7 +98,8 @@ void HideToTextMode() {
   // A block is at most 256 pixels wide, so the screen is kept in two.
   std::unique_ptr<std::uint8_t[]> left(new (std::nothrow) std::uint8_t[ImageBlockBytes(256, 200)]);
   std::unique_ptr<std::uint8_t[]> right(new (std::nothrow) std::uint8_t[ImageBlockBytes(64, 200)]);
-  if (!left || !right) RunTimeFailure(ExitOutOfMemory, "Not enough memory to hide the game screen");
+  if (!left || !right)
+    RunTimeFailure(platform::exits::OutOfMemory, "Not enough memory to hide the game screen");
   GrabBlock(0, 0, 255, 199, left.get());
   GrabBlock(256, 0, 319, 199, right.get());
   EnterTextMode();

@@ -164,8 +164,8 @@ HighScoreTable LoadHighScores() {
     case files::ReadProblem::NotARegularFile:
       FatalLoadError(ScoreFileName);
     case files::ReadProblem::TooLarge:
-      RunTimeFailure(ExitUnreadableFile, "binora: the score file is larger than " +
-                                             std::to_string(files::ScoreFileLimit) + " bytes");
+      RunTimeFailure(platform::exits::UnreadableFile, "binora: the score file is larger than " +
+                                                          std::to_string(files::ScoreFileLimit) + " bytes");
     case files::ReadProblem::CannotOpen:
     case files::ReadProblem::ReadFailed:
       FailScoreRead(file.error);

@@ -31,10 +31,10 @@ namespace {
                                       std::string_view name, std::size_t limit) {
   const std::string subject = std::string(what) + " file " + std::string(name);
   if (file.problem == files::ReadProblem::TooLarge)
-    RunTimeFailure(ExitUnreadableFile,
+    RunTimeFailure(platform::exits::UnreadableFile,
                    "binora: the " + subject + " is larger than " + std::to_string(limit) + " bytes");
   const char* step = file.problem == files::ReadProblem::CannotOpen ? "open" : "read";
-  RunTimeFailure(ExitUnreadableFile, std::string("binora: cannot ") + step + " the " + subject);
+  RunTimeFailure(platform::exits::UnreadableFile, std::string("binora: cannot ") + step + " the " + subject);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ void LoadFont() {
   const std::string_view bytes = file.View();
   // A partial last glyph would be read past the end of the file.
   if (bytes.size() % GlyphBytes != 0)
-    RunTimeFailure(ExitUnreadableFile,
+    RunTimeFailure(platform::exits::UnreadableFile,
                    "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
   // The table has room for codes 32 to 233; glyphs beyond those have no code and are left out.
   const std::size_t used = std::min(bytes.size(), FontTableBytes);
@@ -87,7 +87,8 @@ void LoadPalette(std::string_view name) {
   if (file.problem != files::ReadProblem::None)
     DataFileReadFailure(file, "palette", name, files::PaletteFileBytesRead);
   if (file.size != PaletteFileBytes)
-    RunTimeFailure(ExitUnreadableFile, "binora: the palette file " + path + " is shorter than 768 bytes");
+    RunTimeFailure(platform::exits::UnreadableFile,
+                   "binora: the palette file " + path + " is shorter than 768 bytes");
   const std::uint8_t* buffer = file.data.get();
   // Bytes past 63 go to the adapter as they are; it uses only their low six bits.
   for (int i = 0; i < 256; ++i)
@@ -101,7 +102,7 @@ void ShowPicture(std::string_view name) {
   if (file.problem != files::ReadProblem::None)
     DataFileReadFailure(file, "picture", name, files::PictureFileLimit);
   GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
-  if (!decoder) RunTimeFailure(ExitOutOfMemory, "binora: not enough memory to decode " + path);
+  if (!decoder) RunTimeFailure(platform::exits::OutOfMemory, "binora: not enough memory to decode " + path);
   decoder->Decode();
   decoder->Close();
 }

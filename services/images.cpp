@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "platform/exit_codes.h"
 #include "services/way_out.h"
 
 namespace binora::services {
@@ -19,7 +20,7 @@ void AllocateImages() {
     images.SaveArea.assign(SaveAreaBytes, 0);
   } catch (const std::bad_alloc&) {
     images.Allocated = true;  // release what was allocated
-    RunTimeFailure(ExitOutOfMemory, "binora: out of memory for the image buffers");
+    RunTimeFailure(platform::exits::OutOfMemory, "binora: out of memory for the image buffers");
   }
   images.Allocated = true;
 }

@@ -4,13 +4,7 @@
 
 #include <string_view>
 
-#include "platform/exit_codes.h"
 namespace binora::services {
-
-// The exit code when a data file is there but cannot be read in full (a palette, the font).
-constexpr int ExitUnreadableFile = platform::exits::UnreadableFile;
-// The exit code of a failed allocation (image buffers, a picture's decoder).
-constexpr int ExitOutOfMemory = platform::exits::OutOfMemory;
 
 struct WayOutState {
   // Set by the first shut-down: a break or a closed window during a way out undoes nothing twice.
@@ -26,7 +20,7 @@ extern WayOutState wayOut;
 // FreeFont, RemoveTickTimer, ReleaseImages (when allocated), EnterTextMode.
 void ShutDownToText();
 // A failure the program does not handle itself (a short file, an I/O error): the shut-down
-// steps that apply, one line on standard error, then the non-zero exit code.
+// steps that apply, one line on standard error, then the non-zero exit code (platform/exit_codes.h).
 [[noreturn]] void RunTimeFailure(int exitCode, std::string_view message);
 
 }  // namespace binora::services

@@ -79,9 +79,9 @@ void OnShutDown() { ShutDownToText(); }
 // the image buffers first. Should the way out itself run short, the process ends at once.
 void OnOutOfMemory() {
   static bool endingForMemory = false;
-  if (endingForMemory) platform::ExitProcess(ExitOutOfMemory, platform::ExitReason::Failed);
+  if (endingForMemory) platform::ExitProcess(platform::exits::OutOfMemory, platform::ExitReason::Failed);
   endingForMemory = true;
-  RunTimeFailure(ExitOutOfMemory, "binora: out of memory");
+  RunTimeFailure(platform::exits::OutOfMemory, "binora: out of memory");
 }
 
 }  // namespace

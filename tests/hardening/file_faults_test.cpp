@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/file_io.h"
 #include "services/way_out.h"
 #include "tests/hardening/hardening_support.h"
@@ -210,7 +211,7 @@ TEST(OutOfMemory, AFailedAllocationEndsThroughTheShutDownWithExitCode3AndOneLine
                     }};
     const ReplayResult r = WaitGame(ForkGame(dir.path(), script, setUp), dir.path());
     ::close(g_logFd);
-    EXPECT_EQ(r.exitCode, ExitOutOfMemory) << r.err;
+    EXPECT_EQ(r.exitCode, platform::exits::OutOfMemory) << r.err;
     EXPECT_EQ(r.err, "binora: out of memory\n");
     EXPECT_EQ(r.out.find("Exiting from binora..."), std::string::npos) << r.out;
     std::vector<std::string> steps;
@@ -286,7 +287,7 @@ TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFi
       EXPECT_TRUE(r.err.find("error while loading shared libraries") != std::string::npos ||
                   r.err.find("cannot allocate TLS") != std::string::npos || r.err == "out of memory\n")
           << r.err;
-    } else if (r.exitCode == ExitOutOfMemory) {
+    } else if (r.exitCode == platform::exits::OutOfMemory) {
       EXPECT_TRUE(r.err == "binora-replay: out of memory\n" || r.err == "binora: out of memory\n") << r.err;
       ++outOfMemory;
     } else {

@@ -13,6 +13,7 @@
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "platform/exit_codes.h"
 #include "services/reset.h"
 #include "services/way_out.h"
 #include "tests/gfx/fake_backend.h"
@@ -115,7 +116,7 @@ TEST_F(PaletteTest, ShortFileEndsTheRunBeforeAnyEntryChanges) {
         testing::Display().dacForbidden = true;
         LoadPalette("qx.pal");
       },
-      ::testing::ExitedWithCode(ExitUnreadableFile), "qx\\.pal");
+      ::testing::ExitedWithCode(platform::exits::UnreadableFile), "qx\\.pal");
 }
 
 TEST_F(PaletteTest, MissingFileIsTheLoadError) {
@@ -160,7 +161,7 @@ TEST_F(FontTest, MissingFontIsItsOwnWayOut) {
 
 TEST_F(FontTest, PartialGlyphIsARunTimeFailure) {
   Write("gr.fnt", Glyphs(3, 1) + "abc");
-  EXPECT_EXIT(LoadFont(), ::testing::ExitedWithCode(ExitUnreadableFile), "gr\\.fnt");
+  EXPECT_EXIT(LoadFont(), ::testing::ExitedWithCode(platform::exits::UnreadableFile), "gr\\.fnt");
 }
 
 }  // namespace

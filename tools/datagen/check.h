@@ -9,7 +9,7 @@ namespace datagen {
 
 [[noreturn]] inline void Fail(const std::string& message) {
   std::fprintf(stderr, "binora-datagen: %s\n", message.c_str());
-  std::exit(1);
+  std::exit(EXIT_FAILURE);
 }
 
 inline void Require(bool ok, const std::string& message) {

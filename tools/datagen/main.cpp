@@ -1,5 +1,6 @@
 // binora-datagen: writes the game's data files (pictures, palettes, font, score table) and previews.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,5 +147,5 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(opt.preview);
     WritePreviews(opt.preview, {&faces, &font, &game, &intro});
   }
-  return 0;
+  return EXIT_SUCCESS;
 }
