@@ -13,7 +13,7 @@
 #include "platform/replay/backend.h"
 #include "platform/script/script.h"
 #ifdef BINORA_WATCH_WINDOW
-#include "platform/sdl/watch_window.h"
+#include "platform/desktop/watch_window.h"
 #endif
 #include "services/way_out.h"
 #include "shell/startup.h"

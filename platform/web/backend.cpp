@@ -14,7 +14,10 @@
 
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
+#include "platform/press_hold.h"
 #include "platform/shown_picture.h"
+#include "platform/time_of_day.h"
+#include "platform/virtual_clock.h"
 #include "platform/web/clock.h"
 #include "platform/web/gamepad.h"
 #include "platform/web/keys.h"
@@ -31,13 +34,9 @@ enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5
 constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
 constexpr double kFrameIntervalMs = 1000.0 / 60.0;
-// The longest a press waits for the driver to report it before the events behind it go on, on
-// the game's own clock: a test's virtual clock standing still holds it as long as it stands.
-constexpr std::uint64_t kMaxPressHoldNs = 400 * NsPerMs;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
 constexpr double kVirtualSliceMs = 15;
-constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
 // The gamepads are read no more often than this, on the game's clock (which stands still while
 // the tab is hidden, so a stick held meanwhile does not throw the pointer across on return).
 constexpr std::uint64_t kPadIntervalNs = 8 * NsPerMs;
@@ -88,7 +87,6 @@ class WebBackend final : public Backend, private PadInput::Sink {
   std::array<std::uint32_t, VisibleBytes> rgba_{};
   std::array<std::uint32_t, 256> colours_{};
 
-  std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
   PadInput pads_;
   std::vector<PadReading> padReadings_;
@@ -99,16 +97,14 @@ class WebBackend final : public Backend, private PadInput::Sink {
 };
 
 WebBackend::WebBackend() : clock_(binora_page_now_ms()), virtualClock_(binora_page_virtual_limit_ms() >= 0) {
-  if (virtualClock_)
-    virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start()) % kHundredthsPerDay;
+  if (virtualClock_) virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start());
   sliceStart_ = binora_page_now_ms();
 }
 
 // --- Time ------------------------------------------------------------------------------------
 
 std::uint32_t WebBackend::TimeOfDayHundredths() {
-  if (!virtualClock_) return std::uint32_t(binora_page_time_of_day());
-  return std::uint32_t((virtualStartOfDay_ + virtualNs_ / (10 * NsPerMs)) % kHundredthsPerDay);
+  return virtualClock_ ? VirtualTimeOfDay(virtualStartOfDay_, virtualNs_) : HostTimeOfDay();
 }
 
 void WebBackend::SleepUntil(std::uint64_t t) {
@@ -156,7 +152,8 @@ void WebBackend::Service() {
   DeliverTicksDue(NowNs());
   std::array<double, 4> v{};
   std::array<char, 64> text{};
-  while (!(mouseDriver.PressUnread && NowNs() - pressedAtNs_ < kMaxPressHoldNs)) {
+  // A press not yet read holds back the events behind it (platform/press_hold.h).
+  while (!HoldingInput(NowNs())) {
     const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
     if (kind == kNone) break;
     HandleEvent(kind, v.data(), text.data());
@@ -199,7 +196,7 @@ void WebBackend::PadButton(std::uint16_t button, bool down) {
   ++eventsHandled_;
   if (down) {
     ButtonDown(button);
-    pressedAtNs_ = NowNs();
+    PressTaken(NowNs());
   } else {
     ButtonUp(button);
   }
@@ -214,7 +211,7 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
     case kDown:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonDown(std::uint16_t(v[0]));
-      pressedAtNs_ = NowNs();
+      PressTaken(NowNs());
       break;
     case kUp:
       PointerMoved(int(v[1]), int(v[2]));

@@ -28,7 +28,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
   static const std::map<std::string, std::set<std::string>> edges = {
       {"platform", {}},
       {"platform/replay", {"platform"}},
-      {"platform/sdl", {"platform"}},
+      {"platform/desktop", {"platform"}},
       {"platform/web", {"platform"}},
       {"gfx", {"platform"}},
       {"services", {"gfx", "platform"}},
@@ -36,7 +36,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
       {"game", {"scores", "services", "gfx", "platform"}},
       {"shell", {"game", "scores", "services", "gfx", "platform"}},
       {"programs",
-       {"shell", "game", "scores", "services", "gfx", "platform", "platform/replay", "platform/sdl",
+       {"shell", "game", "scores", "services", "gfx", "platform", "platform/replay", "platform/desktop",
         "platform/web"}},
   };
   return edges;

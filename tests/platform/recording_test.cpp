@@ -1,6 +1,6 @@
 // A recorded game: the lines it writes, read back by the replay's parser, and its clock, which must
 // give every input at the call at which the replay gives that line.
-#include "platform/sdl/recording.h"
+#include "platform/desktop/recording.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

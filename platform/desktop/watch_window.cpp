@@ -1,6 +1,6 @@
 // The replay in a window: the virtual clock held to the wall clock (times the speed chosen), the
 // picture, the pointer and the text screen shown as the desktop shows them, and the window's keys.
-#include "platform/sdl/watch_window.h"
+#include "platform/desktop/watch_window.h"
 
 #include <SDL.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/scaling.h"
+#include "platform/desktop/text_screen.h"
+#include "platform/desktop/video.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer.h"
-#include "platform/sdl/scaling.h"
-#include "platform/sdl/text_screen.h"
-#include "platform/sdl/video.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {

@@ -1,5 +1,5 @@
 // A game recorded as a replay script, on the virtual clock the desktop runs on meanwhile.
-#include "platform/sdl/recording.h"
+#include "platform/desktop/recording.h"
 
 #include <fcntl.h>
 #include <unistd.h>

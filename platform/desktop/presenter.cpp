@@ -1,0 +1,223 @@
+// Presenting the core's picture or text screen in the window.
+#include "platform/desktop/presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/mouse_driver.h"
+#include "platform/pointer.h"
+#include "platform/vga_palette.h"
+
+namespace platform::desktop {
+
+namespace {
+
+constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
+// The text screen's font: an 8 x 16 console font (the first one found).
+constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
+                                         "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+                                         "/usr/share/consolefonts/default8x16.psf.gz"};
+
+bool Overlaps(const FrameDamage& d, int x0, int y0, int x1, int y1) {
+  return !d.Empty() && d.X0 <= x1 && x0 <= d.X1 && d.Y0 <= y1 && y0 <= d.Y1;
+}
+
+// Mixes two pixels of a format with 8-bit channels, weight / 256 of a.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t rest = 256 - weight;
+  const std::uint32_t rb = ((a & 0x00FF00FFu) * weight + (b & 0x00FF00FFu) * rest) >> 8;
+  const std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) * weight + ((b >> 8) & 0x00FF00FFu) * rest;
+  return (rb & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+}  // namespace
+
+Presenter::Presenter(const X11Link& x11, ScalingFilter filter, bool aspect)
+    : x11_(x11), filter_(filter), aspect_(aspect) {
+  for (const char* font : kConsoleFonts)
+    if (text_.LoadFont(font)) break;
+}
+
+void Presenter::UpdateLayout() {
+  if (!window_) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  surfaceW_ = surface->w;
+  surfaceH_ = surface->h;
+  int points = 0, ignored = 0;
+  SDL_GetWindowSize(window_, &points, &ignored);
+  pixelsPerPoint_ = points > 0 ? double(surfaceW_) / points : 1.0;
+  picture_ = FitPicture(surfaceW_, surfaceH_, aspect_);
+  windowDirty_ = true;
+}
+
+void Presenter::SetAspect(bool aspect) {
+  aspect_ = aspect;
+  UpdateLayout();
+}
+
+bool Presenter::DriverPointAt(int windowX, int windowY, int& x, int& y) const {
+  if (picture_.w <= 0 || picture_.h <= 0) return false;
+  const int sx = int(windowX * pixelsPerPoint_), sy = int(windowY * pixelsPerPoint_);
+  x = (sx - picture_.x) * 640 / picture_.w;
+  y = (sy - picture_.y) * kHeight / picture_.h;
+  if (sx < picture_.x) x = 0;
+  if (sy < picture_.y) y = 0;
+  return true;
+}
+
+bool Presenter::WindowPointOf(int x, int y, int& windowX, int& windowY) const {
+  if (picture_.w <= 0) return false;
+  const int sx = picture_.x + (x * picture_.w + picture_.w / 2) / 640;
+  const int sy = picture_.y + (y * picture_.h + picture_.h / 2) / kHeight;
+  windowX = int(sx / pixelsPerPoint_);
+  windowY = int(sy / pixelsPerPoint_);
+  return true;
+}
+
+bool Presenter::PictureChanged() const {
+  if (windowDirty_ || display.Graphics != shownGraphics_) return true;
+  if (!display.Graphics) return console.Version != shownText_;
+  if (!display.Damage.Empty() || display.DacVersion != shownDac_) return true;
+  const bool pointer = mouseDriver.PointerShown;
+  if (pointer != shownPointer_) return true;
+  return pointer && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_);
+}
+
+void Presenter::Present() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  if (surface->w != surfaceW_ || surface->h != surfaceH_) UpdateLayout();
+  const bool whole = windowDirty_ || display.Graphics != shownGraphics_;
+  windowDirty_ = false;
+  shownGraphics_ = display.Graphics;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (picture_.x < 0 || picture_.y < 0) {
+    // A window smaller than the picture (it can be made so in full screen): black until it grows.
+    TakeFrame();
+    if (whole) SendToWindow(surface, nullptr);
+  } else if (!display.Graphics) {
+    TakeFrame();  // the picture is gone; it is converted again when graphics come back
+    PresentText(surface);
+  } else {
+    PresentPicture(surface, TakeFrame(), whole);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void Presenter::PresentText(SDL_Surface* surface) {
+  shownText_ = console.Version;
+  text_.Render(console.Lines, textArgb_.data());
+  // Nearest pixels, the text screen's 640 x 400 over the picture's place, a window row at a time
+  // (a whole window's worth of rows would be megabytes kept for a screen seldom shown).
+  const int W = picture_.w, H = picture_.h;
+  band_.resize(std::size_t(W));
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
+              std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
+  for (int j = 0; j < H; ++j, row += surface->pitch) {
+    const std::uint32_t* src = textArgb_.data() + std::size_t(j * TextScreen::Height / H) * TextScreen::Width;
+    for (int i = 0; i < W; ++i) band_[std::size_t(i)] = src[i * TextScreen::Width / W];
+    SDL_ConvertPixels(W, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, row,
+                      surface->pitch);
+  }
+  SendToWindow(surface, nullptr);
+}
+
+FrameDamage Presenter::DamageToShow(const SDL_PixelFormat* format, const FrameDamage& written, bool whole) {
+  FrameDamage d = written;
+  if (display.DacVersion != shownDac_ || whole) {
+    shownDac_ = display.DacVersion;
+    for (std::size_t i = 0; i < 256; ++i)
+      colours_[i] =
+          SDL_MapRGB(format, ExpandComponent(display.Dac[3 * i]), ExpandComponent(display.Dac[3 * i + 1]),
+                     ExpandComponent(display.Dac[3 * i + 2]));
+    d.AddAll();
+  }
+  // The pointer's boxes count only when it moved, or when the picture under it changed.
+  const int arrowW = int(kPointerArrow[0].size()), arrowH = int(kPointerArrow.size());
+  const bool pointer = mouseDriver.PointerShown;
+  const int px = mouseDriver.X / 2, py = mouseDriver.Y;
+  if (pointer != shownPointer_ || (pointer && (px != shownPointerX_ || py != shownPointerY_))) {
+    if (shownPointer_)
+      d.Add(shownPointerX_, shownPointerY_, shownPointerX_ + arrowW - 1, shownPointerY_ + arrowH - 1);
+    if (pointer) d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
+  } else if (pointer && Overlaps(d, px, py, px + arrowW - 1, py + arrowH - 1)) {
+    d.Add(px, py, px + arrowW - 1, py + arrowH - 1);
+  }
+  d.X1 = std::min(d.X1, kWidth - 1);
+  d.Y1 = std::min(d.Y1, kHeight - 1);
+  shownPointer_ = pointer;
+  shownPointerX_ = px;
+  shownPointerY_ = py;
+  return d;
+}
+
+void Presenter::PresentPicture(SDL_Surface* surface, const FrameDamage& written, bool whole) {
+  const SDL_PixelFormat* format = surface->format;
+  const FrameDamage d = DamageToShow(format, written, whole);
+  if (d.Empty()) return;
+  for (int y = d.Y0; y <= d.Y1; ++y) {
+    const std::size_t at = std::size_t(y) * kWidth;
+    for (int x = d.X0; x <= d.X1; ++x)
+      converted_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
+  }
+  if (shownPointer_)
+    DrawPointerArrow(
+        converted_.data(), shownPointerX_, shownPointerY_, SDL_MapRGB(format, 255, 255, 255),
+        SDL_MapRGB(format, 0, 0, 0));  // over the picture only: the frame buffer never sees the pointer
+  ScaleIntoSurface(surface, d, whole);
+}
+
+void Presenter::ScaleIntoSurface(SDL_Surface* surface, const FrameDamage& d, bool whole) {
+  const SDL_PixelFormat* format = surface->format;
+  // Across, the scale is a whole factor; down, it is one too, or 1.2 times one with the 4:3 look.
+  const int W = picture_.w, H = picture_.h, across = W / kWidth;
+  const RowSpan rows = WindowRows(d.Y0, d.Y1, H, filter_);
+  const int iStart = d.X0 * across, iEnd = (d.X1 + 1) * across, bandW = iEnd - iStart;
+  const bool direct =
+      format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+  if (!direct) band_.resize(std::size_t(bandW) * std::size_t(rows.End - rows.First));
+  for (int j = rows.First; j < rows.End; ++j) {
+    std::uint32_t* dst =
+        direct ? reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                  std::ptrdiff_t(picture_.y + j) * surface->pitch) +
+                     picture_.x + iStart
+               : band_.data() + std::size_t(j - rows.First) * std::size_t(bandW);
+    const RowSource src = SourceRow(j, H, filter_);
+    const std::uint32_t* a = converted_.data() + std::size_t(src.Row) * kWidth;
+    if (src.Weight == 256) {
+      for (int x = d.X0; x <= d.X1; ++x)
+        for (int k = 0; k < across; ++k) *dst++ = a[x];
+    } else {
+      const std::uint32_t* b = a + kWidth;
+      for (int x = d.X0; x <= d.X1; ++x) {
+        const std::uint32_t mixed = Mix(a[x], b[x], std::uint32_t(src.Weight));
+        for (int k = 0; k < across; ++k) *dst++ = mixed;
+      }
+    }
+  }
+  if (!direct) {
+    // The colours were mapped for the surface's format already; only the layout differs.
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) +
+               std::ptrdiff_t(picture_.y + rows.First) * surface->pitch +
+               std::ptrdiff_t(picture_.x + iStart) * format->BytesPerPixel;
+    for (int j = 0; j < rows.End - rows.First; ++j)
+      for (int i = 0; i < bandW; ++i)
+        std::memcpy(to + std::ptrdiff_t(j) * surface->pitch + std::ptrdiff_t(i) * format->BytesPerPixel,
+                    &band_[std::size_t(j) * std::size_t(bandW) + std::size_t(i)], format->BytesPerPixel);
+  }
+  const SDL_Rect rect{picture_.x + iStart, picture_.y + rows.First, bandW, rows.End - rows.First};
+  SendToWindow(surface, whole ? nullptr : &rect);
+}
+
+void Presenter::SendToWindow(SDL_Surface* surface, const SDL_Rect* rect) {
+  const SDL_Rect all{0, 0, surface->w, surface->h};
+  if (x11_.Put(surface, rect ? *rect : all)) return;
+  if (rect)
+    SDL_UpdateWindowSurfaceRects(window_, rect, 1);
+  else
+    SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace platform::desktop
