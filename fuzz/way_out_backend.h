@@ -46,7 +46,7 @@ class WayOutBackend final : public ::binora::testing::ScriptedInput {
   void ConsoleLine(std::string_view text) override { consoleLines.emplace_back(text); }
   void ErrorLine(std::string_view text) override { errorLines.emplace_back(text); }
   // ExitProcess calls this just before the process would end.
-  void Shutdown() override { throw WayOut{}; }
+  void Shutdown(const platform::ProcessExit&) override { throw WayOut{}; }
 };
 
 // Installs the backend once.

@@ -79,8 +79,8 @@ class Backend {
   virtual void ConsoleLine(std::string_view text);
   virtual void ErrorLine(std::string_view text);
 
-  // Called by ExitProcess just before the process ends; the default does nothing.
-  virtual void Shutdown() {}
+  // Called by ExitProcess just before the process ends, with how it ends; the default does nothing.
+  virtual void Shutdown(const ProcessExit& /*exit*/) {}
 };
 
 }  // namespace platform

@@ -21,7 +21,6 @@ ConsoleState console;
 KeyBuffer keyBuffer;
 TextInputState textInput;
 TickSource tickSource;
-ProcessExit processExit;
 
 namespace {
 
@@ -280,11 +279,9 @@ void BreakRequested() { g_breakPending.store(true); }
 void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 
 [[noreturn]] void ExitProcess(int code, ExitReason reason) {
-  processExit.Reason = reason;
-  processExit.Code = code;
   std::fflush(stdout);
   std::fflush(stderr);
-  if (g_backend) g_backend->Shutdown();
+  if (g_backend) g_backend->Shutdown({reason, code});
   std::fflush(stdout);
   std::_Exit(code);
 }

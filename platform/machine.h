@@ -132,11 +132,10 @@ void RunShutDown();
 
 // --- The process's end ---------------------------------------------------------------------------
 
-// How the process is ending: set by ExitProcess before the backend's Shutdown, which reads it.
+// How the process is ending: what ExitProcess hands the backend's Shutdown.
 struct ProcessExit {
   ExitReason Reason = ExitReason::Finished;
   int Code = 0;
 };
-extern ProcessExit processExit;
 
 }  // namespace platform

@@ -87,7 +87,7 @@ class SdlBackend final : public Backend, private RunHost, private EventTranslato
 
   void DisplayModeChanged() override { wayOut_.DisplayModeChanged(); }
   void ErrorLine(std::string_view text) override;
-  void Shutdown() override;
+  void Shutdown(const ProcessExit& exit) override;
 
  private:
   bool Open();
@@ -240,12 +240,12 @@ void SdlBackend::ErrorLine(std::string_view text) {
   wayOut_.ErrorLine(text);
 }
 
-void SdlBackend::Shutdown() {
+void SdlBackend::Shutdown(const ProcessExit& exit) {
   run_->Finish();
   if (windowSizeChanged_) SaveChangedSettings();
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && presenter_.PictureChanged()) Present();
-  if (window_ && processExit.Reason == ExitReason::Finished && !console.Lines.empty())
+  if (window_ && exit.Reason == ExitReason::Finished && !console.Lines.empty())
     wayOut_.HoldLastLines(presenter_, wait_, g_interrupted);
   Release();
   // The host's own words, not the game's code page.
@@ -253,7 +253,7 @@ void SdlBackend::Shutdown() {
   if (!displayFailure.empty()) Backend::ErrorLine(displayFailure);
   // Started from a desktop menu, nobody reads standard error: a failure's lines, the text screen's
   // and standard error's, are shown in a box as well.
-  wayOut_.ShowFailure(displayFailure);
+  wayOut_.ShowFailure(displayFailure, exit);
 }
 
 void SdlBackend::SaveChangedSettings() {

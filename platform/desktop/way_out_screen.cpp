@@ -58,11 +58,11 @@ void WayOutScreen::HoldLastLines(Presenter& presenter, DisplayWait& wait,
   }
 }
 
-void WayOutScreen::ShowFailure(const std::string& displayFailure) const {
-  if (processExit.Reason != ExitReason::Failed || ErrorsReachATerminal()) return;
+void WayOutScreen::ShowFailure(const std::string& displayFailure, const ProcessExit& exit) const {
+  if (exit.Reason != ExitReason::Failed || ErrorsReachATerminal()) return;
   std::vector<std::string> lines = console.Lines;
   lines.insert(lines.end(), errorLines_.begin(), errorLines_.end());
-  std::string text = lines.empty() ? std::string() : ErrorBoxText(lines, processExit.Code, CurrentFolder());
+  std::string text = lines.empty() ? std::string() : ErrorBoxText(lines, exit.Code, CurrentFolder());
   if (!displayFailure.empty()) text += (text.empty() ? "" : "\n") + displayFailure;
   if (!text.empty()) ShowErrorBox(text);
 }

@@ -26,7 +26,7 @@ class WayOutScreen {
   void HoldLastLines(Presenter& presenter, DisplayWait& wait, volatile std::sig_atomic_t& interrupted);
   // After the window is gone: a failure's lines (the text screen's and standard error's) and the
   // display's own failure ("" for none) in a box, when nobody reads standard error.
-  void ShowFailure(const std::string& displayFailure) const;
+  void ShowFailure(const std::string& displayFailure, const ProcessExit& exit) const;
 
   // How long the last lines of the game's own end stay up when the player does not answer them.
   static constexpr std::uint64_t kLastLinesNs = 2'000'000'000;

@@ -55,7 +55,7 @@ class WebBackend final : public Backend, private PadInput::Sink {
 
   void DisplayModeChanged() override { binora_page_text_mode(!display.Graphics); }
   void TextInputChanged() override { binora_page_text_input(textInput.Active); }
-  void Shutdown() override;
+  void Shutdown(const ProcessExit& exit) override;
 
  private:
   // Ticks due, the page's events, the picture and the text screen when they changed.
@@ -304,7 +304,7 @@ void WebBackend::Present() {
   binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY);
 }
 
-void WebBackend::Shutdown() {
+void WebBackend::Shutdown(const ProcessExit& /*exit*/) {
   Present();
   binora_page_ended();
 }

@@ -55,7 +55,7 @@ TEST(DesktopOptions, TheWindowOpensAtTheScaleAspectAndScreenAsked) {
     }
     EXPECT_EQ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
               c.fullscreen.value_or(false));
-    backend->Shutdown();
+    backend->Shutdown({});
   }
 }
 
@@ -95,7 +95,7 @@ TEST(DesktopOptions, AWindowFromTheSettingsIsFittedToTheDisplay) {
     EXPECT_GE(w, 320);
     EXPECT_GE(h, 240);
     EXPECT_EQ(err.find("the value of window cannot be taken") != std::string::npos, window[0] == '9') << err;
-    backend->Shutdown();
+    backend->Shutdown({});
   }
 }
 

@@ -71,8 +71,8 @@ class GuardedBackend final : public ::binora::testing::ForwardingBackend {
     if (call == platform::KeyCall::Read) g_textInputAtRead.push_back(platform::textInput.Active);
     ForwardingBackend::TakeInput(call);
   }
-  void Shutdown() override {
-    ForwardingBackend::Shutdown();
+  void Shutdown(const platform::ProcessExit& exit) override {
+    ForwardingBackend::Shutdown(exit);
     if (!g_wayOutExpected) {
       std::fputs("test: the program ended where no test expected it\n", stderr);
       std::fflush(stderr);

@@ -29,7 +29,7 @@ class ForwardingBackend : public platform::Backend {
   }
   void ConsoleLine(std::string_view t) override { inner_->ConsoleLine(t); }
   void ErrorLine(std::string_view t) override { inner_->ErrorLine(t); }
-  void Shutdown() override { inner_->Shutdown(); }
+  void Shutdown(const platform::ProcessExit& exit) override { inner_->Shutdown(exit); }
 
  private:
   std::unique_ptr<platform::Backend> inner_;
