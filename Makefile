@@ -11,7 +11,7 @@ WEB_PORT ?= 8000
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all setup setup-web setup-test build play test quick-test update-goldens fuzz-long clean web \
-  serve-web
+  serve-web mutants
 
 define configure_and_build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -63,5 +63,13 @@ FUZZ_LONG_SECONDS ?= 3600
 fuzz-long: setup-test
 	FUZZ_LONG_SECONDS=$(FUZZ_LONG_SECONDS) JOBS=$(JOBS) ./scripts/fuzz-long.sh
 
+# Not part of `make test`: each fault of scripts/mutants.txt planted in a copy of the tree under
+# build-mutants/ (never in the sources), the tests run against it, the faults they let through and
+# the score printed. At most three copies at once; MUTANTS=WORD runs the faults whose name holds WORD.
+MUTANTS ?=
+mutants: setup-test
+	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+	JOBS=$(JOBS) ./scripts/mutants.py --only "$(MUTANTS)"
+
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) build-mutants
