@@ -3,6 +3,7 @@
 // and the out-of-memory way out through the shut-down.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,18 +227,31 @@ constexpr bool Sanitized = false;
 
 // The replay of a one-line script under an address-space limit, in a folder of its own below the
 // game's (where none of them writes: Esc in the menu writes nothing).
-Job UnderLimit(const ScratchDir& dir, int kib) {
+// Traced, the dynamic loader says on standard error each library it starts ("calling init:").
+Job UnderLimit(const ScratchDir& dir, int kib, bool traced = false) {
   const fs::path own = dir / ("run-" + std::to_string(kib));
   fs::create_directory(own);
   return {own,
-          {"/bin/sh", "-c", "cd .. && ulimit -v " + std::to_string(kib) + " && exec \"$0\" script.txt",
+          {"/bin/sh", "-c",
+           "cd .. && ulimit -v " + std::to_string(kib) + " && " + (traced ? "LD_DEBUG=files " : "") +
+               "exec \"$0\" script.txt",
            testing::ReplayProgram().string()}};
+}
+
+// Whether a run that ended on SIGSEGV with nothing said did so in the dynamic loader's own set-up
+// of the first thread (glibc's, under a limit a few KiB wide just below where the program first
+// answers), before it started any library: run again traced under the same limit.
+bool CrashedInTheLoader(const ScratchDir& dir, int kib, const ReplayResult& r) {
+  if (r.exitCode != 128 + SIGSEGV || !r.err.empty()) return false;
+  const ReplayResult traced = RunJobs({UnderLimit(dir, kib, true)}).at(0);
+  return traced.exitCode == 128 + SIGSEGV && traced.err.find("calling init:") == std::string::npos;
 }
 
 // binora-replay under every address-space limit 16 KiB apart over the 8 MiB below the lowest limit
 // it plays under (found 256 KiB apart from 4 MiB up, as the libraries it loads set it): the
-// dynamic loader may refuse to start it (127), and from the program's first line on, memory that
-// runs out, before main or after, ends with exit code 3 and one line, never an abort.
+// dynamic loader may refuse to start it (127) or crash before it starts a library, and from the program's
+// first line on, memory that runs out, before main or after, ends with exit code 3 and one line, never an
+// abort.
 TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFirstLine) {
   if (Sanitized) GTEST_SKIP() << "a sanitizer build cannot run under a low address-space limit";
   constexpr int CoarseFromKiB = 4096, CoarseToKiB = 64 * 1024, CoarseStepKiB = 256, SpanKiB = 8192,
@@ -260,7 +274,9 @@ TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFi
   int outOfMemory = 0, played = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const ReplayResult& r = results[i];
-    SCOPED_TRACE("ulimit -v " + std::to_string(lowest + StepKiB * int(i)));
+    const int kib = lowest + StepKiB * int(i);
+    SCOPED_TRACE("ulimit -v " + std::to_string(kib));
+    if (CrashedInTheLoader(dir, kib, r)) continue;
     if (r.exitCode == 127) {
       // The loader's own refusal, before the program has a line of its own (with the window's
       // libraries linked in, the loader may also run out while it relocates them).
