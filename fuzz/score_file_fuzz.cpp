@@ -125,36 +125,34 @@ void CheckNothingOpen() {
   if (disk.temporaryExists) fuzz::Fault("a temporary was left behind");
 }
 
-// The game's own steps at a game over: the table, the place, the new table written entry by entry.
-void EnterResult(const HighScoreTable& table, const HighScoreEntry& result, int place) {
-  if (!OpenHighScoresForWriting()) fuzz::Fault("the rewrite could not start");
-  for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
-  WriteHighScoreEntry(result);
-  const int kept = std::min<int>(static_cast<int>(table.size()), HighScoreCount - 1);
-  for (int p = place; p <= kept; ++p) WriteHighScoreEntry(table[p - 1]);
-  CloseHighScores();
+// The place rule written out apart from the game's: the entry goes before the first entry it
+// beats, else at the end of a table of fewer than ten; the table keeps ten at most.
+HighScoreTable Placed(HighScoreTable table, const HighScoreEntry& entry) {
+  const auto at = std::find_if(table.begin(), table.end(),
+                               [&](const HighScoreEntry& e) { return entry.Points > e.Points; });
+  if (at == table.end() && table.size() >= HighScoreCount) return table;
+  table.insert(at, entry);
+  if (table.size() > HighScoreCount) table.resize(HighScoreCount);
+  return table;
 }
 
 void CheckRewrite(const HighScoreTable& table, std::int32_t points) {
   const HighScoreEntry result{"\x8c\xa9\x8a\x8e\x91", points};  // a name the editor can give
+  const HighScoreTable expected = Placed(table, result);
   const int place = FindHighScorePlace(table, points);
+  if ((place == 0) != (expected == table)) fuzz::Fault("the place search and the place rule disagree");
   disk.largestRead = 0;
   disk.failingRead = -1;
-  if (place == 0) {
-    // The game asks no name then, and the rewrite, even if run, finds no place.
-    if (!OpenHighScoresForWriting()) fuzz::Fault("the rewrite could not start");
-    for (const HighScoreEntry& entry : table) WriteHighScoreEntry(entry);
-    CloseHighScores();
-    if (disk.replaces != 0) fuzz::Fault("a table without a new result was written");
-    CheckNothingOpen();
-    return;
-  }
-  EnterResult(table, result, place);
-  if (disk.replaces != 1) fuzz::Fault("the new table was not written once");
+  // The game's own steps at a game over (the game asks no name when there is no place, but the
+  // insert, even if made, then finds none).
+  if (!CanWriteHighScores()) fuzz::Fault("the rewrite could not start");
+  const HighScoreTable returned = InsertHighScore(result);
+  if (disk.replaces != (place == 0 ? 0 : 1))
+    fuzz::Fault(place == 0 ? "a table without a new result was written"
+                           : "the new table was not written once");
   CheckNothingOpen();
-  HighScoreTable expected = table;
-  expected.insert(expected.begin() + (place - 1), result);
-  if (expected.size() > HighScoreCount) expected.resize(HighScoreCount);
+  if (returned != expected) fuzz::Fault("the table returned is not the table with the result in its place");
+  if (place == 0) return;
   const HighScoreTable again = LoadHighScores();
   if (again != expected) fuzz::Fault("the table written does not read back as the new table");
   CheckNothingOpen();

@@ -5,91 +5,32 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "gfx/screen.h"
 #include "platform/platform.h"
 
 namespace binora::gfx {
 
-namespace {
-// The file is taken in big chunks; the pictures are read once at start-up, so a few tens of
-// kilobytes of buffer cost nothing and save thousands of small reads.
-constexpr std::size_t StreamChunkBytes = 64 * 1024;
-}  // namespace
-
 // --- The read stream ----------------------------------------------------------------------------
-
-bool PictureStream::OpenFile(std::string_view name) {
-  buffer_.reset(new (std::nothrow) std::uint8_t[StreamChunkBytes]);
-  if (!buffer_) {
-    noBuffer_ = failed_ = true;
-    return false;
-  }
-  start_ = cur_ = end_ = buffer_.get();
-  file_ = std::fopen(std::string(name).c_str(), "rb");
-  if (!file_) {
-    failed_ = true;
-    return false;
-  }
-  return true;
-}
 
 void PictureStream::OpenBytes(const std::uint8_t* data, std::size_t size) {
   start_ = cur_ = data;
   end_ = data + size;
 }
 
-void PictureStream::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  buffer_.reset();
-  start_ = cur_ = end_ = nullptr;
-  taken_ = 0;
-}
-
-bool PictureStream::Refill() {
-  if (!file_) {
-    failed_ = true;
-    return false;
-  }
-  const std::size_t got = std::fread(buffer_.get(), 1, StreamChunkBytes, file_);
-  if (got == 0) {
-    failed_ = true;
-    return false;
-  }
-  taken_ = Offset();
-  start_ = cur_ = buffer_.get();
-  end_ = cur_ + got;
-  return true;
-}
+void PictureStream::Close() { start_ = cur_ = end_ = nullptr; }
 
 std::size_t PictureStream::Read(std::uint8_t* dst, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    if (cur_ == end_ && !Refill()) break;
-    const std::size_t take = std::min(n - done, static_cast<std::size_t>(end_ - cur_));
-    std::memcpy(dst + done, cur_, take);
-    cur_ += take;
-    done += take;
-  }
-  return done;
+  const std::size_t take = std::min(n, static_cast<std::size_t>(end_ - cur_));
+  if (take > 0) std::memcpy(dst, cur_, take);
+  cur_ += take;
+  if (take < n) failed_ = true;
+  return take;
 }
 
 // --- Opening: header, colour tables, image descriptor -------------------------------------------
 
 GifDecoder* GifDecoder::Allocate() { return new (std::nothrow) GifDecoder(); }
-
-GifDecoder* GifDecoder::Open(std::string_view name) {
-  GifDecoder* d = Allocate();
-  if (!d) return nullptr;
-  if (!d->stream_.OpenFile(name) && d->stream_.NoBuffer()) {
-    delete d;
-    return nullptr;
-  }
-  d->ReadHeader();
-  return d;
-}
 
 GifDecoder* GifDecoder::OpenBytes(const std::uint8_t* data, std::size_t size) {
   GifDecoder* d = Allocate();

@@ -4,13 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <string_view>
 
 namespace binora::gfx {
 
-// The picture file as a sequential read stream: big chunks through stdio, or bytes in memory.
+// The picture file's bytes in memory as a sequential read stream.
 class PictureStream {
  public:
   PictureStream() = default;
@@ -18,43 +16,36 @@ class PictureStream {
   PictureStream& operator=(const PictureStream&) = delete;
   ~PictureStream() { Close(); }
 
-  // False when the file cannot be opened or its buffer cannot be had.
-  bool OpenFile(std::string_view name);
   void OpenBytes(const std::uint8_t* data, std::size_t size);
   void Close();
   // The next byte, or -1 at the end of the file (which also puts the stream in error).
   int Byte() {
-    if (cur_ == end_ && !Refill()) return -1;
+    if (cur_ == end_) {
+      failed_ = true;
+      return -1;
+    }
     return *cur_++;
   }
   // Reads up to n bytes; a short read puts the stream in error. Returns the count read.
   std::size_t Read(std::uint8_t* dst, std::size_t n);
-  // True once the file failed to open, a read came up short or the file could not be read.
+  // True once a read came up short.
   bool Failed() const { return failed_; }
-  bool NoBuffer() const { return noBuffer_; }
   // How many bytes of the file have been taken so far.
-  std::size_t Offset() const { return taken_ + static_cast<std::size_t>(cur_ - start_); }
+  std::size_t Offset() const { return static_cast<std::size_t>(cur_ - start_); }
 
  private:
-  bool Refill();
-
-  std::FILE* file_ = nullptr;
-  const std::uint8_t* start_ = nullptr;  // where cur_ began after the last refill
-  std::size_t taken_ = 0;                // bytes taken before that
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* start_ = nullptr;
   const std::uint8_t* cur_ = nullptr;
   const std::uint8_t* end_ = nullptr;
   bool failed_ = false;
-  bool noBuffer_ = false;
 };
 
 class GifDecoder {
  public:
-  // Allocates a decoder, opens the file and reads header, colour tables and image descriptor.
-  // Returns nullptr only when there is no memory for the decoder or its stream buffer; a file
-  // that cannot be opened gives a decoder with Status 1 whose Decode draws nothing.
-  static GifDecoder* Open(std::string_view name);
-  // The same on bytes in memory, which must outlive the decoder.
+  // Allocates a decoder on the picture file's bytes in memory, which must outlive it, and reads
+  // header, colour tables and image descriptor. Returns nullptr only when there is no memory for
+  // the decoder. The file itself is read whole by the caller, through the file module
+  // (ShowPicture), so that every file the game opens is opened in one place.
   static GifDecoder* OpenBytes(const std::uint8_t* data, std::size_t size);
   // Reads the LZW data and draws the picture on the Screen; returns at the end code, or where
   // the data runs out.

@@ -286,6 +286,8 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
   std::_Exit(code);
 }
 
+[[noreturn]] void ExitAtOnce(int code) { std::_Exit(code); }
+
 [[noreturn]] void WindowClosed() {
   if (g_handlers.onClose) g_handlers.onClose();
   ExitProcess(exits::Normal, ExitReason::Interrupted);

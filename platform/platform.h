@@ -146,6 +146,9 @@ enum class ExitReason {
 
 // Flushes the console, releases the backend and ends the process with the exit code.
 [[noreturn]] void ExitProcess(int code, ExitReason reason);
+// Ends the process at once with the exit code, before the game has started anything that a
+// shut-down would undo (memory short while a program starts): nothing is flushed or released.
+[[noreturn]] void ExitAtOnce(int code);
 
 // --- Backends --------------------------------------------------------------------------------
 

@@ -35,13 +35,9 @@ int ExitCodeOf(int error) {
 // gives up after ten.
 constexpr int LockWaitStepMs = 20, LockNoticeMs = 1000, LockGiveUpMs = 10000;
 
-// The new table is kept here while the player types a name and goes to the disk only once it is
-// complete, so that a program ended during the name prompt leaves no file behind.
+// The lock is held only inside InsertHighScore, never while the player types a name.
 struct ScoreWriteState {
-  bool Open = false;      // between OpenHighScoresForWriting and CloseHighScores
-  HighScoreTable Before;  // "score" at the opening
-  HighScoreTable Table;   // the entries written so far
-  int Lock = -1;          // "score.lock" while CloseHighScores holds it
+  int Lock = -1;  // "score.lock" while InsertHighScore holds it
 };
 ScoreWriteState scoreWrite;
 
@@ -49,19 +45,6 @@ ScoreWriteState scoreWrite;
   AbandonHighScoreWrite();
   RunTimeFailure(ExitCodeOf(-negativeError),
                  std::string("binora: cannot write the score file: ") + std::strerror(-negativeError));
-}
-
-// The entries of `table` that `before` does not hold, counted with their repeats, in order.
-HighScoreTable NewEntries(HighScoreTable table, HighScoreTable before) {
-  HighScoreTable added;
-  for (HighScoreEntry& entry : table) {
-    auto old = std::find(before.begin(), before.end(), entry);
-    if (old != before.end())
-      before.erase(old);
-    else
-      added.push_back(std::move(entry));
-  }
-  return added;
 }
 
 std::string Encode(const HighScoreTable& table) {
@@ -183,9 +166,15 @@ int FindHighScorePlace(const HighScoreTable& table, std::int32_t result) {
   return present < HighScoreCount ? present + 1 : 0;
 }
 
-bool OpenHighScoresForWriting() {
-  AbandonHighScoreWrite();
-  // The one failure the game shows the player: the lock file or a temporary cannot be made.
+int PlaceHighScore(HighScoreTable& table, HighScoreEntry entry) {
+  const int place = FindHighScorePlace(table, entry.Points);
+  if (place == 0) return 0;
+  table.insert(table.begin() + (place - 1), std::move(entry));
+  if (table.size() > HighScoreCount) table.resize(HighScoreCount);
+  return place;
+}
+
+bool CanWriteHighScores() {
   const int lock = files::Retry(files::fileCalls.OpenLockFile, ScoreLockFileName);
   if (lock < 0) return false;
   files::CloseHandle(lock);
@@ -198,17 +187,11 @@ bool OpenHighScoresForWriting() {
   if (handle < 0) return false;
   files::CloseHandle(handle);
   files::Retry(files::fileCalls.Remove, temporary.c_str());
-  scoreWrite.Before = LoadHighScores();
-  scoreWrite.Open = true;
   return true;
 }
 
-void WriteHighScoreEntry(const HighScoreEntry& entry) {
-  if (scoreWrite.Open) scoreWrite.Table.push_back(entry);
-}
-
-void CloseHighScores() {
-  if (!scoreWrite.Open) return;
+HighScoreTable InsertHighScore(const HighScoreEntry& entry) {
+  AbandonHighScoreWrite();
   // Another game ending at the same time holds the lock for the moment of its own rewrite; one
   // that holds it longer is stopped or hung, and this game does not wait for ever on it.
   const int lock = files::TakeLock(ScoreLockFileName, [](int again) {
@@ -228,21 +211,14 @@ void CloseHighScores() {
   scoreWrite.Lock = lock;
   // A game that ended (a crash, a kill) while it wrote the table left its temporary behind.
   files::RemoveStaleTemporaries(ScoreFileName, "new");
-  // Another game may have written its result since this one read the table.
-  HighScoreTable now = LoadHighScores();
-  bool changed = false;
-  for (HighScoreEntry& entry : NewEntries(scoreWrite.Table, scoreWrite.Before)) {
-    const int place = FindHighScorePlace(now, entry.Points);
-    if (place == 0) continue;
-    now.insert(now.begin() + (place - 1), std::move(entry));
-    if (now.size() > HighScoreCount) now.resize(HighScoreCount);
-    changed = true;
-  }
-  if (changed) {
-    const int r = files::WriteWholeFile(ScoreFileName, Encode(now), true);
+  // The table as it is now: another game may have written its result since this one's game over.
+  HighScoreTable table = LoadHighScores();
+  if (PlaceHighScore(table, entry) != 0) {
+    const int r = files::WriteWholeFile(ScoreFileName, Encode(table), true);
     if (r < 0) FailScoreWrite(r);
   }
   AbandonHighScoreWrite();
+  return table;
 }
 
 void AbandonHighScoreWrite() {

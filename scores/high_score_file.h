@@ -66,21 +66,24 @@ std::string EncodeHighScoreEntry(const HighScoreEntry& entry);
 HighScoreTable LoadHighScores();
 // 1..10, or 0 for none. Places missing from a short table rank below every result.
 int FindHighScorePlace(const HighScoreTable& table, std::int32_t result);
-// Starts a new table; false when the lock file or a temporary beside "score" cannot be created
-// (nothing is then written). The table "score" holds now is kept, to tell the new result from
-// the old entries when the table is written.
-bool OpenHighScoresForWriting();
-// Appends one entry to the new table, in memory: nothing is locked or written while the player
-// types a name.
-void WriteHighScoreEntry(const HighScoreEntry& entry);
-// Under the lock of "score.lock" (waited for up to ten seconds while another game holds it, with
-// one line after the first; then exit code 75 and "score" as it was): reads "score" again and places each
-// entry of the new table that was not in the table kept at the opening (the new result) into the table as it
-// is now, by the place rule; one that no longer makes the table is left out, and an unchanged table is not
-// written. The table goes to a new temporary, down to the disk, and is renamed over "score". A
-// failure ends the program (RunTimeFailure with the error number) with "score" as it was.
-void CloseHighScores();
-// Drops a rewrite under way, leaving "score" as it was and no temporary. For the shut-down.
+// The place rule: the entry goes in at FindHighScorePlace, the entries from there on move down one
+// and the table keeps at most ten. Returns the place taken, or 0 with the table as it was. The
+// game's rewrite and the browser's merge of two tabs' tables both place results through here.
+int PlaceHighScore(HighScoreTable& table, HighScoreEntry entry);
+// Whether the table can be rewritten: the lock file and a temporary beside "score" can be created.
+// Asked before the name prompt, whose failure page is the one file failure the game shows the
+// player; nothing is locked or written while the player types.
+bool CanWriteHighScores();
+// One result into the table. Under the lock of "score.lock" (waited for up to ten seconds while
+// another game holds it, with one line after the first; then exit code 75 and "score" as it was):
+// reads "score" again, so that a result another game wrote meanwhile stays, places the entry by
+// the place rule and, when it takes a place, writes the table to a new temporary, down to the
+// disk, renamed over "score". An entry that no longer makes the table writes nothing. Returns the
+// table "score" holds afterwards. A failure ends the program (RunTimeFailure with the error
+// number) with "score" as it was.
+HighScoreTable InsertHighScore(const HighScoreEntry& entry);
+// Lets go of the lock of a rewrite under way, for a way out inside InsertHighScore: "score" stays
+// as it was and no temporary is left. For the shut-down.
 void AbandonHighScoreWrite();
 
 }  // namespace binora::scores

@@ -1,7 +1,6 @@
 // The high-score table page, the game-over entry with the name prompt, and the write error page.
 #include "scores/high_score_screens.h"
 
-#include <algorithm>
 #include <string>
 
 #include "gfx/font.h"
@@ -22,13 +21,17 @@ namespace {
 constexpr char SolidBlock = static_cast<char>(219);
 }  // namespace
 
-void ShowHighScores(std::int32_t result) {
+namespace {
+
+void DrawTableBackground() {
   // Rows 169 and below keep what the screen showed before.
   for (int k = 0; k <= 20; ++k)
     FillBox(0, static_cast<std::int16_t>(8 * k), 320, static_cast<std::int16_t>(8 * k + 8),
             static_cast<std::uint8_t>(180 + k));
   DrawPageText(Texts().ScoreHeading);
-  const HighScoreTable table = LoadHighScores();
+}
+
+void DrawTableRowsAndWait(const HighScoreTable& table, std::int32_t result) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto y = static_cast<std::int16_t>(16 * (i + 1));
     DrawText(96, y, 255, std::to_string(i + 1));
@@ -40,32 +43,35 @@ void ShowHighScores(std::int32_t result) {
   WaitClickOrKey();
 }
 
+}  // namespace
+
+void ShowHighScores(std::int32_t result) {
+  DrawTableBackground();
+  DrawTableRowsAndWait(LoadHighScores(), result);
+}
+
+void ShowHighScores(const HighScoreTable& table, std::int32_t result) {
+  DrawTableBackground();
+  DrawTableRowsAndWait(table, result);
+}
+
 void EnterHighScore(std::int32_t result) {
   const HighScoreTable table = LoadHighScores();
-  const int place = FindHighScorePlace(table, result);
-  if (place == 0) {
-    ShowHighScores(result);
+  if (FindHighScorePlace(table, result) == 0) {
+    ShowHighScores(table, result);
     return;
   }
-  if (!OpenHighScoresForWriting()) {
+  if (!CanWriteHighScores()) {
     ShowScoreWriteError();
     return;
   }
-  for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
-
   OpenDialog();
   DrawPageText(Texts().GoodScore);
   DrawPageText(Texts().AskName);
   FillBox(120, 96, 184, 104, 247);
   const GameText name = ReadName(120, 96, 1, 247);
   // The dialog stays: the table page draws over it.
-
-  WriteHighScoreEntry({name, result});
-  // The old tenth entry drops out; a short table keeps all it had.
-  const int kept = std::min<int>(static_cast<int>(table.size()), HighScoreCount - 1);
-  for (int p = place; p <= kept; ++p) WriteHighScoreEntry(table[p - 1]);
-  CloseHighScores();
-  ShowHighScores(result);
+  ShowHighScores(InsertHighScore({name, result}), result);
 }
 
 GameText ReadName(std::int16_t x, std::int16_t y, std::uint8_t textColour, std::uint8_t fieldColour) {

@@ -1,6 +1,5 @@
 // binora: the game in a window on the desktop.
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <variant>
 
@@ -18,7 +17,7 @@ namespace {
 // the shut-down.
 void OnOutOfMemoryBeforeTheGame() {
   std::fputs("binora: out of memory\n", stderr);
-  std::_Exit(platform::exits::OutOfMemory);
+  platform::ExitAtOnce(platform::exits::OutOfMemory);
 }
 
 // In place from the program's first line: before main, and before the static initializers of

@@ -1,6 +1,5 @@
 // binora-replay SCRIPT: the whole game without a window, on a virtual clock, driven by a script.
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -41,7 +40,7 @@ std::optional<std::string> ReadScript(const char* name) {
 // out-of-memory exit code; the game then installs its own way out, through the shut-down.
 void OnOutOfMemoryBeforeTheGame() {
   std::fputs("binora-replay: out of memory\n", stderr);
-  std::_Exit(platform::exits::OutOfMemory);
+  platform::ExitAtOnce(platform::exits::OutOfMemory);
 }
 
 // In place from the program's first line: before main, and before the static initializers of

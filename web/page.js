@@ -583,13 +583,13 @@
   }
 
   function watchScoreWrites() {
-    // The game writes its table beside "score" and renames it over; one written in place is
-    // seen when it is closed. The bytes are taken at once, the work done once the game has given
-    // the browser its turn.
+    // The game writes its table beside "score" and renames it over (by a name relative to its
+    // folder, /data); one written in place is seen when it is closed. The bytes are taken at once,
+    // the work done once the game has given the browser its turn.
     const rename = FS.rename;
     FS.rename = function (from, to) {
       const r = rename.apply(this, arguments);
-      if (PATH.normalize(to) === PLAYED) saveScores();
+      if (PATH_FS.resolve(to) === PLAYED) saveScores();
       return r;
     };
     const close = FS.close;

@@ -28,10 +28,7 @@ std::optional<std::string> MergeScoreFiles(std::string_view ours, std::string_vi
       unmatched.erase(same);
       continue;
     }
-    const int place = FindHighScorePlace(table, e.Points);
-    if (place == 0) continue;
-    table.insert(table.begin() + (place - 1), e);
-    if (table.size() > std::size_t(HighScoreCount)) table.resize(HighScoreCount);
+    PlaceHighScore(table, e);
   }
   std::string bytes;
   for (const HighScoreEntry& e : table) bytes += EncodeHighScoreEntry(e);

@@ -1,7 +1,8 @@
-// Keeps the library stack one-way: every include between the game's libraries and every link in
-// their CMake lists follows the allowed-edge table below, and the machine stays behind the
-// platform layer (no SDL, Emscripten, standard clock or thread headers, random numbers or time
-// of day anywhere else). And since CMake names every source, no source or folder is left out.
+// Keeps the library stack one-way: every include between the game's libraries (and the browser
+// page's web/) and every link of a library in any CMake list follows the allowed-edge table below,
+// and the machine stays behind the platform layer: no SDL, Emscripten, standard clock, thread or
+// file headers, random numbers, time of day, files, environment or ways out of the process
+// anywhere else. And since CMake names every source, no source or folder is left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,8 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
       {"scores", {"services", "gfx", "platform"}},
       {"game", {"scores", "services", "gfx", "platform"}},
       {"shell", {"game", "scores", "services", "gfx", "platform"}},
+      // The browser's program and the merge of two tabs' tables it hands the page.
+      {"web", {"shell", "game", "scores", "services", "gfx", "platform", "platform/web"}},
       {"programs",
        {"shell", "game", "scores", "services", "gfx", "platform", "platform/replay", "platform/desktop",
         "platform/web"}},
@@ -43,7 +46,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
 }
 
 // The folders scanned; every library of the table lives in one of them.
-constexpr const char* kLibraryFolders[] = {"platform", "gfx", "services", "scores", "game", "shell"};
+constexpr const char* kLibraryFolders[] = {"platform", "gfx", "services", "scores", "game", "shell", "web"};
 
 struct Finding {
   std::string file;
@@ -64,13 +67,6 @@ std::string LibraryOf(const std::string& path) {
   for (const auto& [library, allowed] : AllowedEdges())
     if (path.starts_with(library + "/") && library.size() > best.size()) best = library;
   return best;
-}
-
-// The library a CMake target builds: its folder, with '_' for '/' (platform_replay is
-// platform/replay), or "" for a target outside the table (an external library).
-std::string LibraryOfTarget(std::string target) {
-  std::replace(target.begin(), target.end(), '_', '/');
-  return AllowedEdges().contains(target) ? target : "";
 }
 
 struct SourceFile {
@@ -120,46 +116,113 @@ std::optional<Include> IncludeOf(std::string_view line) {
   return Include{std::string(line.substr(i + 1, end - i - 1)), close == '"'};
 }
 
+// The code of a line: without a // comment and with the insides of string and character literals
+// blanked, so that a message or a comment that names a call does not count as the call.
+std::string CodeOf(std::string_view line) {
+  std::string code;
+  char quote = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quote) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+        code += c;
+      }
+      continue;
+    }
+    if (c == '/' && i + 1 < line.size() && line[i + 1] == '/') break;
+    // A digit separator (1'000) is no character literal.
+    if (c == '"' || (c == '\'' && !(i > 0 && std::isalnum(static_cast<unsigned char>(line[i - 1])))))
+      quote = c;
+    code += c;
+  }
+  return code;
+}
+
 // Headers that reach the machine: only the platform may include them.
 bool IsMachineHeader(const std::string& header) {
   for (const char* prefix : {"SDL", "emscripten"})
     if (header.starts_with(prefix)) return true;
-  for (const char* name : {"chrono", "thread", "ctime", "time.h", "sys/time.h"})
+  for (const char* name : {"chrono", "thread", "ctime", "time.h", "sys/time.h", "fstream", "filesystem",
+                           "fcntl.h", "unistd.h", "dirent.h", "sys/stat.h", "sys/file.h"})
     if (header == name) return true;
   return false;
+}
+
+// Whether `name` stands at `at` of the code as a name of its own, std:: or :: before it or
+// nothing, not as a member of something else or a part of a longer name.
+bool IsFreeName(std::string_view code, std::size_t at, std::size_t length) {
+  std::size_t before = at;
+  if (before >= 5 && code.substr(before - 5, 5) == "std::") {
+    before -= 5;
+  } else if (before >= 2 && code.substr(before - 2, 2) == "::" &&
+             (before == 2 || (!IsNameChar(code[before - 3]) && code[before - 3] != '>'))) {
+    before -= 2;  // the global one, ::name
+  }
+  if (before > 0) {
+    const char c = code[before - 1];
+    if (IsNameChar(c) || c == '.' || c == '>' || c == ':') return false;
+  }
+  const std::size_t after = at + length;
+  return after >= code.size() || !IsNameChar(code[after]);
+}
+
+struct Call {
+  std::string_view name;
+  std::initializer_list<std::string_view> firstArgument;  // empty: any
+};
+
+// The first of the calls the code makes as free functions, or "".
+std::string_view FirstCall(std::string_view code, std::initializer_list<Call> calls) {
+  for (const Call& call : calls) {
+    for (std::size_t at = code.find(call.name); at != std::string_view::npos;
+         at = code.find(call.name, at + 1)) {
+      if (!IsFreeName(code, at, call.name.size())) continue;
+      std::size_t i = SkipSpaces(code, at + call.name.size());
+      if (i >= code.size() || code[i] != '(') continue;
+      i = SkipSpaces(code, i + 1);
+      if (call.firstArgument.size() == 0) return call.name;
+      for (std::string_view argument : call.firstArgument)
+        if (code.substr(i, argument.size()) == argument) return call.name;
+    }
+  }
+  return {};
 }
 
 // Whether the line calls one of the C library's random-number or clock functions: rand(),
 // srand(...), time(nullptr | NULL | 0 | &...), clock(), gettimeofday(...), clock_gettime(...),
 // as a free function (std:: or not), not as a member of something else.
 bool CallsClockOrRandom(std::string_view line) {
-  struct Call {
-    std::string_view name;
-    std::initializer_list<std::string_view> firstArgument;  // empty: any
-  };
-  static const Call calls[] = {
-      {"rand", {")"}},  {"srand", {}},        {"time", {"nullptr", "NULL", "0", "&"}},
-      {"clock", {")"}}, {"gettimeofday", {}}, {"clock_gettime", {}}};
-  for (const Call& call : calls) {
-    for (std::size_t at = line.find(call.name); at != std::string_view::npos;
-         at = line.find(call.name, at + 1)) {
-      std::size_t before = at;
-      if (before >= 5 && line.substr(before - 5, 5) == "std::") before -= 5;
-      if (before > 0) {
-        const char c = line[before - 1];
-        if (IsNameChar(c) || c == '.' || c == '>' || c == ':') continue;
-      }
-      const std::size_t after = at + call.name.size();
-      if (after < line.size() && IsNameChar(line[after])) continue;
-      std::size_t i = SkipSpaces(line, after);
-      if (i >= line.size() || line[i] != '(') continue;
-      i = SkipSpaces(line, i + 1);
-      if (call.firstArgument.size() == 0) return true;
-      for (std::string_view argument : call.firstArgument)
-        if (line.substr(i, argument.size()) == argument) return true;
-    }
-  }
-  return false;
+  return !FirstCall(CodeOf(line), {{"rand", {")"}},
+                                   {"srand", {}},
+                                   {"time", {"nullptr", "NULL", "0", "&"}},
+                                   {"clock", {")"}},
+                                   {"gettimeofday", {}},
+                                   {"clock_gettime", {}}})
+              .empty();
+}
+
+// The file, environment or process-ending call or type the line uses, or "": files are opened
+// only by the platform's file module (platform/file_io.h), the environment is read and the
+// process ended only by the platform.
+std::string_view FileEnvironmentOrExit(std::string_view line) {
+  const std::string code = CodeOf(line);
+  const std::string_view call =
+      FirstCall(code, {{"fopen", {}},    {"freopen", {}},      {"fdopen", {}},        {"tmpfile", {}},
+                       {"popen", {}},    {"open", {}},         {"openat", {}},        {"creat", {}},
+                       {"opendir", {}},  {"getenv", {}},       {"secure_getenv", {}}, {"setenv", {}},
+                       {"unsetenv", {}}, {"putenv", {}},       {"system", {}},        {"exit", {}},
+                       {"_exit", {}},    {"_Exit", {}},        {"quick_exit", {}},    {"abort", {}},
+                       {"atexit", {}},   {"at_quick_exit", {}}});
+  if (!call.empty()) return call;
+  // The file streams and the C library's file, whatever is done with them.
+  for (std::string_view type : {"fstream", "ifstream", "ofstream", "basic_fstream", "basic_ifstream",
+                                "basic_ofstream", "filebuf", "FILE", "filesystem"})
+    for (std::size_t at = code.find(type); at != std::string::npos; at = code.find(type, at + 1))
+      if (IsFreeName(code, at, type.size())) return type;
+  return {};
 }
 
 // Why an edge from one library to another is not allowed, or "" when it is.
@@ -205,36 +268,199 @@ TEST(LibraryStack, IncludesFollowTheAllowedEdges) {
   EXPECT_TRUE(found.empty()) << Describe(found);
 }
 
-TEST(LibraryStack, CMakeLinksFollowTheAllowedEdges) {
-  std::vector<Finding> found;
-  const fs::path root(BINORA_SOURCE_DIR);
-  for (const char* folder : {"gfx", "services", "scores", "game", "shell"}) {
-    const std::string file = std::string(folder) + "/CMakeLists.txt";
-    std::ifstream in(root / file);
-    ASSERT_TRUE(in) << file;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // target_link_libraries(NAME [PUBLIC|PRIVATE|INTERFACE] libraries...), possibly over lines.
-    const std::string_view command = "target_link_libraries(";
-    for (std::size_t at = text.find(command); at != std::string::npos; at = text.find(command, at + 1)) {
-      const std::size_t end = text.find(')', at);
-      ASSERT_NE(end, std::string::npos) << file;
-      const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
-      std::istringstream words(text.substr(at + command.size(), end - at - command.size()));
-      std::string target, lib;
-      words >> target;
-      const std::string from = LibraryOfTarget(target);
-      if (from != folder) {
-        found.push_back({file, line, "links " + target + ", which is not the folder's library"});
-        continue;
+// A CMake command of a list: its name, its words, and the line it begins on.
+struct CMakeCommand {
+  std::string name;
+  std::vector<std::string> words;
+  int line;
+};
+
+// The commands of a CMake list's text, comments left out. Enough of the language for the lists of
+// this tree: unquoted and quoted words, no brackets, no nested parentheses in the commands read.
+std::vector<CMakeCommand> CMakeCommands(const std::string& text) {
+  std::vector<CMakeCommand> commands;
+  std::string clean;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      if (i == text.size()) break;
+    }
+    clean += text[i];
+  }
+  for (const char* name : {"add_library", "target_link_libraries"}) {
+    const std::string open = std::string(name) + "(";
+    for (std::size_t at = clean.find(open); at != std::string::npos; at = clean.find(open, at + 1)) {
+      if (at > 0 && IsNameChar(clean[at - 1])) continue;
+      const std::size_t end = clean.find(')', at);
+      if (end == std::string::npos) break;
+      CMakeCommand command{
+          name, {}, 1 + int(std::count(clean.begin(), clean.begin() + std::ptrdiff_t(at), '\n'))};
+      std::istringstream words(clean.substr(at + open.size(), end - at - open.size()));
+      for (std::string word; words >> word;) {
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"')
+          word = word.substr(1, word.size() - 2);
+        command.words.push_back(word);
       }
-      while (words >> lib) {
-        if (lib == "PUBLIC" || lib == "PRIVATE" || lib == "INTERFACE") continue;
-        const std::string fault = EdgeFault(from, LibraryOfTarget(lib));
-        if (!fault.empty()) found.push_back({file, line, from + " links " + lib + "  (" + fault + ")"});
+      commands.push_back(std::move(command));
+    }
+  }
+  return commands;
+}
+
+// Every CMake list of the tree (CMakeLists.txt and *.cmake), with its path relative to the root;
+// the build folders and the page's node modules are not the tree's.
+std::vector<std::string> CMakeLists() {
+  const fs::path root(BINORA_SOURCE_DIR);
+  std::vector<std::string> lists;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() &&
+        (name.starts_with(".") || name.starts_with("build") || name == "node_modules")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && (name == "CMakeLists.txt" || it->path().extension() == ".cmake"))
+      lists.push_back(fs::relative(it->path(), root).generic_string());
+  }
+  std::sort(lists.begin(), lists.end());
+  return lists;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A source word of a list as a path from the root: relative to the list's folder, or, in a .cmake
+// file that the top list includes, to the root; ${CMAKE_SOURCE_DIR}/ and ${CMAKE_CURRENT_SOURCE_DIR}/
+// as they say.
+std::string SourcePath(const std::string& list, std::string word) {
+  const fs::path root(BINORA_SOURCE_DIR);
+  const fs::path folder = fs::path(list).parent_path();
+  for (const char* prefix : {"${CMAKE_SOURCE_DIR}/", "${PROJECT_SOURCE_DIR}/"})
+    if (word.starts_with(prefix)) return word.substr(std::string(prefix).size());
+  if (word.starts_with("${CMAKE_CURRENT_SOURCE_DIR}/")) word = word.substr(28);
+  if (fs::exists(root / folder / word)) return (folder / word).lexically_normal().generic_string();
+  return fs::path(word).lexically_normal().generic_string();
+}
+
+// The tree's library targets and the library of the table their sources belong to ("" for one
+// whose sources lie outside every library, as the tests' and tools' own, or that has none).
+struct Targets {
+  std::map<std::string, std::string> library;
+  std::vector<Finding> faults;
+};
+Targets LibraryTargets(const std::vector<std::string>& lists) {
+  const fs::path root(BINORA_SOURCE_DIR);
+  Targets targets;
+  for (const std::string& list : lists) {
+    for (const CMakeCommand& c : CMakeCommands(ReadText(root / list))) {
+      if (c.name != "add_library" || c.words.empty()) continue;
+      std::set<std::string> libraries;
+      for (std::size_t i = 1; i < c.words.size(); ++i) {
+        const std::string& w = c.words[i];
+        if (w == "STATIC" || w == "SHARED" || w == "OBJECT" || w == "INTERFACE" || w == "MODULE") continue;
+        libraries.insert(LibraryOf(SourcePath(list, w)));
+      }
+      if (libraries.size() > 1)
+        targets.faults.push_back({list, c.line, c.words[0] + " builds the sources of more than one library"});
+      targets.library[c.words[0]] = libraries.size() == 1 ? *libraries.begin() : "";
+    }
+  }
+  return targets;
+}
+
+// Whether a word of target_link_libraries names no library but says how the next ones are linked.
+bool IsLinkKeyword(const std::string& word) {
+  return word == "PUBLIC" || word == "PRIVATE" || word == "INTERFACE" || word == "LINK_PUBLIC" ||
+         word == "LINK_PRIVATE";
+}
+
+// Why a library may not link `linked`, or "". A target of the tree must be an allowed edge; any
+// other library (SDL, libpng) is the machine's, which only the platform reaches.
+std::string LinkFault(const Targets& targets, const std::string& from, const std::string& linked) {
+  if (linked.starts_with("$")) return "a link the boundary test cannot follow";
+  const auto known = targets.library.find(linked);
+  if (known == targets.library.end())
+    return from == "platform" || from.starts_with("platform/")
+               ? ""
+               : "an outside library, which only the platform links";
+  return EdgeFault(from, known->second);
+}
+
+// Every link of a library, in every CMake list of the tree, follows the table: a library's list
+// links only libraries below it.
+TEST(LibraryStack, CMakeLinksFollowTheAllowedEdges) {
+  const fs::path root(BINORA_SOURCE_DIR);
+  const std::vector<std::string> lists = CMakeLists();
+  const Targets targets = LibraryTargets(lists);
+  std::vector<Finding> found = targets.faults;
+  for (const std::string& list : lists) {
+    for (const CMakeCommand& c : CMakeCommands(ReadText(root / list))) {
+      if (c.name != "target_link_libraries" || c.words.empty()) continue;
+      const auto target = targets.library.find(c.words[0]);
+      if (target == targets.library.end() || target->second.empty()) continue;  // a program or a test
+      for (std::size_t i = 1; i < c.words.size(); ++i) {
+        if (IsLinkKeyword(c.words[i])) continue;
+        const std::string fault = LinkFault(targets, target->second, c.words[i]);
+        if (!fault.empty())
+          found.push_back({list, c.line, target->second + " links " + c.words[i] + "  (" + fault + ")"});
       }
     }
   }
   EXPECT_TRUE(found.empty()) << Describe(found);
+  // Every library of the table but the programs and the browser's is built by a target found.
+  std::set<std::string> built;
+  for (const auto& [name, library] : targets.library) built.insert(library);
+  for (const auto& [library, allowed] : AllowedEdges())
+    if (library != "programs" && library != "web") {
+      EXPECT_TRUE(built.contains(library)) << library << " has no target";
+    }
+}
+
+// The CMake reader and the link rule, on lists that must and must not pass.
+TEST(LibraryStack, TheLinkRuleCatchesEachWrongLink) {
+  Targets targets;
+  for (const auto& [name, library] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"platform", "platform"},
+                                                                  {"platform_png", "platform"},
+                                                                  {"platform_replay", "platform/replay"},
+                                                                  {"gfx", "gfx"},
+                                                                  {"services", "services"},
+                                                                  {"scores", "scores"},
+                                                                  {"game", "game"},
+                                                                  {"shell", "shell"},
+                                                                  {"test_support", ""}})
+    targets.library[name] = library;
+  const struct {
+    const char* from;
+    const char* linked;
+    bool allowed;
+  } cases[] = {
+      {"gfx", "platform", true},
+      {"scores", "services", true},
+      {"shell", "game", true},
+      {"platform/replay", "platform_png", true},
+      {"platform", "PNG::PNG", true},
+      {"gfx", "services", false},            // upwards
+      {"services", "scores", false},         // upwards
+      {"gfx", "platform_replay", false},     // a backend
+      {"game", "test_support", false},       // outside every library
+      {"gfx", "PNG::PNG", false},            // the machine's
+      {"scores", "SDL2::SDL2", false},       // the machine's
+      {"services", "${EXTRA_LIBS}", false},  // not readable
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LinkFault(targets, c.from, c.linked).empty(), c.allowed) << c.from << " links " << c.linked;
+  const std::vector<CMakeCommand> commands = CMakeCommands(
+      "# add_library(commented STATIC x.cpp)\n"
+      "add_library(gfx STATIC screen.cpp\n  font.cpp)  # the pictures\n"
+      "target_link_libraries(gfx PUBLIC platform\n  PRIVATE \"PNG::PNG\")\n");
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].words, (std::vector<std::string>{"gfx", "STATIC", "screen.cpp", "font.cpp"}));
+  EXPECT_EQ(commands[1].words,
+            (std::vector<std::string>{"gfx", "PUBLIC", "platform", "PRIVATE", "PNG::PNG"}));
+  EXPECT_EQ(commands[1].line, 4);
 }
 
 // The CMake list of dir with the .cmake files it include()s by a path relative to dir, or "".
@@ -281,7 +507,7 @@ TEST(BuildLists, EverySourceAndEveryFolderListIsReached) {
   const fs::path root(BINORA_SOURCE_DIR);
   std::vector<std::string> missing;
   for (const char* folder :
-       {"platform", "gfx", "services", "scores", "game", "shell", "tools", "tests", "bench", "fuzz"}) {
+       {"platform", "gfx", "services", "scores", "game", "shell", "web", "tools", "tests", "bench", "fuzz"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const fs::path& path = entry.path();
       if (path.extension() == ".cpp" && !Listed(root, path, path.parent_path()))
@@ -312,7 +538,8 @@ TEST(PlatformBoundary, OnlyThePlatformReachesTheMachine) {
     for (std::size_t n = 0; n < file.lines.size(); ++n) {
       const std::string& line = file.lines[n];
       const auto include = IncludeOf(line);
-      if ((include && IsMachineHeader(include->header)) || (!include && CallsClockOrRandom(line)))
+      if ((include && IsMachineHeader(include->header)) ||
+          (!include && (CallsClockOrRandom(line) || !FileEnvironmentOrExit(line).empty())))
         found.push_back({file.path, int(n) + 1, line});
     }
   }
@@ -328,11 +555,60 @@ TEST(PlatformBoundary, TheScannersTellCallsAndHeadersFromLookalikes) {
   for (const char* line : {"platform::Random(11);", "backend.rand();", "p->time(0);", "LevelTime(3);",
                            "tick_time(nullptr);", "// the time (in hundredths)", "clock(x);"})
     EXPECT_FALSE(CallsClockOrRandom(line)) << line;
-  for (const char* header : {"SDL.h", "SDL2/SDL.h", "emscripten.h", "emscripten/html5.h", "chrono", "thread",
-                             "ctime", "time.h", "sys/time.h"})
+  for (const char* header :
+       {"SDL.h", "SDL2/SDL.h", "emscripten.h", "emscripten/html5.h", "chrono", "thread", "ctime", "time.h",
+        "sys/time.h", "fstream", "filesystem", "fcntl.h", "unistd.h", "dirent.h", "sys/stat.h", "sys/file.h"})
     EXPECT_TRUE(IsMachineHeader(header)) << header;
-  for (const char* header : {"atomic", "cstdint", "platform/ticks.h", "threads.cpp"})
+  for (const char* header : {"atomic", "cstdint", "platform/ticks.h", "threads.cpp", "platform/file_io.h",
+                             "cstdio", "iostream", "sstream"})
     EXPECT_FALSE(IsMachineHeader(header)) << header;
+  // Each form of a file, environment or exit call, and the name it is found as.
+  const struct {
+    const char* line;
+    const char* found;
+  } forbidden[] = {
+      {"FILE* f = std::fopen(name, \"rb\");", "fopen"},
+      {"std::freopen(\"log\", \"w\", stdout);", "freopen"},
+      {"auto* f = fdopen(fd, \"r\");", "fdopen"},
+      {"std::tmpfile ();", "tmpfile"},
+      {"popen(\"ls\", \"r\");", "popen"},
+      {"const int fd = ::open(path, O_RDONLY);", "open"},
+      {"int fd = open(path, O_RDONLY);", "open"},
+      {"openat(dir, name, 0);", "openat"},
+      {"creat(name, 0644);", "creat"},
+      {"DIR* d = opendir(\".\");", "opendir"},
+      {"std::ifstream in(path, std::ios::binary);", "ifstream"},
+      {"std::ofstream(path) << text;", "ofstream"},
+      {"std::fstream both;", "fstream"},
+      {"std::basic_ifstream<char> in;", "basic_ifstream"},
+      {"std::filebuf buffer;", "filebuf"},
+      {"std::FILE* out = nullptr;", "FILE"},
+      {"namespace fs = std::filesystem;", "filesystem"},
+      {"if (const char* home = std::getenv(\"HOME\"))", "getenv"},
+      {"secure_getenv(\"HOME\");", "secure_getenv"},
+      {"setenv(\"LANG\", \"C\", 1);", "setenv"},
+      {"unsetenv(\"LANG\");", "unsetenv"},
+      {"putenv(entry);", "putenv"},
+      {"std::system(\"rm x\");", "system"},
+      {"  exit(1);", "exit"},
+      {"std::exit(exits::CannotCreate);", "exit"},
+      {"std::_Exit(code);", "_Exit"},
+      {"::_exit(0);", "_exit"},
+      {"std::quick_exit(2);", "quick_exit"},
+      {"std::abort();", "abort"},
+      {"std::atexit([] { Flush(); });", "atexit"},
+      {"at_quick_exit(Flush);", "at_quick_exit"},
+  };
+  for (const auto& f : forbidden) EXPECT_EQ(FileEnvironmentOrExit(f.line), f.found) << f.line;
+  for (const char* line :
+       {"platform::ExitProcess(0, reason);", "if (auto* exit = std::get_if<CommandLineExit>(&o))",
+        "return platform::Finish(*exit);", "stream_.OpenBytes(data, size);", "dialog.open(1);",
+        "file->open();", "files::ReadWholeFile(name, limit);", "platform::files::OpenInPlace(name);",
+        "// fopen(name) would open it here", "ErrorLine(\"cannot fopen(x) or exit(1)\");",
+        "const char c = '(';  // exit(", "WayOut::exit(3);", "Machine<1>::open(x);", "int profile = 0;",
+        "std::string exitText;", "reopen(x);", "ShowFILEs();", "FILE_NAME;"})
+    EXPECT_TRUE(FileEnvironmentOrExit(line).empty()) << line;
+  EXPECT_EQ(CodeOf("Say(\"a \\\"//\\\" b\"); // c"), "Say(\"\"); ");
   EXPECT_EQ(IncludeOf(" #  include \"gfx/screen.h\" // x")->header, "gfx/screen.h");
   EXPECT_FALSE(IncludeOf("// #include \"gfx/screen.h\"").has_value());
 }

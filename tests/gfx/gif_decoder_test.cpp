@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/screen.h"
+#include "platform/file_io.h"
 #include "tests/gfx/fake_backend.h"
 #include "tests/gfx/gif_reference_decoder.h"
 #include "tools/gif_writer/gif_writer.h"
@@ -84,21 +85,6 @@ struct OurResult {
   std::array<std::uint8_t, ScreenBufferBytes> bytes{};
 };
 
-OurResult DecodeFile(const fs::path& file) {
-  FillScreen();
-  GifDecoder* d = GifDecoder::Open(file.string());
-  EXPECT_NE(d, nullptr);
-  OurResult r;
-  if (!d) return r;
-  r.openStatus = d->Status();
-  d->Decode();
-  r.status = d->Status();
-  r.where = d->Where();
-  d->Close();
-  r.bytes = screen.Bytes;
-  return r;
-}
-
 OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
   FillScreen();
   GifDecoder* d = GifDecoder::OpenBytes(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size());
@@ -113,6 +99,14 @@ OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
   d->Close();
   r.bytes = screen.Bytes;
   return r;
+}
+
+// The picture file read whole through the file module, as the game reads it, and decoded.
+OurResult DecodeFile(const fs::path& file) {
+  const platform::files::FileBytes bytes =
+      platform::files::ReadWholeFile(file.string(), platform::files::PictureFileLimit);
+  EXPECT_EQ(bytes.problem, platform::files::ReadProblem::None) << file;
+  return DecodeBytes(std::string(bytes.View()));
 }
 
 // Both of the decoder's ways end exactly as the reference decoder ends: pixels, statuses, row,
@@ -528,16 +522,6 @@ TEST_F(GifTest, FuzzCorpusEndsAsTheReferenceEnds) {
     ++files;
   }
   EXPECT_GT(files, 0);
-}
-
-TEST_F(GifTest, MissingFileGivesAnEmptyDecoder) {
-  FillScreen();
-  GifDecoder* d = GifDecoder::Open("/nonexistent/qx");
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->Status(), 1);
-  d->Decode();
-  d->Close();
-  for (int off = 0; off < int(ScreenBufferBytes); ++off) ASSERT_EQ(screen.Bytes[off], Before(off));
 }
 
 }  // namespace

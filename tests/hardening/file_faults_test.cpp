@@ -3,6 +3,7 @@
 // and the out-of-memory way out through the shut-down.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,8 +247,9 @@ constexpr int ExitSegfault = 128 + 11;
 
 // binora-replay under every address-space limit 16 KiB apart over the 8 MiB below the lowest limit
 // it plays under (found 256 KiB apart from 4 MiB up, as the libraries it loads set it): the
-// dynamic loader may refuse to start it (127), and from the program's first line on, memory that
-// runs out, before main or after, ends with exit code 3 and one line, never an abort.
+// dynamic loader may refuse to start it (127) or crash before it starts a library, and from the program's
+// first line on, memory that runs out, before main or after, ends with exit code 3 and one line, never an
+// abort.
 TEST(OutOfMemory, UnderALowAddressSpaceLimitTheProgramEndsWithExitCode3FromItsFirstLine) {
   if (Sanitized) GTEST_SKIP() << "a sanitizer build cannot run under a low address-space limit";
   constexpr int CoarseFromKiB = 4096, CoarseToKiB = 64 * 1024, CoarseStepKiB = 256, SpanKiB = 8192,

@@ -1,6 +1,6 @@
 // A game ending while another program holds "score.lock": it says so after a second, gives up
-// after ten with exit code 75 and "score" as it was, goes on as soon as the lock is free, and the
-// replay's time limit still ends it while it waits.
+// after ten with exit code 75 and "score" as it was, goes on as soon as the lock is free (keeping
+// what the other wrote meanwhile), and the replay's time limit still ends it while it waits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -90,7 +90,9 @@ TEST(ScoreLock, AGameThatHoldsTheLockIsWaitedForTenSecondsAtMost) {
   ASSERT_GT(limitedGame, 0);
   ASSERT_GT(releasedGame, 0);
 
-  // The lock goes as soon as the game has said that it waits (it never says so without a wait).
+  // The lock goes as soon as the game has said that it waits (it never says so without a wait),
+  // after the holder, as another game would, has put its own result into the table: the waiting
+  // game places its result into that table, and the other's stays.
   while (Slurp(released / "err").find(Waiting) == std::string::npos) {
     int status = 0;
     if (::waitpid(releasedGame, &status, WNOHANG) == releasedGame) {
@@ -99,11 +101,20 @@ TEST(ScoreLock, AGameThatHoldsTheLockIsWaitedForTenSecondsAtMost) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  const HighScoreEntry other{"OTHER", 200};
+  HighScoreTable othersTable = OldTable();  // 900, 500, 100, -10 ... -70: 200 at place 3
+  othersTable.insert(othersTable.begin() + 2, other);
+  othersTable.pop_back();
+  released.Write(ScoreFileName, TableBytes(othersTable));
   ::close(releasedLock);
 
   EXPECT_EQ(ExitCode(releasedGame), 0) << Slurp(released / "err");
   EXPECT_EQ(Slurp(released / "err"), Waiting + "\n");
-  EXPECT_EQ(released.Read(ScoreFileName), TableBytes(NewTable()));
+  // The session's 0 below the 100 of GAMMA, now at place 5; the other's table lost its -60.
+  HighScoreTable both = NewTable();
+  both.insert(both.begin() + 2, other);
+  both.pop_back();
+  EXPECT_EQ(released.Read(ScoreFileName), TableBytes(both));
 
   EXPECT_EQ(ExitCode(limitedGame), 124);
   EXPECT_EQ(Slurp(limited / "err"), Waiting + "\nreplay: time limit\n");

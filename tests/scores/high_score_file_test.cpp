@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,39 +206,63 @@ TEST(HighScorePlace, AShortTableHasRoomBelowItsLastEntry) {
   EXPECT_EQ(FindHighScorePlace(Named({9, 8, 7, 6, 5, 4, 3, 2, 1}), 0), 10);
 }
 
+TEST(HighScorePlace, TheEntryGoesInThereTheRestMovesDownAndTheTenthDropsOut) {
+  const HighScoreEntry n{"N", 5};
+  const struct {
+    const char* what;
+    HighScoreTable before;
+    int place;
+    HighScoreTable after;
+  } cases[] = {
+      {"place 1 of a full table",
+       Named({9, 8, 7, 6, 4, 4, 3, 2, 1, 0}),
+       5,
+       {{"A", 9}, {"B", 8}, {"C", 7}, {"D", 6}, n, {"E", 4}, {"F", 4}, {"G", 3}, {"H", 2}, {"I", 1}}},
+      {"below the equal ones", Named({9, 5, 5, 1}), 4, {{"A", 9}, {"B", 5}, {"C", 5}, n, {"D", 1}}},
+      {"the tenth place, the old tenth out",
+       Named({9, 9, 9, 9, 9, 9, 9, 9, 9, 4}),
+       10,
+       {{"A", 9}, {"B", 9}, {"C", 9}, {"D", 9}, {"E", 9}, {"F", 9}, {"G", 9}, {"H", 9}, {"I", 9}, n}},
+      {"out of order: before the first lower one", Named({3, 9, 1}), 1, {n, {"A", 3}, {"B", 9}, {"C", 1}}},
+      {"a short table grows at its end", Named({9, 6}), 3, {{"A", 9}, {"B", 6}, n}},
+      {"an empty table", {}, 1, {n}},
+      {"no place: the table as it was", Named({9, 9, 9, 9, 9, 9, 9, 9, 9, 5}), 0,
+       Named({9, 9, 9, 9, 9, 9, 9, 9, 9, 5})},
+  };
+  for (const auto& c : cases) {
+    HighScoreTable table = c.before;
+    EXPECT_EQ(PlaceHighScore(table, n), c.place) << c.what;
+    EXPECT_EQ(table, c.after) << c.what;
+  }
+}
+
 // --- Loading and the rewrite -----------------------------------------------------------------
 
 class ScoreFileTest : public ScoresTest {};
 
-TEST_F(ScoreFileTest, TheOldTableStaysUntilTheNewOneIsWhole) {
+TEST_F(ScoreFileTest, TheTableIsWrittenWholeInOneInsertAndReturned) {
   const HighScoreTable before = Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
   // A new result at place 1, the old tenth entry dropped: the table the game writes.
   HighScoreTable after = Named({10, 9, 8, 7, 6, 5, 4, 3, 2});
   after.insert(after.begin(), {"K", 11});
   WriteScore(EncodeTable(before));
-  EXPECT_EQ(LoadHighScores(), before);
-
-  ASSERT_TRUE(OpenHighScoresForWriting());
-  for (int i = 0; i < 5; ++i) WriteHighScoreEntry(after[i]);
+  // The question before the name prompt writes nothing and leaves nothing behind.
+  ASSERT_TRUE(CanWriteHighScores());
   EXPECT_EQ(ReadScore(), EncodeTable(before));
-  EXPECT_EQ(LoadHighScores(), before);
-  for (int i = 5; i < 10; ++i) WriteHighScoreEntry(after[i]);
-  EXPECT_EQ(ReadScore(), EncodeTable(before));
-  CloseHighScores();
-
+  EXPECT_TRUE(NoTemporaries());
+  EXPECT_EQ(InsertHighScore({"K", 11}), after);
   EXPECT_EQ(ReadScore(), EncodeTable(after));
   EXPECT_TRUE(NoTemporaries());
-  EXPECT_EQ(LoadHighScores(), after);
+  // A result that makes no place leaves the file as it was, not even rewritten.
+  const auto written = std::filesystem::last_write_time(dir_ / ScoreFileName);
+  std::filesystem::last_write_time(dir_ / ScoreFileName, written - std::chrono::hours(1));
+  EXPECT_EQ(InsertHighScore({"L", 2}), after);
+  EXPECT_EQ(std::filesystem::last_write_time(dir_ / ScoreFileName), written - std::chrono::hours(1));
+  EXPECT_EQ(ReadScore(), EncodeTable(after));
 }
 
-TEST_F(ScoreFileTest, AnAbandonedRewriteLeavesNothingBehind) {
-  const std::string old = EncodeTable(Named({3, 2, 1}));
-  WriteScore(old);
-  ASSERT_TRUE(OpenHighScoresForWriting());
-  WriteHighScoreEntry({"new", 4});
-  AbandonHighScoreWrite();
-  EXPECT_EQ(ReadScore(), old);
-  EXPECT_TRUE(NoTemporaries());
+TEST_F(ScoreFileTest, ALinkAtATemporarysNameIsNeverWrittenThrough) {
+  WriteScore(EncodeTable(Named({3, 2, 1})));
   // A link planted at the name of each of the first three temporaries, just before it is made:
   // the link is passed over, never written through.
   dir_.Write("victim", "kept");
@@ -246,9 +272,8 @@ TEST_F(ScoreFileTest, AnAbandonedRewriteLeavesNothingBehind) {
     if (planted++ < 3) std::filesystem::create_symlink("victim", name);
     return platform::files::SystemFileCalls().CreateNew(name);
   };
-  ASSERT_TRUE(OpenHighScoresForWriting());
-  WriteHighScoreEntry({"new", 4});
-  CloseHighScores();
+  ASSERT_TRUE(CanWriteHighScores());
+  InsertHighScore({"new", 4});
   EXPECT_GE(planted, 4);
   EXPECT_EQ(ReadScore(), EncodeTable({{"new", 4}, {"A", 3}, {"B", 2}, {"C", 1}}));
   EXPECT_EQ(dir_.Read("victim"), "kept");
@@ -281,19 +306,19 @@ TEST_F(ScoreFileTest, TheNewResultIsPlacedIntoTheTableAsItIsWhenWritten) {
       {"no longer makes the table", Named({10, 9, 8, 7, 6, 5, 4, 3, 2}),
        Named({20, 19, 18, 17, 16, 15, 14, 13, 12, 11}), three,
        Named({20, 19, 18, 17, 16, 15, 14, 13, 12, 11})},
+      // The same name and points as an entry already there is one more result, not that entry.
+      {"a result equal to an entry in name and points",
+       Named({9, 5, 1}),
+       Named({9, 5, 1}),
+       {"B", 5},
+       {{"A", 9}, {"B", 5}, {"B", 5}, {"C", 1}}},
   };
   for (const auto& c : cases) {
     WriteScore(EncodeTable(c.before));
-    const HighScoreTable table = LoadHighScores();
-    const int place = FindHighScorePlace(table, c.result.Points);
-    ASSERT_GT(place, 0) << c.what;
-    ASSERT_TRUE(OpenHighScoresForWriting());
-    for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
+    ASSERT_GT(FindHighScorePlace(LoadHighScores(), c.result.Points), 0) << c.what;
+    ASSERT_TRUE(CanWriteHighScores());
     WriteScore(EncodeTable(c.meanwhile));
-    WriteHighScoreEntry(c.result);
-    for (int p = place; p <= std::min<int>(int(table.size()), HighScoreCount - 1); ++p)
-      WriteHighScoreEntry(table[p - 1]);
-    CloseHighScores();
+    EXPECT_EQ(InsertHighScore(c.result), c.after) << c.what;
     EXPECT_EQ(ReadScore(), EncodeTable(c.after)) << c.what;
     EXPECT_TRUE(NoTemporaries()) << c.what;
   }
@@ -303,9 +328,7 @@ TEST_F(ScoreFileTest, ALockFileThatCannotBeMadeIsReportedNotFatal) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);
   std::filesystem::create_directory(dir_ / ScoreLockFileName);
-  EXPECT_FALSE(OpenHighScoresForWriting());
-  WriteHighScoreEntry({"x", 1});
-  CloseHighScores();
+  EXPECT_FALSE(CanWriteHighScores());
   EXPECT_EQ(ReadScore(), old);
 }
 
@@ -339,10 +362,8 @@ platform::files::FileCalls FailingCalls() {
   return io;
 }
 
-void RewriteTable(const HighScoreTable& table) {
-  if (!OpenHighScoresForWriting()) return;
-  for (const auto& e : table) WriteHighScoreEntry(e);
-  CloseHighScores();
+void Insert(const HighScoreEntry& entry) {
+  if (CanWriteHighScores()) InsertHighScore(entry);
 }
 
 TEST_F(ScoreFileTest, AFailedWriteEndsTheProgramWithItsErrorNumberAndTheOldTableIntact) {
@@ -362,9 +383,7 @@ TEST_F(ScoreFileTest, AFailedWriteEndsTheProgramWithItsErrorNumberAndTheOldTable
     g_error = c.error;
     g_writes = c.writesFirst;
     platform::files::fileCalls = FailingCalls();
-    HighScoreTable after = Named({10, 9, 8, 7, 6, 5, 4, 3, 2});
-    after.insert(after.begin(), {"K", 11});
-    EXPECT_EXIT(WAY_OUT(RewriteTable(after)), ::testing::ExitedWithCode(c.error),
+    EXPECT_EXIT(WAY_OUT(Insert({"K", 11})), ::testing::ExitedWithCode(c.error),
                 "^binora: cannot write the score file: " + std::string(std::strerror(c.error)) + "\n$")
         << int(c.op) << " after " << c.writesFirst;
     EXPECT_EQ(ReadScore(), old);

@@ -181,6 +181,34 @@ TEST_F(EnterHighScoreTest, AResultOutsideTheTableTouchesNothingAndAsksNoName) {
   EXPECT_EQ(platform::ReadKey(), 'N') << "the page ended on the first key and left it queued";
 }
 
+// "score" opened for reading, counted.
+int g_scoreReads = 0;
+
+TEST_F(EnterHighScoreTest, TheFileIsReadOncePerScreen) {
+  platform::files::fileCalls.OpenForReading = [](const char* name) {
+    g_scoreReads += std::string_view(name) == ScoreFileName;
+    return platform::files::SystemFileCalls().OpenForReading(name);
+  };
+  const HighScoreTable old = Named({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
+  const struct {
+    const char* what;
+    void (*run)();
+    int reads;
+  } cases[] = {
+      // The game-over step's read, and the one under the lock that places the result.
+      {"a result that makes the table", [] { EnterHighScore(5); }, 2},
+      {"a result that does not", [] { EnterHighScore(1); }, 1},
+      {"the menu's table page", [] { ShowHighScores(5); }, 1},
+  };
+  for (const auto& c : cases) {
+    WriteScore(EncodeTable(old));
+    Script("0 type Nik\n0 key enter\n0 key x\n");
+    g_scoreReads = 0;
+    c.run();
+    EXPECT_EQ(g_scoreReads, c.reads) << c.what;
+  }
+}
+
 TEST_F(EnterHighScoreTest, ANewFileThatCannotBeCreatedShowsTheWriteErrorOnly) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);

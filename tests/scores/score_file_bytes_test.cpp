@@ -56,9 +56,8 @@ TEST_F(ScoreFileBytesTest, ANewSecondPlaceWritesTheFileByteForByte) {
   // Q 0x51, with the lowest result again).
   WriteScore(FileOf({0, 2, 3, 4, 5, 6, 7, 8, 9}) +
              "\x61\x01\x3D\x42\x41\x44\x47\x44\x48\x43\x46\x44\x48\x01");
-  ASSERT_TRUE(OpenHighScoresForWriting());
-  for (const Stored& s : kTable) WriteHighScoreEntry(s.entry);
-  CloseHighScores();
+  ASSERT_TRUE(CanWriteHighScores());
+  InsertHighScore(kTable[1].entry);
   EXPECT_EQ(ReadScore(), kFile);
 }
 
