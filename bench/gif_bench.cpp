@@ -188,10 +188,10 @@ bool LoadPictures(const std::string& dataDir) {
         std::fprintf(stderr, "gif_bench: %s does not decode to what was encoded\n", m.name);
         return false;
       }
-    screen.bytes.fill(0xA5);
+    screen.Bytes.fill(0xA5);
     DecodeWithOurs(pic.bytes);
     const std::vector<std::uint8_t> expected = ExpectedScreen(pic);
-    if (!std::equal(expected.begin(), expected.end(), screen.bytes.begin())) {
+    if (!std::equal(expected.begin(), expected.end(), screen.Bytes.begin())) {
       std::fprintf(stderr, "gif_bench: %s: the two decoders differ\n", pic.name.c_str());
       return false;
     }

@@ -12,11 +12,12 @@
 #include <variant>
 
 #include "fuzz/way_out_backend.h"
-#include "platform/replay/script.h"
+#include "platform/script/line_forms.h"
+#include "platform/script/script.h"
 
 namespace {
 
-using namespace platform::replay;
+using namespace platform::script;
 using binora::fuzz::Fault;
 
 int LineCount(std::string_view text) {

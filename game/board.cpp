@@ -15,7 +15,7 @@ namespace {
 // Sensitive ranges, inclusive at both ends. They are one pixel off the drawn cards in places
 // (x = 49 answers for column 1, rows 180 and 181 for row 3), and that is how the board plays.
 struct Range {
-  std::int16_t from, to;
+  std::int16_t From, To;
 };
 constexpr Range RowRanges[4] = {{0, 43}, {45, 89}, {91, 135}, {137, 181}};
 constexpr Range ColumnRanges[5] = {{0, 47}, {49, 97}, {99, 147}, {149, 197}, {199, 247}};
@@ -23,7 +23,7 @@ constexpr Range ColumnRanges[5] = {{0, 47}, {49, 97}, {99, 147}, {149, 197}, {19
 template <std::size_t N>
 int RangeIndex(const Range (&ranges)[N], std::int16_t v) {
   for (std::size_t i = 0; i < N; ++i)
-    if (v >= ranges[i].from && v <= ranges[i].to) return static_cast<int>(i);
+    if (v >= ranges[i].From && v <= ranges[i].To) return static_cast<int>(i);
   return -1;
 }
 

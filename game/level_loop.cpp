@@ -8,6 +8,7 @@
 #include "game/dialogs.h"
 #include "game/game_state.h"
 #include "game/levels.h"
+#include "game/scoring.h"
 #include "gfx/font.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
@@ -40,18 +41,18 @@ void DrawGameScreen() {
   FrameBox(275, 30, 319, 73, 0);
   FillBox(277, 37, 320, 50, 232);
   const GameTexts& t = Texts();
-  DrawPageText(t.gameMenu);
+  DrawPageText(t.GameMenu);
   FrameBox(277, 37, 319, 50, 102);
   FillBox(277, 53, 320, 66, 232);
-  DrawPageText(t.gameExit);
+  DrawPageText(t.GameExit);
   FrameBox(277, 53, 319, 66, 102);
   ShiftColours(275, 170, 319, 199, 1);
-  DrawPageText(t.gameHelp);
+  DrawPageText(t.GameHelp);
   FrameBox(275, 170, 319, 199, 24);
-  DrawPageText(t.gameTime);
-  DrawPageText(t.gameScore);
-  DrawPageText(t.gameLives);
-  DrawPageText(t.gameLevel);
+  DrawPageText(t.GameTime);
+  DrawPageText(t.GameScore);
+  DrawPageText(t.GameLives);
+  DrawPageText(t.GameLevel);
   DrawNumber(game.Lives, 144, 184, FieldBackground, 0);
 }
 
@@ -75,7 +76,7 @@ void UseHelp() {
 void PauseGame() {
   HidePointer();
   OpenDialog();
-  DrawPageText(Texts().pause);
+  DrawPageText(Texts().Pause);
   ShowPointer();
   WaitMs(100);
   // A right-button pause lasts while the button is held: WaitClickOrKey sees it still down.
@@ -156,41 +157,43 @@ bool TurnCard() {
 
 bool LeftButton() { return input.MouseButtons() == 1; }
 
-PassResult RunPass() {
-  PollMouse();
-
-  // The countdown: a new second moves the digits and the bar, and 0 costs a life.
+// The countdown: a new second moves the digits and the bar, and 0 costs a life. True at game over.
+bool CountDown() {
   std::int16_t seconds = tick.SecondsLeft;
-  if (seconds != level.LastSeenSeconds) {
-    level.LastSeenSeconds = seconds;
-    DrawNumber(seconds, 256, 192, FieldBackground, 0);
-    AdvanceTimeBar();
-    if (seconds <= 0) {
-      // The same board goes on, with any card of the current attempt still turned up.
-      tick.SecondsLeft = game.LevelTime;
-      ResetTimeBar(game.LevelTime);
-      FillBox(255, 10, 273, 184, FullBarColour);
-      LoseLife();
-    }
-    if (game.Lives == -1) {
-      ShowGameOver();
-      return PassResult::LeaveGame;
-    }
+  if (seconds == level.LastSeenSeconds) return false;
+  level.LastSeenSeconds = seconds;
+  DrawNumber(seconds, 256, 192, FieldBackground, 0);
+  AdvanceTimeBar();
+  if (seconds <= 0) {
+    // The same board goes on, with any card of the current attempt still turned up.
+    tick.SecondsLeft = game.LevelTime;
+    ResetTimeBar(game.LevelTime);
+    FillBox(255, 10, 273, 184, FullBarColour);
+    LoseLife();
   }
+  return game.Lives == -1;
+}
 
-  // The key read at the end of the previous pass.
+// One help spent: its pair turned up and scored. True when it was the level's last pair.
+bool SpendHelp() {
+  game.Helps = static_cast<std::int16_t>(game.Helps - 1);
+  HidePointer();
+  DrawHelps();
+  UseHelp();
+  return level.PairsFound == 10;
+}
+
+// The key read at the end of the previous pass.
+PassResult ObeyKey() {
   switch (input.LastKey) {
     case 'b':
       // With no help left the b stays pending, to be spent as soon as a help is earned.
       if (game.Helps > 0) {
-        game.Helps = static_cast<std::int16_t>(game.Helps - 1);
-        HidePointer();
-        DrawHelps();
-        UseHelp();
+        const bool last = SpendHelp();
         input.LastKey = KeySpace;
         ShowPointer();
         AddPairPoints();
-        if (level.PairsFound == 10) return PassResult::LevelEnd;
+        if (last) return PassResult::LevelEnd;
       }
       break;
     case 'c':
@@ -209,10 +212,11 @@ PassResult RunPass() {
     default:
       break;
   }
+  return PassResult::Continue;
+}
 
-  if (input.MouseButtons() == 2 || input.LastKey == 'p' || input.LastKey == 'P') PauseGame();
-
-  // The bar is redrawn every second without hiding the pointer, so the pointer keeps off it.
+// The bar is redrawn every second without hiding the pointer, so the pointer keeps off it.
+void KeepPointerOffBar() {
   if (input.MouseX < 238 || (input.MouseX > 273 && level.PointerHidden == 1)) {
     ShowPointer();
     level.PointerHidden = 0;
@@ -221,15 +225,26 @@ PassResult RunPass() {
     HidePointer();
     level.PointerHidden = 1;
   }
+}
+
+PassResult RunPass() {
+  PollMouse();
+  if (CountDown()) {
+    ShowGameOver();
+    return PassResult::LeaveGame;
+  }
+  if (const PassResult keyResult = ObeyKey(); keyResult != PassResult::Continue) return keyResult;
+  if (input.MouseButtons() == 2 || input.LastKey == 'p' || input.LastKey == 'P') PauseGame();
+  KeepPointerOffBar();
 
   // Each test looks at the buttons and position as the step before left them: a click that
   // answers a question no also counts where it was made.
   if (LeftButton() && input.MouseX >= 278 && input.MouseX <= 318 && input.MouseY >= 37 &&
       input.MouseY <= 49) {
     WaitButtonsUp();
-    level.MenuAnswer = ConfirmReturnToMenu();
+    const std::uint8_t menuAnswer = ConfirmReturnToMenu();
     RestoreSeconds();
-    if (level.MenuAnswer == 1) {
+    if (menuAnswer == 1) {
       input.LastKey = KeySpace;
       return PassResult::LeaveGame;
     }
@@ -242,15 +257,12 @@ PassResult RunPass() {
   }
   // No wait for the release here: a held button spends one help every pass.
   if (LeftButton() && input.MouseX >= 275 && input.MouseY >= 170 && game.Helps > 0) {
-    game.Helps = static_cast<std::int16_t>(game.Helps - 1);
-    HidePointer();
-    DrawHelps();
-    UseHelp();
+    const bool last = SpendHelp();
     WaitMs(100);
     ShowPointer();
     AddPairPoints();
     WaitMs(100);
-    if (level.PairsFound == 10) return PassResult::LevelEnd;
+    if (last) return PassResult::LevelEnd;
   }
   if (LeftButton() && input.MouseY <= 180 && input.MouseX <= 246) {
     if (TurnCard()) return PassResult::LevelEnd;
@@ -315,14 +327,12 @@ void PlayGame() {
   game.MatchPoints = 0;
   tick.SecondsLeft = 0;
   input.LastKey = KeySpace;
-  level.MenuAnswer = 0;
   game.Helps = 2;
   game.Lives = 2;
   game.Score = 0;
   DrawGameScreen();
   ShowPointer();
-  ChooseDifficulty();
-  game.LevelTime = tick.SecondsLeft;
+  game.LevelTime = ChooseDifficulty();
 
   for (;;) {
     StartLevel();

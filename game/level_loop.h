@@ -13,7 +13,6 @@ struct LevelState {
   std::int16_t LastSeenSeconds = 0;
   std::int16_t BarStep = 0, BarRemainder = 0, BarExtra = 0, BarPos = 0;
   std::uint8_t PointerHidden = 0;
-  std::uint8_t MenuAnswer = 0;
 };
 extern LevelState level;
 

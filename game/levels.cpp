@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/board.h"
-#include "game/dialogs.h"
 #include "game/game_state.h"
+#include "game/scoring.h"
 #include "gfx/font.h"
 #include "gfx/screen.h"
 #include "platform/platform.h"
@@ -13,18 +13,17 @@
 #include "services/dialog.h"
 #include "services/input.h"
 #include "services/texts.h"
-#include "services/tick_timer.h"
 
 namespace binora {
 
 namespace {
 
 struct Difficulty {
-  std::int16_t top, bottom;  // the button's box; its sensitive rows start at top + 2
-  std::int16_t firstSeconds;
-  std::int16_t matchPoints;
-  std::uint16_t mismatchDelay;  // ms
-  std::uint8_t timeStep, pointStep;
+  std::int16_t Top, Bottom;  // the button's box; its sensitive rows start at top + 2
+  std::int16_t FirstSeconds;
+  std::int16_t MatchPoints;
+  std::uint16_t MismatchDelay;  // ms
+  std::uint8_t TimeStep, PointStep;
 };
 
 const Difficulty Difficulties[3] = {
@@ -51,18 +50,18 @@ void DrawDecimal(std::int16_t x, std::int16_t y, std::int32_t value) {
 
 }  // namespace
 
-void ChooseDifficulty() {
+std::int16_t ChooseDifficulty() {
   HidePointer();
   FillBox(70, 40, 248, 140, 63);
   FrameBox(70, 40, 248, 140, 94);
   FrameBox(71, 41, 247, 139, 154);
   FrameBox(72, 42, 246, 138, 94);
-  DrawPageText(Texts().chooseDifficulty);
+  DrawPageText(Texts().ChooseDifficulty);
   for (int k = 0; k < 3; ++k) {
     const Difficulty& d = Difficulties[k];
-    FillBox(104, d.top, 172, d.bottom, 247);
-    FrameBox(104, d.top, 172, d.bottom, 0);
-    DrawText(106, static_cast<std::int16_t>(d.top + 2), 1, Texts().difficulties[std::size_t(k)]);
+    FillBox(104, d.Top, 172, d.Bottom, 247);
+    FrameBox(104, d.Top, 172, d.Bottom, 0);
+    DrawText(106, static_cast<std::int16_t>(d.Top + 2), 1, Texts().Difficulties[std::size_t(k)]);
   }
   WaitMs(100);
   ShowPointer();
@@ -75,13 +74,13 @@ void ChooseDifficulty() {
   } while (choice < 0);
 
   const Difficulty& d = Difficulties[choice];
-  tick.SecondsLeft = d.firstSeconds;
-  game.MatchPoints = d.matchPoints;
-  game.MismatchDelay = d.mismatchDelay;
-  game.TimeStep = d.timeStep;
-  game.PointStep = d.pointStep;
+  game.MatchPoints = d.MatchPoints;
+  game.MismatchDelay = d.MismatchDelay;
+  game.TimeStep = d.TimeStep;
+  game.PointStep = d.PointStep;
   HidePointer();
   ShowPointer();
+  return d.FirstSeconds;
 }
 
 void PrepareLevel() {
@@ -107,12 +106,12 @@ void ShowLevelStart(std::int16_t seconds) {
   DrawBoardFaceDown();
   OpenDialog();
   const GameTexts& t = Texts();
-  DrawPageText(t.levelWord);
+  DrawPageText(t.LevelWord);
   DrawDecimal(160, 64, game.Level);
-  DrawPageText(t.levelTime);
+  DrawPageText(t.LevelTime);
   DrawDecimal(168, 80, seconds);
-  DrawPageText(t.levelSeconds);
-  DrawPageText(t.pressKey);
+  DrawPageText(t.LevelSeconds);
+  DrawPageText(t.PressKey);
   WaitClickOrKey();
   CloseDialog();
 }
@@ -120,7 +119,7 @@ void ShowLevelStart(std::int16_t seconds) {
 void ShowLevel50() {
   HidePointer();
   OpenDialog();
-  DrawPageTexts(Texts().level50);
+  DrawPageTexts(Texts().Level50);
   WaitClickOrKey();
   CloseDialog();
   ShowPointer();
@@ -131,7 +130,7 @@ void LoseLife() {
   game.Lives = static_cast<std::int16_t>(game.Lives - 1);
   RedrawLivesField();
   OpenDialog();
-  DrawPageTexts(Texts().lifeLost);
+  DrawPageTexts(Texts().LifeLost);
   WaitMs(800);  // so that a click meant for a card does not close the page at once
   WaitClickOrKey();
   CloseDialog();
@@ -141,7 +140,7 @@ void LoseLife() {
 void ShowGameOver() {
   HidePointer();
   OpenDialog();
-  DrawPageTexts(Texts().gameOver);
+  DrawPageTexts(Texts().GameOver);
   WaitClickOrKey();
   // The high-score pages draw over this dialog; it is never closed.
   EnterHighScore(game.Score);

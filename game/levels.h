@@ -5,7 +5,9 @@
 
 namespace binora {
 
-void ChooseDifficulty();
+// The difficulty dialog: sets the game's points, steps and delay, and returns the first level's
+// seconds.
+std::int16_t ChooseDifficulty();
 void PrepareLevel();
 void ShowLevelStart(std::int16_t seconds);
 void ShowLevel50();

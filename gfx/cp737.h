@@ -35,17 +35,17 @@ inline GameText FromUtf8(std::string_view s) {
 
 template <std::size_t N>
 struct Utf8Literal {
-  char bytes[N]{};
+  char Bytes[N]{};
   constexpr Utf8Literal(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
+    for (std::size_t i = 0; i < N; ++i) Bytes[i] = s[i];
   }
-  constexpr std::string_view view() const { return {bytes, N - 1}; }
+  constexpr std::string_view View() const { return {Bytes, N - 1}; }
 };
 
 template <Utf8Literal S>
 constexpr std::size_t EncodedLength() {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < S.view().size(); ++n) NextCodePoint(S.view(), i);
+  for (std::size_t i = 0; i < S.View().size(); ++n) NextCodePoint(S.View(), i);
   return n;
 }
 
@@ -53,8 +53,8 @@ template <Utf8Literal S>
 constexpr auto Encode() {
   std::array<char, EncodedLength<S>()> out{};
   std::size_t n = 0;
-  for (std::size_t i = 0; i < S.view().size();) {
-    int b = FromUnicode(NextCodePoint(S.view(), i));
+  for (std::size_t i = 0; i < S.View().size();) {
+    int b = FromUnicode(NextCodePoint(S.View(), i));
     if (b < 0) throw "character has no code page 737 byte";  // a compile error in a constant expression
     out[n++] = static_cast<char>(b);
   }
@@ -62,14 +62,14 @@ constexpr auto Encode() {
 }
 
 template <Utf8Literal S>
-inline constexpr auto kEncoded = Encode<S>();
+inline constexpr auto Encoded = Encode<S>();
 
 }  // namespace cp737
 
 // "Αρχή"_cp is the code page 737 form of a UTF-8 literal, converted at compile time.
 template <cp737::Utf8Literal S>
 constexpr std::string_view operator""_cp() {
-  return std::string_view(cp737::kEncoded<S>.data(), cp737::kEncoded<S>.size());
+  return std::string_view(cp737::Encoded<S>.data(), cp737::Encoded<S>.size());
 }
 
 }  // namespace binora

@@ -12,7 +12,7 @@ constexpr int LastGlyphCode = FirstGlyphCode + GlyphCount - 1;  // 233, accented
 }  // namespace
 
 void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_view text) {
-  if (!font.table) return;
+  if (!font.Table) return;
   int cx = x;
   for (unsigned char code : text) {
     // A code without a glyph still takes its cell.
@@ -20,7 +20,7 @@ void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_v
       cx += 8;
       continue;
     }
-    const std::uint8_t* glyph = font.table->data() + (code - FirstGlyphCode) * GlyphBytes;
+    const std::uint8_t* glyph = font.Table->data() + (code - FirstGlyphCode) * GlyphBytes;
     // Column by column, ink only: the cell's background shows through, and a cell past the
     // right edge carries on at the left one row lower, as the offset formula gives.
     for (int col = 0; col < 8; ++col, ++cx)
@@ -30,6 +30,6 @@ void DrawText(std::int16_t x, std::int16_t y, std::uint8_t colour, std::string_v
   }
 }
 
-void FreeFont() { font.table.reset(); }
+void FreeFont() { font.Table.reset(); }
 
 }  // namespace binora

@@ -15,7 +15,7 @@ constexpr std::size_t FontTableBytes = GlyphCount * GlyphBytes;
 
 struct FontState {
   // Allocated by LoadFont (services/data_files.h), released by FreeFont.
-  std::unique_ptr<std::array<std::uint8_t, FontTableBytes>> table;
+  std::unique_ptr<std::array<std::uint8_t, FontTableBytes>> Table;
 };
 extern FontState font;
 

@@ -205,65 +205,65 @@ bool GifDecoder::ReadDataBlock() {
 // its bits, exactly as byte by byte. Each step of the decoding makes a reader, which holds the
 // position in locals while the step runs, and puts it back in the decoder's fields at its end.
 struct GifDecoder::CodeReader {
-  GifDecoder& d;
-  std::uint64_t bits;  // unread bits, lowest first; above `count` may sit the next bytes' bits
-  int count;           // how many of them are taken
-  int size;            // the code width
-  const std::uint8_t* in;
-  int bytesLeft;
+  GifDecoder& D;
+  std::uint64_t Bits;  // unread bits, lowest first; above `count` may sit the next bytes' bits
+  int Count;           // how many of them are taken
+  int Size;            // the code width
+  const std::uint8_t* In;
+  int BytesLeft;
 
   explicit CodeReader(GifDecoder& decoder)
-      : d(decoder),
-        bits(decoder.bitBuffer_),
-        count(decoder.bitsLeft_),
-        size(decoder.codeSize_),
-        in(decoder.block_.data() + decoder.blockIndex_),
-        bytesLeft(decoder.bytesLeft_) {}
+      : D(decoder),
+        Bits(decoder.bitBuffer_),
+        Count(decoder.bitsLeft_),
+        Size(decoder.codeSize_),
+        In(decoder.block_.data() + decoder.blockIndex_),
+        BytesLeft(decoder.bytesLeft_) {}
 
   void Save() const {
-    d.bitBuffer_ = bits;
-    d.bitsLeft_ = static_cast<std::uint16_t>(count);
-    d.codeSize_ = static_cast<std::uint16_t>(size);
-    d.blockIndex_ = static_cast<std::uint16_t>(in - d.block_.data());
-    d.bytesLeft_ = static_cast<std::int16_t>(bytesLeft);
+    D.bitBuffer_ = Bits;
+    D.bitsLeft_ = static_cast<std::uint16_t>(Count);
+    D.codeSize_ = static_cast<std::uint16_t>(Size);
+    D.blockIndex_ = static_cast<std::uint16_t>(In - D.block_.data());
+    D.bytesLeft_ = static_cast<std::int16_t>(BytesLeft);
   }
 
   // The next code, or -1 where the file ends.
   int ReadCode() {
-    if (count < size) {
-      if (bytesLeft >= 8) {
+    if (Count < Size) {
+      if (BytesLeft >= 8) {
         // Bits past the bytes taken are those of the next byte, at their own place: taking that
         // byte later ORs the same bits in again.
         std::uint64_t word;
-        std::memcpy(&word, in, 8);
-        bits |= word << count;
-        const int take = (63 - count) >> 3;
-        in += take;
-        bytesLeft -= take;
-        count += 8 * take;
+        std::memcpy(&word, In, 8);
+        Bits |= word << Count;
+        const int take = (63 - Count) >> 3;
+        In += take;
+        BytesLeft -= take;
+        Count += 8 * take;
       } else if (!FillByBytes()) {
         return -1;
       }
     }
-    const int value = static_cast<int>(bits & ((1u << size) - 1));
-    bits >>= size;
-    count -= size;
+    const int value = static_cast<int>(Bits & ((1u << Size) - 1));
+    Bits >>= Size;
+    Count -= Size;
     return value;
   }
 
   // Near the end of a sub-block: one byte at a time, reading the next sub-block when the code
   // needs it (a block terminator gives the stale block[1]).
   bool FillByBytes() {
-    bits &= (std::uint64_t(1) << count) - 1;
-    while (count < size) {
-      if (bytesLeft <= 0) {
-        if (!d.ReadDataBlock()) return false;
-        in = d.block_.data() + d.blockIndex_;
-        bytesLeft = d.bytesLeft_;
+    Bits &= (std::uint64_t(1) << Count) - 1;
+    while (Count < Size) {
+      if (BytesLeft <= 0) {
+        if (!D.ReadDataBlock()) return false;
+        In = D.block_.data() + D.blockIndex_;
+        BytesLeft = D.bytesLeft_;
       }
-      bits |= std::uint64_t(*in++) << count;
-      count += 8;
-      --bytesLeft;
+      Bits |= std::uint64_t(*In++) << Count;
+      Count += 8;
+      --BytesLeft;
     }
     return true;
   }
@@ -342,10 +342,10 @@ void GifDecoder::PutRow(const std::uint8_t* pixels) {
   const int count = std::min<int>(width_, RowBytes);
   const std::uint16_t base = ScreenOffset(0, static_cast<std::int16_t>(rowNumber_));
   const int first = std::min(count, static_cast<int>(ScreenBufferBytes) - base);
-  std::memcpy(screen.bytes.data() + base, pixels, static_cast<std::size_t>(first));
+  std::memcpy(screen.Bytes.data() + base, pixels, static_cast<std::size_t>(first));
   platform::FrameWritten(base, static_cast<std::size_t>(first));
   if (count > first) {
-    std::memcpy(screen.bytes.data(), pixels + first, static_cast<std::size_t>(count - first));
+    std::memcpy(screen.Bytes.data(), pixels + first, static_cast<std::size_t>(count - first));
     platform::FrameWritten(0, static_cast<std::size_t>(count - first));
   }
 
@@ -368,7 +368,7 @@ void GifDecoder::PutRow(const std::uint8_t* pixels) {
 // Every row the buffered pixels have finished goes to the screen.
 void GifDecoder::PutBufferedRows() {
   while (pos_ - rowStart_ >= width_) {
-    PutRow(buffer_->pixels + rowStart_);
+    PutRow(buffer_->Pixels + rowStart_);
     rowStart_ += width_;
   }
 }
@@ -425,9 +425,9 @@ void GifDecoder::GrowCodeWidth(int& codeSize) {
 // entry. Returns the code after it, or -1 where decoding ends.
 int GifDecoder::StartTable() {
   CodeReader reader(*this);
-  reader.size = minCodeSize_ + 1;
+  reader.Size = minCodeSize_ + 1;
   nextCode_ = endCode_ + 1;
-  codeLimit_ = static_cast<std::uint16_t>(1u << reader.size);
+  codeLimit_ = static_cast<std::uint16_t>(1u << reader.Size);
   int code;
   do code = reader.ReadCode();
   while (code == clearCode_);
@@ -442,7 +442,7 @@ int GifDecoder::StartTable() {
   if (buffered_) LeaveBuffer();
   if (EnterBuffer()) {
     previousAt_ = pos_;
-    buffer_->pixels[pos_++] = pixel;
+    buffer_->Pixels[pos_++] = pixel;
     PutBufferedRows();
   } else {
     EmitPixels(&pixel, 1);
@@ -456,7 +456,7 @@ int GifDecoder::StartTable() {
 // 801 are never drawn, and no new entry points at them). False without a buffer.
 bool GifDecoder::EnterBuffer() {
   if (!buffer_) return false;
-  std::memcpy(buffer_->pixels, row_.data(), static_cast<std::size_t>(std::min(x_, RowBytes)));
+  std::memcpy(buffer_->Pixels, row_.data(), static_cast<std::size_t>(std::min(x_, RowBytes)));
   rowStart_ = 0;
   pos_ = x_;  // below the width, so that one more string of up to 16 pixels always fits
   buffered_ = true;
@@ -467,7 +467,7 @@ bool GifDecoder::EnterBuffer() {
 void GifDecoder::LeaveBuffer() {
   x_ = pos_ - rowStart_;
   rowLeft_ = width_ - x_;
-  std::memcpy(row_.data(), buffer_->pixels + rowStart_, static_cast<std::size_t>(std::min(x_, RowBytes)));
+  std::memcpy(row_.data(), buffer_->Pixels + rowStart_, static_cast<std::size_t>(std::min(x_, RowBytes)));
   buffered_ = false;
 }
 
@@ -500,7 +500,7 @@ inline void CopyString(std::uint8_t* to, const std::uint8_t* from, int length) {
 int GifDecoder::DecodeIntoBuffer(int code) {
   CodeReader reader(*this);
   Buffer* const buffer = buffer_.get();
-  std::uint8_t* const pixels = buffer->pixels;
+  std::uint8_t* const pixels = buffer->Pixels;
   const int clear = clearCode_;
   int next = nextCode_, limit = codeLimit_, previous = previous_;
   int pos = pos_, rowEnd = rowStart_ + width_, previousAt = previousAt_;
@@ -512,10 +512,10 @@ int GifDecoder::DecodeIntoBuffer(int code) {
         break;
       pixels[pos] = static_cast<std::uint8_t>(code);
     } else if (code > clear + 1 && code < next) {
-      length = buffer->length[code];
+      length = buffer->Length[code];
       if (pos + length + 16 > BufferBytes) [[unlikely]]
         break;
-      CopyString(pixels + pos, pixels + buffer->start[code], length);
+      CopyString(pixels + pos, pixels + buffer->Start[code], length);
     } else if (code > clear + 1 && code == next) {
       // Only the entry about to be made: the previous string and its own first pixel.
       length = pos - previousAt + 1;
@@ -530,8 +530,8 @@ int GifDecoder::DecodeIntoBuffer(int code) {
     if (next < TableSize) {
       prefix_[next] = static_cast<std::uint16_t>(previous);
       suffix_[next] = pixels[pos];
-      buffer->start[next] = static_cast<std::uint32_t>(previousAt);
-      buffer->length[next] = static_cast<std::uint16_t>(pos - previousAt + 1);
+      buffer->Start[next] = static_cast<std::uint32_t>(previousAt);
+      buffer->Length[next] = static_cast<std::uint16_t>(pos - previousAt + 1);
       ++next;
       previous = code;
       previousAt = pos;
@@ -544,7 +544,7 @@ int GifDecoder::DecodeIntoBuffer(int code) {
     }
     if (next >= limit) [[unlikely]] {
       codeLimit_ = static_cast<std::uint16_t>(limit);
-      GrowCodeWidth(reader.size);
+      GrowCodeWidth(reader.Size);
       limit = codeLimit_;
     }
     code = reader.ReadCode();
@@ -586,7 +586,7 @@ int GifDecoder::DecodeStepByStep(int code) {
       PushString(static_cast<std::uint16_t>(code));
       previous_ = static_cast<std::uint16_t>(code);
     }
-    if (nextCode_ >= codeLimit_) GrowCodeWidth(reader.size);
+    if (nextCode_ >= codeLimit_) GrowCodeWidth(reader.Size);
     code = reader.ReadCode();
   }
   reader.Save();

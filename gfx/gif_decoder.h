@@ -66,10 +66,10 @@ class GifDecoder {
   // Where decoding stopped: the screen row the next finished row goes to, the pixels of the row
   // being assembled, the interlace pass, and how many bytes of the file were read.
   struct Position {
-    std::uint16_t row = 0;
-    int column = 0;
-    std::uint8_t pass = 0;
-    std::size_t bytesRead = 0;
+    std::uint16_t Row = 0;
+    int Column = 0;
+    std::uint8_t Pass = 0;
+    std::size_t BytesRead = 0;
     bool operator==(const Position&) const = default;
   };
   Position Where() const { return {rowNumber_, x_, pass_, stream_.Offset()}; }
@@ -159,9 +159,9 @@ class GifDecoder {
   // cleared: the only bytes read from it before they are written are those past a string's end
   // that its 16-byte copy takes along, and those are overwritten before anything uses them.
   struct Buffer {
-    std::uint8_t pixels[BufferBytes];
-    std::uint32_t start[TableSize];   // for each entry, where its string was written
-    std::uint16_t length[TableSize];  // and its length
+    std::uint8_t Pixels[BufferBytes];
+    std::uint32_t Start[TableSize];   // for each entry, where its string was written
+    std::uint16_t Length[TableSize];  // and its length
   };
   std::unique_ptr<Buffer> buffer_;
   bool buffered_ = false;  // decoding into the buffer now

@@ -8,9 +8,9 @@
 namespace binora {
 
 void ResetGraphics() {
-  screen.bytes.fill(0);
+  screen.Bytes.fill(0);
   platform::FrameWritten(0, VisibleBytes);
-  screen.attached = false;
+  screen.Attached = false;
   FreeFont();
 }
 

@@ -17,7 +17,7 @@ namespace {
 // right edge spill onto the next row and rows just below the screen land in the hidden tail.
 inline void Poke(int x, int y, std::uint8_t colour) {
   const std::uint16_t at = ScreenOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-  screen.bytes[at] = colour;
+  screen.Bytes[at] = colour;
   platform::FrameWritten(at, 1);
 }
 
@@ -26,25 +26,25 @@ inline int Sign(int v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 void EnterGraphicsMode() {
-  if (!screen.attached) {
-    platform::AttachFrameBuffer(screen.bytes.data());
-    screen.attached = true;
+  if (!screen.Attached) {
+    platform::AttachFrameBuffer(screen.Bytes.data());
+    screen.Attached = true;
   }
   platform::SetGraphicsMode();
-  std::memset(screen.bytes.data(), 0, VisibleBytes);
+  std::memset(screen.Bytes.data(), 0, VisibleBytes);
   platform::FrameWritten(0, VisibleBytes);
 }
 
 void EnterTextMode() { platform::SetTextMode(); }
 
 void ClearScreen(std::uint8_t colour) {
-  std::memset(screen.bytes.data(), colour, VisibleBytes);
+  std::memset(screen.Bytes.data(), colour, VisibleBytes);
   platform::FrameWritten(0, VisibleBytes);
 }
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint8_t colour) { Poke(x, y, colour); }
 
-std::uint8_t GetPixel(std::int16_t x, std::int16_t y) { return screen.bytes[ScreenOffset(x, y)]; }
+std::uint8_t GetPixel(std::int16_t x, std::int16_t y) { return screen.Bytes[ScreenOffset(x, y)]; }
 
 void DrawLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::uint8_t colour) {
   const int dx = x2 - x1, dy = y2 - y1;
@@ -79,10 +79,10 @@ void DrawHLine(std::int16_t x1, std::int16_t x2, std::int16_t y, std::uint8_t co
   const std::uint16_t start = ScreenOffset(x1, y);
   // The span is consecutive bytes of the buffer, wrapping at 65,536 like the offset itself.
   const int first = std::min<int>(count, static_cast<int>(ScreenBufferBytes) - start);
-  std::memset(screen.bytes.data() + start, colour, static_cast<std::size_t>(first));
+  std::memset(screen.Bytes.data() + start, colour, static_cast<std::size_t>(first));
   platform::FrameWritten(start, static_cast<std::size_t>(first));
   if (count > first) {
-    std::memset(screen.bytes.data(), colour, static_cast<std::size_t>(count - first));
+    std::memset(screen.Bytes.data(), colour, static_cast<std::size_t>(count - first));
     platform::FrameWritten(0, static_cast<std::size_t>(count - first));
   }
 }
@@ -104,7 +104,7 @@ void GrabBlock(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
   std::uint8_t* out = block + 2;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x)
-      *out++ = screen.bytes[ScreenOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))];
+      *out++ = screen.Bytes[ScreenOffset(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))];
 }
 
 void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block) {
@@ -119,7 +119,7 @@ void PutBlock(std::int16_t x, std::int16_t y, ConstImageBlock block) {
   for (int j = 0; j <= h; ++j, in += w + 1) {
     const int sy = y + j;
     if (sy < 0 || sy >= ScreenHeight || i0 > i1) continue;
-    std::memcpy(screen.bytes.data() + sy * ScreenWidth + x + i0, in + i0,
+    std::memcpy(screen.Bytes.data() + sy * ScreenWidth + x + i0, in + i0,
                 static_cast<std::size_t>(i1 - i0 + 1));
   }
   platform::FrameAreaWritten(x + i0, y, x + i1, y + h);

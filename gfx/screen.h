@@ -17,9 +17,9 @@ using platform::VisibleBytes;
 
 struct ScreenState {
   // Byte (x + 320 * y) mod 65,536 is pixel (x, y); the first 64,000 bytes are shown.
-  std::array<std::uint8_t, ScreenBufferBytes> bytes{};
+  std::array<std::uint8_t, ScreenBufferBytes> Bytes{};
   // Whether the backend has been given the buffer to present; done at the first graphics mode.
-  bool attached = false;
+  bool Attached = false;
 };
 extern ScreenState screen;
 

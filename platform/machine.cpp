@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
+#include "platform/press_hold.h"
 
 namespace platform {
 
@@ -113,6 +114,7 @@ void ResetMachine() {
   keyBuffer.Reset();
   textInput.Reset();
   mouseDriver.Reset();
+  pressHold.Reset();
   tickSource.Reset();
   g_breakPending.store(false);
 }

@@ -35,10 +35,10 @@ constexpr int LockWaitStepMs = 20, LockNoticeMs = 1000, LockGiveUpMs = 10000;
 // The new table is kept here while the player types a name and goes to the disk only once it is
 // complete, so that a program ended during the name prompt leaves no file behind.
 struct ScoreWriteState {
-  bool open = false;      // between OpenHighScoresForWriting and CloseHighScores
-  HighScoreTable before;  // "score" at the opening
-  HighScoreTable table;   // the entries written so far
-  int lock = -1;          // "score.lock" while CloseHighScores holds it
+  bool Open = false;      // between OpenHighScoresForWriting and CloseHighScores
+  HighScoreTable Before;  // "score" at the opening
+  HighScoreTable Table;   // the entries written so far
+  int Lock = -1;          // "score.lock" while CloseHighScores holds it
 };
 ScoreWriteState scoreWrite;
 
@@ -76,11 +76,11 @@ int HexDigit(char c) {
 
 }  // namespace
 
-int ScoreReader::Peek() { return pending.empty() ? -1 : static_cast<std::uint8_t>(pending.front()); }
+int ScoreReader::Peek() { return Pending.empty() ? -1 : static_cast<std::uint8_t>(Pending.front()); }
 
 int ScoreReader::Next() {
   int b = Peek();
-  if (b >= 0) pending.remove_prefix(1);
+  if (b >= 0) Pending.remove_prefix(1);
   return b;
 }
 
@@ -111,7 +111,7 @@ ScoreFileDamage ReadHighScores(ScoreReader& reader, HighScoreTable& table) {
 
 ScoreFileDamage DecodeHighScores(std::string_view bytes, HighScoreTable& table) {
   ScoreReader reader;
-  reader.pending = bytes;
+  reader.Pending = bytes;
   return ReadHighScores(reader, table);
 }
 
@@ -195,17 +195,17 @@ bool OpenHighScoresForWriting() {
   if (handle < 0) return false;
   files::CloseHandle(handle);
   files::Retry(files::fileCalls.Remove, temporary.c_str());
-  scoreWrite.before = LoadHighScores();
-  scoreWrite.open = true;
+  scoreWrite.Before = LoadHighScores();
+  scoreWrite.Open = true;
   return true;
 }
 
 void WriteHighScoreEntry(const HighScoreEntry& entry) {
-  if (scoreWrite.open) scoreWrite.table.push_back(entry);
+  if (scoreWrite.Open) scoreWrite.Table.push_back(entry);
 }
 
 void CloseHighScores() {
-  if (!scoreWrite.open) return;
+  if (!scoreWrite.Open) return;
   // Another game ending at the same time holds the lock for the moment of its own rewrite; one
   // that holds it longer is stopped or hung, and this game does not wait for ever on it.
   const int lock = files::TakeLock(ScoreLockFileName, [](int again) {
@@ -222,13 +222,13 @@ void CloseHighScores() {
                    "binora: another game has held the high scores for ten seconds; this result is not kept");
   }
   if (lock < 0) FailScoreWrite(lock);
-  scoreWrite.lock = lock;
+  scoreWrite.Lock = lock;
   // A game that ended (a crash, a kill) while it wrote the table left its temporary behind.
   files::RemoveStaleTemporaries(ScoreFileName, "new");
   // Another game may have written its result since this one read the table.
   HighScoreTable now = LoadHighScores();
   bool changed = false;
-  for (HighScoreEntry& entry : NewEntries(scoreWrite.table, scoreWrite.before)) {
+  for (HighScoreEntry& entry : NewEntries(scoreWrite.Table, scoreWrite.Before)) {
     const int place = FindHighScorePlace(now, entry.Points);
     if (place == 0) continue;
     now.insert(now.begin() + (place - 1), std::move(entry));
@@ -243,7 +243,7 @@ void CloseHighScores() {
 }
 
 void AbandonHighScoreWrite() {
-  files::ReleaseLock(scoreWrite.lock);
+  files::ReleaseLock(scoreWrite.Lock);
   scoreWrite = ScoreWriteState{};
 }
 

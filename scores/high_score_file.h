@@ -37,7 +37,7 @@ using HighScoreTable = std::vector<HighScoreEntry>;
 
 // The bytes of a score file as the loader reads them, from memory.
 struct ScoreReader {
-  std::string_view pending;  // bytes not yet taken
+  std::string_view Pending;  // bytes not yet taken
   // The next byte without taking it, or -1 at the end.
   int Peek();
   int Next();

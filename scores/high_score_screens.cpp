@@ -24,7 +24,7 @@ void ShowHighScores(std::int32_t result) {
   for (int k = 0; k <= 20; ++k)
     FillBox(0, static_cast<std::int16_t>(8 * k), 320, static_cast<std::int16_t>(8 * k + 8),
             static_cast<std::uint8_t>(180 + k));
-  DrawPageText(Texts().scoreHeading);
+  DrawPageText(Texts().ScoreHeading);
   const HighScoreTable table = LoadHighScores();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto y = static_cast<std::int16_t>(16 * (i + 1));
@@ -51,8 +51,8 @@ void EnterHighScore(std::int32_t result) {
   for (int p = 1; p < place; ++p) WriteHighScoreEntry(table[p - 1]);
 
   OpenDialog();
-  DrawPageText(Texts().goodScore);
-  DrawPageText(Texts().askName);
+  DrawPageText(Texts().GoodScore);
+  DrawPageText(Texts().AskName);
   FillBox(120, 96, 184, 104, 247);
   const GameText name = ReadName(120, 96, 1, 247);
   // The dialog stays: the table page draws over it.
@@ -94,7 +94,7 @@ GameText ReadName(std::int16_t x, std::int16_t y, std::uint8_t textColour, std::
 void ShowScoreWriteError() {
   FillBox(70, 60, 240, 110, 255);
   FrameBox(70, 60, 239, 110, 95);
-  DrawPageTexts(Texts().scoreWriteError);
+  DrawPageTexts(Texts().ScoreWriteError);
   WaitClickOrKey();
 }
 

@@ -11,8 +11,8 @@ namespace binora {
 namespace {
 
 struct GreekCommand {
-  std::uint8_t greek;  // code page 737
-  std::uint8_t command;
+  std::uint8_t Greek;  // code page 737
+  std::uint8_t Command;
 };
 
 constexpr std::uint8_t Cp737(char32_t letter) {
@@ -37,7 +37,7 @@ constexpr std::array<GreekCommand, 10> GreekCommands = {{
 
 std::uint8_t CommandKey(platform::TypedKey key) {
   for (const GreekCommand& g : GreekCommands)
-    if (key.Character == g.greek) return g.command;
+    if (key.Character == g.Greek) return g.Command;
   // The ';' key of a Latin layout has no place and stays a ';'.
   if (key.Character == ';' && key.Place == 'q') return 'q';
   return key.Character;

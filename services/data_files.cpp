@@ -51,8 +51,8 @@ void InitFont() {
 
 void LoadFont() {
   // Zeroed first: codes that a short font file does not reach stay blank.
-  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-  font.table->fill(0);
+  font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+  font.Table->fill(0);
   if (!FileExists(FontFile)) {
     // Nothing else is set up yet, so there is nothing to undo before leaving.
     platform::ConsoleLine("The file gr.fnt does not exist;");
@@ -72,7 +72,7 @@ void LoadFont() {
                    "binora: the font file gr.fnt is not a whole number of 64-byte glyphs");
   // The table has room for codes 32 to 233; glyphs beyond those have no code and are left out.
   const std::size_t used = std::min(bytes.size(), FontTableBytes);
-  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used), font.table->begin());
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(used), font.Table->begin());
 }
 
 void LoadPalette(std::string_view name) {

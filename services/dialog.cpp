@@ -20,10 +20,10 @@ void CloseDialog() { PutBlock(100, 60, images.SaveArea.data()); }
 
 void DrawYesNoButtons() {
   FillBox(110, 93, 140, 105, 247);
-  DrawPageText(Texts().yes);
+  DrawPageText(Texts().Yes);
   FrameBox(110, 93, 140, 105, 0);
   FillBox(170, 93, 200, 105, 247);
-  DrawPageText(Texts().no);
+  DrawPageText(Texts().No);
   FrameBox(170, 93, 200, 105, 0);
 }
 

@@ -15,7 +15,7 @@ namespace binora {
 void ConfirmExit() {
   HidePointer();
   OpenDialog();
-  DrawPageText(Texts().exitQuestion);
+  DrawPageText(Texts().ExitQuestion);
   DrawYesNoButtons();
   WaitMs(100);
   ShowPointer();
@@ -26,7 +26,7 @@ void ConfirmExit() {
     if (input.MouseButtons() == 1) {
       // Only the inner part of the yes button answers yes; a left click anywhere else is no.
       if (input.MouseY >= 94 && input.MouseY <= 102 && input.MouseX >= 110 && input.MouseX <= 137)
-        input.LastKey = static_cast<std::uint8_t>(Texts().yesKeys.front());
+        input.LastKey = static_cast<std::uint8_t>(Texts().YesKeys.front());
       // Afterwards MouseButtons holds the release count: 1 for the click just made.
       WaitButtonsUp();
     }

@@ -18,10 +18,10 @@ void AllocateImages() {
     images.BounceSprite.assign(ImageBufferBytes, 0);
     images.SaveArea.assign(SaveAreaBytes, 0);
   } catch (const std::bad_alloc&) {
-    images.allocated = true;  // release what was allocated
+    images.Allocated = true;  // release what was allocated
     RunTimeFailure(ExitOutOfMemory, "binora: out of memory for the image buffers");
   }
-  images.allocated = true;
+  images.Allocated = true;
 }
 
 void ReleaseImages() {
@@ -31,7 +31,7 @@ void ReleaseImages() {
   std::vector<std::uint8_t>().swap(images.StartButtonImage);
   std::vector<std::uint8_t>().swap(images.BounceSprite);
   std::vector<std::uint8_t>().swap(images.SaveArea);
-  images.allocated = false;
+  images.Allocated = false;
 }
 
 }  // namespace binora

@@ -16,7 +16,7 @@ constexpr int CardFaceCount = 50;
 struct ImageState {
   std::array<std::vector<std::uint8_t>, CardFaceCount + 1> CardFace;  // 1..50; 0 unused
   std::vector<std::uint8_t> CardBack, BorderTile, StartButtonImage, BounceSprite, SaveArea;
-  bool allocated = false;
+  bool Allocated = false;
 };
 extern ImageState images;
 

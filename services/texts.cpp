@@ -13,17 +13,17 @@ namespace {
 
 // English text centred where the Greek text is: the same middle, one glyph cell 8 pixels.
 constexpr PageText CentredLike(const PageText& greek, std::string_view english) {
-  const int middle2 = 2 * greek.x + 8 * int(greek.text.size());
-  return {static_cast<std::int16_t>((middle2 - 8 * int(english.size())) / 2), greek.y, greek.colour, english};
+  const int middle2 = 2 * greek.X + 8 * int(greek.Text.size());
+  return {static_cast<std::int16_t>((middle2 - 8 * int(english.size())) / 2), greek.Y, greek.Colour, english};
 }
 // English text where the Greek text starts.
 constexpr PageText Like(const PageText& greek, std::string_view english) {
-  return {greek.x, greek.y, greek.colour, english};
+  return {greek.X, greek.Y, greek.Colour, english};
 }
 
 // --- Greek -----------------------------------------------------------------------------------
 
-constexpr std::array kGreekTitle{
+constexpr std::array GreekTitle{
     PageText{125, 1, 151, "BINORA 2"},
     PageText{10, 10, 202, "Το παιχνίδι μνήμης με τα ζευγάρια"_cp},
     PageText{5, 35, 232, "Προγραμματισμός, επεξεργασία γραφικών:"_cp},
@@ -37,7 +37,7 @@ constexpr std::array kGreekTitle{
 };
 
 // The grave accents around b, Βοήθ and p are printed as they are.
-constexpr std::array kGreekInstructions{
+constexpr std::array GreekInstructions{
     PageText{120, 1, 148, "ΟΔΗΓΙΕΣ"_cp},
     PageText{1, 18, 64, "Το Binora είναι ένα παιχνίδι μνήμης."_cp},
     PageText{1, 27, 64, "Σκοπός σου είναι να ταιριάξεις"_cp},
@@ -59,7 +59,7 @@ constexpr std::array kGreekInstructions{
 };
 
 // Body text in 249, a picked-out word in 148, the place, date and signature in 202.
-constexpr std::array kGreekInformation{
+constexpr std::array GreekInformation{
     PageText{40, 1, 63, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp},
     PageText{1, 9, 249, "Αυτό το παιχνίδι είναι"_cp},
     PageText{193, 9, 148, "ελεύθερο"_cp},
@@ -86,180 +86,182 @@ constexpr std::array kGreekInformation{
     PageText{40, 171, 202, "Οι δημιουργοί του Binora 2"_cp},
 };
 
-constexpr PageText kPressKey{112, 104, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp};
+constexpr PageText PressKeyText{112, 104, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp};
 
-constexpr GameTexts kGreek{
-    .title = kGreekTitle,
-    .menuHeading = {273, 3, 0, "ΜΕΝΟΥ"_cp},
-    .menuButtons = {"", "Αρχή"_cp, "Οδηγ."_cp, "Σκορς"_cp, "Πληρ."_cp, "Εξοδο"_cp},
-    .gameMenu = {280, 40, 1, "Μενού"_cp},
-    .gameExit = {280, 56, 1, "Εξοδο"_cp},
-    .gameHelp = {280, 176, 1, "Βοήθ"_cp},
-    .gameTime = {260, 1, 1, "χρόνος"_cp},
-    .gameScore = {1, 184, 1, "Σκορ"_cp},
-    .gameLives = {104, 184, 1, "Ζωές"_cp},
-    .gameLevel = {184, 184, 1, "Level"},
-    .pause = {128, 88, 1, "PAUSE"},
-    .chooseDifficulty = {104, 63, 1, "Επίλεξε επίπεδο"_cp},
-    .difficulties = {"Ευκολο"_cp, "Κανονικό"_cp, "Δύσκολο"_cp},
-    .levelWord = {112, 64, 1, "Level"},
-    .levelTime = {112, 80, 1, "χρόνος:"_cp},
-    .levelSeconds = {192, 80, 1, "sec"},
-    .pressKey = kPressKey,
-    .level50 = {{{112, 72, 1, "Level 50"},
+constexpr GameTexts GreekTexts{
+    .Title = GreekTitle,
+    .MenuHeading = {273, 3, 0, "ΜΕΝΟΥ"_cp},
+    .MenuButtons = {"", "Αρχή"_cp, "Οδηγ."_cp, "Σκορς"_cp, "Πληρ."_cp, "Εξοδο"_cp},
+    .GameMenu = {280, 40, 1, "Μενού"_cp},
+    .GameExit = {280, 56, 1, "Εξοδο"_cp},
+    .GameHelp = {280, 176, 1, "Βοήθ"_cp},
+    .GameTime = {260, 1, 1, "χρόνος"_cp},
+    .GameScore = {1, 184, 1, "Σκορ"_cp},
+    .GameLives = {104, 184, 1, "Ζωές"_cp},
+    .GameLevel = {184, 184, 1, "Level"},
+    .Pause = {128, 88, 1, "PAUSE"},
+    .ChooseDifficulty = {104, 63, 1, "Επίλεξε επίπεδο"_cp},
+    .Difficulties = {"Ευκολο"_cp, "Κανονικό"_cp, "Δύσκολο"_cp},
+    .LevelWord = {112, 64, 1, "Level"},
+    .LevelTime = {112, 80, 1, "χρόνος:"_cp},
+    .LevelSeconds = {192, 80, 1, "sec"},
+    .PressKey = PressKeyText,
+    .Level50 = {{{112, 72, 1, "Level 50"},
                  {112, 88, 1, "Εχεις καταπληκτ"_cp},
                  {112, 96, 1, "ική μνήμη"_cp},
                  {112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp}}},
-    .lifeLost = {{{112, 72, 1, "Τέλος χρόνου"_cp},
+    .LifeLost = {{{112, 72, 1, "Τέλος χρόνου"_cp},
                   {104, 80, 1, "Εχασες 1 ζωή"_cp},
                   {112, 106, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp}}},
     // This page's first letter is the Latin T, unlike the life-lost page's Greek one.
-    .gameOver = {{{112, 72, 1, "Tέλος χρόνου"_cp},
+    .GameOver = {{{112, 72, 1, "Tέλος χρόνου"_cp},
                   {102, 88, 1, "Εχασες τις ζωές"_cp},
                   {112, 96, 1, "GAME OVER"},
                   {112, 108, 1, "ΠΑΤΑ ΠΛΗΚΤΡΟ"_cp}}},
-    .menuQuestion = {136, 72, 1, "Μενού ?"_cp},
-    .exitQuestion = {104, 72, 1, "Εξοδος σίγουρα?"_cp},
-    .yes = {112, 96, 1, "ΝΑΙ"_cp},
-    .no = {176, 96, 1, "ΟΧΙ"_cp},
+    .MenuQuestion = {136, 72, 1, "Μενού ?"_cp},
+    .ExitQuestion = {104, 72, 1, "Εξοδος σίγουρα?"_cp},
+    .Yes = {112, 96, 1, "ΝΑΙ"_cp},
+    .No = {176, 96, 1, "ΟΧΙ"_cp},
     // n for ναι, o for όχι.
-    .yesKeys = "nN",
-    .noKeys = "oO",
-    .scoreHeading = {80, 1, 202, "ΤΑ 10 ΜΕΓΑΛΥΤΕΡΑ ΣΚΟΡ:"_cp},
-    .goodScore = {110, 80, 1, "Πολύ καλό σκορ"_cp},
-    .askName = {120, 88, 1, "Δώσε όνομα:"_cp},
-    .scoreWriteError = {{{75, 62, 95, "Error writing"},
+    .YesKeys = "nN",
+    .NoKeys = "oO",
+    .ScoreHeading = {80, 1, 202, "ΤΑ 10 ΜΕΓΑΛΥΤΕΡΑ ΣΚΟΡ:"_cp},
+    .GoodScore = {110, 80, 1, "Πολύ καλό σκορ"_cp},
+    .AskName = {120, 88, 1, "Δώσε όνομα:"_cp},
+    .ScoreWriteError = {{{75, 62, 95, "Error writing"},
                          {75, 72, 95, "file scores..."},
                          {75, 82, 95, "Click mouse"}}},
-    .instructions = kGreekInstructions,
-    .information = kGreekInformation,
+    .Instructions = GreekInstructions,
+    .Information = GreekInformation,
 };
 
 // --- English ---------------------------------------------------------------------------------
 
-constexpr std::array kEnglishTitle{
-    kGreekTitle[0],
-    Like(kGreekTitle[1], "The memory game of pairs of pictures"),
-    Like(kGreekTitle[2], "Programming, graphics:"),
-    Like(kGreekTitle[3], "The Binora 2 authors"),
-    Like(kGreekTitle[4], "Testing:"),
-    kGreekTitle[5],
-    Like(kGreekTitle[6], "and its first players"),
-    Like(kGreekTitle[7], "Free software under the MIT licence:"),
-    Like(kGreekTitle[8], "copy it and share it freely,"),
-    Like(kGreekTitle[9], "without any warranty."),
+constexpr std::array EnglishTitle{
+    GreekTitle[0],
+    Like(GreekTitle[1], "The memory game of pairs of pictures"),
+    Like(GreekTitle[2], "Programming, graphics:"),
+    Like(GreekTitle[3], "The Binora 2 authors"),
+    Like(GreekTitle[4], "Testing:"),
+    GreekTitle[5],
+    Like(GreekTitle[6], "and its first players"),
+    Like(GreekTitle[7], "Free software under the MIT licence:"),
+    Like(GreekTitle[8], "copy it and share it freely,"),
+    Like(GreekTitle[9], "without any warranty."),
 };
 
 // The menu's buttons are named as the English menu names them: Score and Info.
-constexpr std::array kEnglishInstructions{
-    CentredLike(kGreekInstructions[0], "INSTRUCTIONS"),
-    Like(kGreekInstructions[1], "Binora is a memory game."),
-    Like(kGreekInstructions[2], "Your aim is to match"),
-    Like(kGreekInstructions[3], "10 pairs of pictures within"),
-    Like(kGreekInstructions[4], "a set time, which depends on"),
-    Like(kGreekInstructions[5], "the level of difficulty you"),
-    Like(kGreekInstructions[6], "chose."),
-    Like(kGreekInstructions[7], "Pressing `b` or the mouse on the"),
-    Like(kGreekInstructions[8], "`Help` button gives you 1 help."),
-    Like(kGreekInstructions[9], "You get 1 help for every level you"),
-    Like(kGreekInstructions[10], "finish, and a bonus for the time."),
-    Like(kGreekInstructions[11], "Pause with `p` or with the right"),
-    Like(kGreekInstructions[12], "mouse button."),
-    Like(kGreekInstructions[13], "Every 50,000 points win you 1 life."),
-    Like(kGreekInstructions[14], "The other choices of the menu are:"),
-    Like(kGreekInstructions[15], "Score: the highest scores,"),
-    Like(kGreekInstructions[16], "Info: about the game."),
-    CentredLike(kGreekInstructions[17], "Have fun..."),
+constexpr std::array EnglishInstructions{
+    CentredLike(GreekInstructions[0], "INSTRUCTIONS"),
+    Like(GreekInstructions[1], "Binora is a memory game."),
+    Like(GreekInstructions[2], "Your aim is to match"),
+    Like(GreekInstructions[3], "10 pairs of pictures within"),
+    Like(GreekInstructions[4], "a set time, which depends on"),
+    Like(GreekInstructions[5], "the level of difficulty you"),
+    Like(GreekInstructions[6], "chose."),
+    Like(GreekInstructions[7], "Pressing `b` or the mouse on the"),
+    Like(GreekInstructions[8], "`Help` button gives you 1 help."),
+    Like(GreekInstructions[9], "You get 1 help for every level you"),
+    Like(GreekInstructions[10], "finish, and a bonus for the time."),
+    Like(GreekInstructions[11], "Pause with `p` or with the right"),
+    Like(GreekInstructions[12], "mouse button."),
+    Like(GreekInstructions[13], "Every 50,000 points win you 1 life."),
+    Like(GreekInstructions[14], "The other choices of the menu are:"),
+    Like(GreekInstructions[15], "Score: the highest scores,"),
+    Like(GreekInstructions[16], "Info: about the game."),
+    CentredLike(GreekInstructions[17], "Have fun..."),
 };
 
 // The picked-out words stand where their cells fall in the English lines.
-constexpr std::array kEnglishInformation{
-    CentredLike(kGreekInformation[0], "ABOUT THE GAME"),
-    Like(kGreekInformation[1], "This game is"),
+constexpr std::array EnglishInformation{
+    CentredLike(GreekInformation[0], "ABOUT THE GAME"),
+    Like(GreekInformation[1], "This game is"),
     PageText{105, 9, 148, "free"},
-    Like(kGreekInformation[3], "software: a Greek memory game of"),
-    Like(kGreekInformation[4], "pairs of pictures, 320 x 200 pixels"),
-    Like(kGreekInformation[5], "and 256 colours, for Linux."),
-    Like(kGreekInformation[6], "MIT LICENCE:"),
+    Like(GreekInformation[3], "software: a Greek memory game of"),
+    Like(GreekInformation[4], "pairs of pictures, 320 x 200 pixels"),
+    Like(GreekInformation[5], "and 256 colours, for Linux."),
+    Like(GreekInformation[6], "MIT LICENCE:"),
     PageText{105, 45, 249, "copy, change and"},
-    Like(kGreekInformation[8], "share it freely, as long as you pass"),
-    Like(kGreekInformation[9], "the licence on. No warranty at all."),
-    Like(kGreekInformation[10], "How to play:"),
+    Like(GreekInformation[8], "share it freely, as long as you pass"),
+    Like(GreekInformation[9], "the licence on. No warranty at all."),
+    Like(GreekInformation[10], "How to play:"),
     PageText{105, 72, 148, "turn"},
     PageText{145, 72, 249, "two cards with the"},
-    Like(kGreekInformation[13], "mouse: if they show the same picture,"),
-    Like(kGreekInformation[14], "you keep them. Find"),
+    Like(GreekInformation[13], "mouse: if they show the same picture,"),
+    Like(GreekInformation[14], "you keep them. Find"),
     PageText{161, 90, 148, "all"},
     PageText{193, 90, 249, "the pairs"},
-    Like(kGreekInformation[17], "before the level's time runs out."),
-    Like(kGreekInformation[18], "Help with `b`, pause with `p` or the"),
-    Like(kGreekInformation[19], "right button, exit with Esc."),
-    Like(kGreekInformation[20], "Good luck, and a good memory!"),
-    Like(kGreekInformation[21], "On the Internet,"),
-    Like(kGreekInformation[22], "December 2026"),
-    CentredLike(kGreekInformation[23], "The Binora 2 authors"),
+    Like(GreekInformation[17], "before the level's time runs out."),
+    Like(GreekInformation[18], "Help with `b`, pause with `p` or the"),
+    Like(GreekInformation[19], "right button, exit with Esc."),
+    Like(GreekInformation[20], "Good luck, and a good memory!"),
+    Like(GreekInformation[21], "On the Internet,"),
+    Like(GreekInformation[22], "December 2026"),
+    CentredLike(GreekInformation[23], "The Binora 2 authors"),
 };
 
-constexpr GameTexts kEnglish{
-    .title = kEnglishTitle,
-    .menuHeading = CentredLike(kGreek.menuHeading, "MENU"),
-    .menuButtons = {"", "Start", "Rules", "Score", "Info", "Exit"},
-    .gameMenu = Like(kGreek.gameMenu, "Menu"),
-    .gameExit = Like(kGreek.gameExit, "Exit"),
-    .gameHelp = Like(kGreek.gameHelp, "Help"),
-    .gameTime = CentredLike(kGreek.gameTime, "Time"),
-    .gameScore = Like(kGreek.gameScore, "Score"),
+constexpr GameTexts EnglishTexts{
+    .Title = EnglishTitle,
+    .MenuHeading = CentredLike(GreekTexts.MenuHeading, "MENU"),
+    .MenuButtons = {"", "Start", "Rules", "Score", "Info", "Exit"},
+    .GameMenu = Like(GreekTexts.GameMenu, "Menu"),
+    .GameExit = Like(GreekTexts.GameExit, "Exit"),
+    .GameHelp = Like(GreekTexts.GameHelp, "Help"),
+    .GameTime = CentredLike(GreekTexts.GameTime, "Time"),
+    .GameScore = Like(GreekTexts.GameScore, "Score"),
     // Four pixels to the left, to keep a gap before the lives' digits at x 144.
-    .gameLives = {100, 184, 1, "Lives"},
-    .gameLevel = kGreek.gameLevel,
-    .pause = kGreek.pause,
-    .chooseDifficulty = CentredLike(kGreek.chooseDifficulty, "Choose difficulty"),
-    .difficulties = {"Easy", "Normal", "Hard"},
-    .levelWord = kGreek.levelWord,
-    .levelTime = Like(kGreek.levelTime, "Time:"),
-    .levelSeconds = kGreek.levelSeconds,
-    .pressKey = CentredLike(kPressKey, "PRESS A KEY"),
+    .GameLives = {100, 184, 1, "Lives"},
+    .GameLevel = GreekTexts.GameLevel,
+    .Pause = GreekTexts.Pause,
+    .ChooseDifficulty = CentredLike(GreekTexts.ChooseDifficulty, "Choose difficulty"),
+    .Difficulties = {"Easy", "Normal", "Hard"},
+    .LevelWord = GreekTexts.LevelWord,
+    .LevelTime = Like(GreekTexts.LevelTime, "Time:"),
+    .LevelSeconds = GreekTexts.LevelSeconds,
+    .PressKey = CentredLike(PressKeyText, "PRESS A KEY"),
     // Centred on the Greek heading's middle, so that the longer line stays inside the frame.
-    .level50 = {{kGreek.level50[0],
+    .Level50 = {{GreekTexts.Level50[0],
                  {116, 88, 1, "You have an"},
                  {104, 96, 1, "amazing memory"},
-                 CentredLike(kGreek.level50[3], "PRESS A KEY")}},
-    .lifeLost = {{CentredLike(kGreek.lifeLost[0], "Time is up"),
-                  CentredLike(kGreek.lifeLost[1], "1 life lost"),
-                  CentredLike(kGreek.lifeLost[2], "PRESS A KEY")}},
+                 CentredLike(GreekTexts.Level50[3], "PRESS A KEY")}},
+    .LifeLost = {{CentredLike(GreekTexts.LifeLost[0], "Time is up"),
+                  CentredLike(GreekTexts.LifeLost[1], "1 life lost"),
+                  CentredLike(GreekTexts.LifeLost[2], "PRESS A KEY")}},
     // GAME OVER centred under the centred line above it.
-    .gameOver = {{CentredLike(kGreek.gameOver[0], "Time is up"),
-                  CentredLike(kGreek.gameOver[1], "No lives left"), PageText{126, 96, 1, "GAME OVER"},
-                  CentredLike(kGreek.gameOver[3], "PRESS A KEY")}},
-    .menuQuestion = CentredLike(kGreek.menuQuestion, "Back to menu?"),
-    .exitQuestion = CentredLike(kGreek.exitQuestion, "Really quit?"),
-    .yes = Like(kGreek.yes, "YES"),
-    .no = CentredLike(kGreek.no, "NO"),
-    .yesKeys = "yY",
-    .noKeys = "nN",
-    .scoreHeading = Like(kGreek.scoreHeading, "THE 10 HIGHEST SCORES:"),
-    .goodScore = CentredLike(kGreek.goodScore, "Great score!"),
+    .GameOver = {{CentredLike(GreekTexts.GameOver[0], "Time is up"),
+                  CentredLike(GreekTexts.GameOver[1], "No lives left"), PageText{126, 96, 1, "GAME OVER"},
+                  CentredLike(GreekTexts.GameOver[3], "PRESS A KEY")}},
+    .MenuQuestion = CentredLike(GreekTexts.MenuQuestion, "Back to menu?"),
+    .ExitQuestion = CentredLike(GreekTexts.ExitQuestion, "Really quit?"),
+    .Yes = Like(GreekTexts.Yes, "YES"),
+    .No = CentredLike(GreekTexts.No, "NO"),
+    .YesKeys = "yY",
+    .NoKeys = "nN",
+    .ScoreHeading = Like(GreekTexts.ScoreHeading, "THE 10 HIGHEST SCORES:"),
+    .GoodScore = CentredLike(GreekTexts.GoodScore, "Great score!"),
     // At the name field's left edge, as the Greek prompt is.
-    .askName = Like(kGreek.askName, "Your name:"),
-    .scoreWriteError = {{kGreek.scoreWriteError[0], Like(kGreek.scoreWriteError[1], "the score file"),
-                         kGreek.scoreWriteError[2]}},
-    .instructions = kEnglishInstructions,
-    .information = kEnglishInformation,
+    .AskName = Like(GreekTexts.AskName, "Your name:"),
+    .ScoreWriteError = {{GreekTexts.ScoreWriteError[0], Like(GreekTexts.ScoreWriteError[1], "the score file"),
+                         GreekTexts.ScoreWriteError[2]}},
+    .Instructions = EnglishInstructions,
+    .Information = EnglishInformation,
 };
 
 bool OneOf(std::string_view keys, std::uint8_t key) { return keys.find(static_cast<char>(key)) != keys.npos; }
 
 }  // namespace
 
-const GameTexts& TextsFor(Language language) { return language == Language::English ? kEnglish : kGreek; }
+const GameTexts& TextsFor(Language language) {
+  return language == Language::English ? EnglishTexts : GreekTexts;
+}
 const GameTexts& Texts() { return TextsFor(texts.Spoken); }
 
-void DrawPageText(const PageText& t) { DrawText(t.x, t.y, t.colour, t.text); }
+void DrawPageText(const PageText& t) { DrawText(t.X, t.Y, t.Colour, t.Text); }
 void DrawPageTexts(std::span<const PageText> list) {
   for (const PageText& t : list) DrawPageText(t);
 }
 
-bool IsYesKey(std::uint8_t key) { return OneOf(Texts().yesKeys, key); }
-bool IsNoKey(std::uint8_t key) { return OneOf(Texts().noKeys, key); }
+bool IsYesKey(std::uint8_t key) { return OneOf(Texts().YesKeys, key); }
+bool IsNoKey(std::uint8_t key) { return OneOf(Texts().NoKeys, key); }
 
 }  // namespace binora

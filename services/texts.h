@@ -16,40 +16,40 @@ using platform::Language;
 
 // One run of text on a screen, in code page 737 bytes (English text is plain ASCII).
 struct PageText {
-  std::int16_t x, y;
-  std::uint8_t colour;
-  std::string_view text;
+  std::int16_t X, Y;
+  std::uint8_t Colour;
+  std::string_view Text;
 };
 
 struct GameTexts {
-  std::span<const PageText> title;  // over the title page's tiles, in drawing order
+  std::span<const PageText> Title;  // over the title page's tiles, in drawing order
 
-  PageText menuHeading;
-  std::array<std::string_view, 6> menuButtons;  // 1 start .. 5 exit, at x 280; [0] is no button
+  PageText MenuHeading;
+  std::array<std::string_view, 6> MenuButtons;  // 1 start .. 5 exit, at x 280; [0] is no button
 
   // The game screen: its three buttons and the status line's labels.
-  PageText gameMenu, gameExit, gameHelp, gameTime, gameScore, gameLives, gameLevel;
-  PageText pause;
+  PageText GameMenu, GameExit, GameHelp, GameTime, GameScore, GameLives, GameLevel;
+  PageText Pause;
 
-  PageText chooseDifficulty;
-  std::array<std::string_view, 3> difficulties;  // easy, normal, hard, at x 106 in their buttons
+  PageText ChooseDifficulty;
+  std::array<std::string_view, 3> Difficulties;  // easy, normal, hard, at x 106 in their buttons
 
   // The level start page: "Level" before the level's number (x 160), the time before its
   // seconds (x 168) and the unit after them.
-  PageText levelWord, levelTime, levelSeconds, pressKey;
-  std::array<PageText, 4> level50;
-  std::array<PageText, 3> lifeLost;
-  std::array<PageText, 4> gameOver;
+  PageText LevelWord, LevelTime, LevelSeconds, PressKey;
+  std::array<PageText, 4> Level50;
+  std::array<PageText, 3> LifeLost;
+  std::array<PageText, 4> GameOver;
 
-  PageText menuQuestion, exitQuestion, yes, no;
+  PageText MenuQuestion, ExitQuestion, Yes, No;
   // The keys that answer a question: the first yes key is also what a click on the yes button
   // leaves as the last key.
-  std::string_view yesKeys, noKeys;
+  std::string_view YesKeys, NoKeys;
 
-  PageText scoreHeading, goodScore, askName;
-  std::array<PageText, 3> scoreWriteError;
+  PageText ScoreHeading, GoodScore, AskName;
+  std::array<PageText, 3> ScoreWriteError;
 
-  std::span<const PageText> instructions, information;
+  std::span<const PageText> Instructions, Information;
 };
 
 struct TextsState {

@@ -11,27 +11,21 @@ void TickState::Reset() {
   SubTicks = 0;
   Ticks = 0;
   SecondsLeft = 0;
-  ChainAccumulator = 0;
-  TickDivisor = 0;
-  ChainedCalls = 0;
-  installed = false;
+  Installed = false;
 }
 
-void InstallTickTimer(int rate) {
+void InstallTickTimer() {
   tick.SubTicks = 0;
   tick.Ticks = 0;
-  tick.ChainAccumulator = 0;
-  tick.ChainedCalls = 0;
-  tick.TickDivisor = TimerInputClock / static_cast<std::uint32_t>(rate);
-  tick.installed = true;
+  tick.Installed = true;
   platform::StartTicks(&TickHandler);
 }
 
 void RemoveTickTimer() {
   // Every way out calls this, some of them twice (a break during a shut-down); stop only once.
-  if (!tick.installed) return;
+  if (!tick.Installed) return;
   platform::StopTicks();
-  tick.installed = false;
+  tick.Installed = false;
 }
 
 void TickHandler() {
@@ -42,12 +36,6 @@ void TickHandler() {
     --tick.SecondsLeft;
   }
   tick.SubTicks = sub;
-  tick.ChainAccumulator += static_cast<std::int32_t>(tick.TickDivisor);
-  if (tick.ChainAccumulator >= 65536) {
-    // Where the system's own 18.2 Hz handler would be called; nothing is chained here.
-    tick.ChainAccumulator -= 65536;
-    ++tick.ChainedCalls;
-  }
 }
 
 }  // namespace binora

@@ -22,13 +22,13 @@ void FatalLoadError(std::string_view name) {
 
 void ShutDownToText() {
   // A break or a closed window may come while a way out is already under way; undo once.
-  if (wayOut.shutDownDone) return;
-  wayOut.shutDownDone = true;
+  if (wayOut.ShutDownDone) return;
+  wayOut.ShutDownDone = true;
   // A high-score table being written is dropped whole: "score" keeps the old one.
   if (wayOut.DropUnfinishedWrite) wayOut.DropUnfinishedWrite();
-  if (font.table) FreeFont();
+  if (font.Table) FreeFont();
   RemoveTickTimer();
-  if (images.allocated) ReleaseImages();
+  if (images.Allocated) ReleaseImages();
   EnterTextMode();
 }
 

@@ -14,7 +14,7 @@ constexpr int ExitOutOfMemory = platform::exits::OutOfMemory;
 
 struct WayOutState {
   // Set by the first shut-down: a break or a closed window during a way out undoes nothing twice.
-  bool shutDownDone = false;
+  bool ShutDownDone = false;
   // The shut-down's first step, for the libraries above this one: the high scores set it to drop
   // a table being written, so that "score" keeps the old one.
   void (*DropUnfinishedWrite)() = nullptr;

@@ -5,10 +5,10 @@
 #include <variant>
 
 #include "platform/command_line.h"
+#include "platform/desktop/backend.h"
+#include "platform/desktop/message_box.h"
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
-#include "platform/sdl/backend.h"
-#include "platform/sdl/message_box.h"
 #include "shell/startup.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "gfx/screen.h"
 #include "platform/platform.h"
 #include "scores/high_score_screens.h"
-#include "scores/info_pages.h"
 #include "services/exit_confirm.h"
 #include "services/images.h"
 #include "services/input.h"
 #include "services/texts.h"
 #include "services/tick_timer.h"
+#include "shell/info_pages.h"
 
 namespace binora {
 
@@ -68,11 +68,11 @@ void UnhighlightButton() {
 // The menu tests Ticks and SecondsLeft for exact values, so every screen it opens runs between
 // a save and a restore of both: the mosaic and the face change go on where they stopped.
 struct SavedCounters {
-  std::int16_t seconds = tick.SecondsLeft;
-  std::int16_t ticks = tick.Ticks;
+  std::int16_t Seconds = tick.SecondsLeft;
+  std::int16_t Ticks = tick.Ticks;
   void Restore() const {
-    tick.SecondsLeft = seconds;
-    tick.Ticks = ticks;
+    tick.SecondsLeft = Seconds;
+    tick.Ticks = Ticks;
   }
 };
 
@@ -190,7 +190,7 @@ void DrawMenuScreen() {
   DrawHLine(0, 250, 180, 102);
   ShiftColours(260, 1, 319, 107, 1);
   FrameBox(260, 1, 319, 107, 102);
-  DrawPageText(Texts().menuHeading);
+  DrawPageText(Texts().MenuHeading);
   for (int k = 1; k <= ButtonCount; ++k) DrawMenuButton(k, ButtonFill, ButtonFrame);
   PutBlock(269, 111, images.CardFace[45].data());
   FrameBox(268, 110, 319, 156, 0);
@@ -203,7 +203,7 @@ void DrawMenuButton(int k, std::uint8_t fill, std::uint8_t frame) {
   if (k < 1 || k > ButtonCount) return;
   const std::int16_t y2 = ButtonBottom(k);
   FillBox(ButtonLeft, static_cast<std::int16_t>(y2 - 13), 320, y2, fill);
-  DrawText(280, static_cast<std::int16_t>(y2 - 10), 1, Texts().menuButtons[std::size_t(k)]);
+  DrawText(280, static_cast<std::int16_t>(y2 - 10), 1, Texts().MenuButtons[std::size_t(k)]);
   FrameBox(ButtonLeft, static_cast<std::int16_t>(y2 - 13), 319, y2, frame);
 }
 

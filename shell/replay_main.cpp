@@ -11,9 +11,9 @@
 #include "platform/file_io.h"
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
-#include "platform/replay/script.h"
+#include "platform/script/script.h"
 #ifdef BINORA_WATCH_WINDOW
-#include "platform/sdl/watch_window.h"
+#include "platform/desktop/watch_window.h"
 #endif
 #include "services/way_out.h"
 #include "shell/startup.h"
@@ -57,16 +57,16 @@ int main(int argc, char** argv) {
   const char* script = std::get<platform::ReplayOptions>(options).script.c_str();
   std::optional<std::string> text = ReadScript(script);
   if (!text) return platform::exits::NoInput;
-  auto parsed = platform::replay::ParseReplayScript(*text);
-  if (auto* error = std::get_if<platform::replay::ScriptError>(&parsed)) {
+  auto parsed = platform::script::ParseReplayScript(*text);
+  if (auto* error = std::get_if<platform::script::ScriptError>(&parsed)) {
     std::fprintf(stderr, "%s:%d: %s\n", script, error->line, error->message.c_str());
     return platform::exits::Usage;
   }
-  auto& replay = std::get<platform::replay::ReplayScript>(parsed);
+  auto& replay = std::get<platform::script::ReplayScript>(parsed);
   replay.shotFolder = std::get<platform::ReplayOptions>(options).shotFolder;
   const platform::Language language =
       std::get<platform::ReplayOptions>(options).language.value_or(replay.language);
-  std::unique_ptr<platform::replay::ReplayWatcher> watcher;
+  std::unique_ptr<platform::ReplayWatcher> watcher;
   if (std::get<platform::ReplayOptions>(options).window) {
     std::string failure = "this binora-replay is built without the desktop";
 #ifdef BINORA_WATCH_WINDOW

@@ -56,7 +56,7 @@ void DrawTitlePage() {
   for (int i = 0; i < 35; ++i)
     PutBlock(static_cast<std::int16_t>(50 * (i % 7)), static_cast<std::int16_t>(45 * (i / 7)),
              images.CardFace[13].data());
-  DrawPageTexts(Texts().title);
+  DrawPageTexts(Texts().Title);
 }
 
 // A closed window and a break: ends the player asked for.
@@ -86,10 +86,10 @@ void RunBinora(Language language) {
   texts.Spoken = language;
   std::set_new_handler(&OnOutOfMemory);
   platform::SetInterruptHandlers({&OnWindowClosed, &OnBreak, &OnShutDown});
-  platform::AttachFrameBuffer(screen.bytes.data());
+  platform::AttachFrameBuffer(screen.Bytes.data());
 
   InitFont();
-  InstallTickTimer(TickRate);
+  InstallTickTimer();
   // The console already goes through the platform's own text output; nothing to switch.
   if (!ResetMouse()) {
     FreeFont();

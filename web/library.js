@@ -26,10 +26,6 @@ mergeInto(LibraryManager.library, {
   binora_page_now_ms: function () {
     return performance.now();
   },
-  binora_page_time_of_day: function () {
-    var d = new Date();
-    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 100 + Math.floor(d.getMilliseconds() / 10);
-  },
   binora_page_virtual_limit_ms: function () {
     return Module.page.virtualLimitMs();
   },

@@ -5,10 +5,6 @@ if(NOT BINORA_WEB_DATA)
   message(FATAL_ERROR "BINORA_WEB_DATA: the data folder of a native build (make web sets it)")
 endif()
 
-add_library(platform_web STATIC platform/web/backend.cpp platform/web/clock.cpp platform/web/gamepad.cpp
-                               platform/web/keys.cpp)
-target_link_libraries(platform_web PUBLIC platform)
-
 set(BINORA_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(BINORA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 set(BINORA_WEB_ICON ${BINORA_WEB_DATA}/../icons/256x256/apps/binora.png CACHE FILEPATH "The game's icon the site's are made from")

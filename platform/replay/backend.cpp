@@ -10,35 +10,15 @@
 
 #include "platform/exit_codes.h"
 #include "platform/file_io.h"
+#include "platform/input_feed.h"
 #include "platform/platform.h"
 #include "platform/replay/shot.h"
 
 namespace platform::replay {
 
-void FeedInput(const ScriptEvent& e) {
-  switch (e.kind) {
-    case EventKind::Move:
-      PointerMoved(2 * e.x, e.y);
-      break;
-    case EventKind::Down:
-      ButtonDown(e.button);
-      break;
-    case EventKind::Up:
-      ButtonUp(e.button);
-      break;
-    case EventKind::Key:
-      KeyPressed(e.keys, e.place);
-      break;
-    case EventKind::Break:
-      BreakRequested();
-      break;
-    case EventKind::Close:
-      WindowClosed();
-      break;
-    case EventKind::Shot:
-      break;
-  }
-}
+using script::EventKind;
+using script::ReplayScript;
+using script::ScriptEvent;
 
 ReplayBackend::ReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher)
     : VirtualClock(script.limitMs * NsPerMs), script_(std::move(script)), watcher_(std::move(watcher)) {}

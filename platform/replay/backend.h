@@ -5,32 +5,18 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/replay/script.h"
+#include "platform/replay_watcher.h"
+#include "platform/script/script.h"
 #include "platform/virtual_clock.h"
 
 namespace platform::replay {
-
-// A script line's input into the machine: a move, a button, keys, a break or a closed window (a
-// shot is the backend's own business and does nothing here).
-void FeedInput(const ScriptEvent& e);
-
-// Someone watching the replay as it plays (binora-replay --window): told each time the clock has
-// moved, it may hold the game back to its own pace, but never changes what the game does, so the
-// shots, the files and the end are those of the run without it.
-class ReplayWatcher {
- public:
-  virtual ~ReplayWatcher() = default;
-  // The clock stands at nowNs. False once the watcher has gone (its window closed): the rest of
-  // the run goes on without it, at full speed.
-  virtual bool ClockMoved(std::uint64_t nowNs) = 0;
-};
 
 // How far the clock moves at most between two looks of a watcher during a delay or a wait.
 constexpr std::uint64_t WatchStepNs = 2'000'000;
 
 class ReplayBackend final : public Backend, private VirtualClock {
  public:
-  explicit ReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher = nullptr);
+  explicit ReplayBackend(script::ReplayScript script, std::unique_ptr<ReplayWatcher> watcher = nullptr);
 
   std::uint64_t NowNs() override { return ClockNs(); }
   std::uint32_t TimeOfDayHundredths() override {
@@ -56,17 +42,17 @@ class ReplayBackend final : public Backend, private VirtualClock {
   std::uint64_t NextEventNs() const override;
   void FireNextEvent() override;
   [[noreturn]] void TimeLimit() override;
-  void WriteShot(const ScriptEvent& e);
+  void WriteShot(const script::ScriptEvent& e);
   // Moves the clock to t as AdvanceTo does, in steps the watcher sees.
   void WatchedAdvanceTo(std::uint64_t t);
   void Watch();
 
-  ReplayScript script_;
+  script::ReplayScript script_;
   std::unique_ptr<ReplayWatcher> watcher_;
   std::size_t nextEvent_ = 0;
 };
 
-std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script,
+std::unique_ptr<Backend> MakeReplayBackend(script::ReplayScript script,
                                            std::unique_ptr<ReplayWatcher> watcher = nullptr);
 
 }  // namespace platform::replay

@@ -6,10 +6,10 @@
 
 namespace platform::replay {
 
-std::string EncodeShot(ShotFormat format, const std::uint8_t* pixels, const DacPalette& palette) {
-  if (format == ShotFormat::Png) return EncodePngShot(pixels, palette);
+std::string EncodeShot(script::ShotFormat format, const std::uint8_t* pixels, const DacPalette& palette) {
+  if (format == script::ShotFormat::Png) return EncodePngShot(pixels, palette);
   std::string out;
-  if (format == ShotFormat::Raw) {
+  if (format == script::ShotFormat::Raw) {
     out.reserve(VisibleBytes + palette.size());
     if (pixels) {
       out.append(reinterpret_cast<const char*>(pixels), VisibleBytes);

@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
+#include "platform/press_hold.h"
+#include "platform/shown_picture.h"
+#include "platform/time_of_day.h"
+#include "platform/virtual_clock.h"
 #include "platform/web/clock.h"
 #include "platform/web/gamepad.h"
 #include "platform/web/keys.h"
@@ -31,13 +34,9 @@ enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5
 constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
 constexpr double kFrameIntervalMs = 1000.0 / 60.0;
-// The longest a press waits for the driver to report it before the events behind it go on, on
-// the game's own clock: a test's virtual clock standing still holds it as long as it stands.
-constexpr std::uint64_t kMaxPressHoldNs = 400 * NsPerMs;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
 constexpr double kVirtualSliceMs = 15;
-constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
 // The gamepads are read no more often than this, on the game's clock (which stands still while
 // the tab is hidden, so a stick held meanwhile does not throw the pointer across on return).
 constexpr std::uint64_t kPadIntervalNs = 8 * NsPerMs;
@@ -70,6 +69,8 @@ class WebBackend final : public Backend, private PadInput::Sink {
   // Gives the browser its turn until game time t (or less, on the virtual clock's limit).
   void SleepUntil(std::uint64_t t);
   bool PictureChanged() const;
+  // Shows the text screen's lines when they changed, and the picture: the canvas is black in text
+  // mode, and in graphics the rectangle that changed is converted again.
   void Present();
 
   PausableClock clock_;
@@ -78,15 +79,14 @@ class WebBackend final : public Backend, private PadInput::Sink {
   std::uint32_t virtualStartOfDay_ = 0;
   double sliceStart_ = 0;
 
-  std::array<std::uint8_t, VisibleBytes> shown_{};
-  DacPalette shownPalette_{};
-  bool shownGraphics_ = false, shownPointer_ = false, presentedOnce_ = false;
-  int shownPointerX_ = -1, shownPointerY_ = -1;
+  ShownPicture picture_;
+  bool shownGraphics_ = false, presentedOnce_ = false;
   std::uint32_t shownText_ = ~0u;
   double lastPresent_ = -1e9;
-  std::array<std::uint8_t, VisibleBytes * 4> rgba_{};
+  // The picture as the canvas shows it, the pointer drawn in; the palette in its colours.
+  std::array<std::uint32_t, VisibleBytes> rgba_{};
+  std::array<std::uint32_t, 256> colours_{};
 
-  std::uint64_t pressedAtNs_ = 0;  // on the game's clock, NowNs()
   std::uint64_t eventsHandled_ = 0;
   PadInput pads_;
   std::vector<PadReading> padReadings_;
@@ -97,16 +97,14 @@ class WebBackend final : public Backend, private PadInput::Sink {
 };
 
 WebBackend::WebBackend() : clock_(binora_page_now_ms()), virtualClock_(binora_page_virtual_limit_ms() >= 0) {
-  if (virtualClock_)
-    virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start()) % kHundredthsPerDay;
+  if (virtualClock_) virtualStartOfDay_ = std::uint32_t(binora_page_virtual_clock_start());
   sliceStart_ = binora_page_now_ms();
 }
 
 // --- Time ------------------------------------------------------------------------------------
 
 std::uint32_t WebBackend::TimeOfDayHundredths() {
-  if (!virtualClock_) return std::uint32_t(binora_page_time_of_day());
-  return std::uint32_t((virtualStartOfDay_ + virtualNs_ / (10 * NsPerMs)) % kHundredthsPerDay);
+  return virtualClock_ ? VirtualTimeOfDay(virtualStartOfDay_, virtualNs_) : HostTimeOfDay();
 }
 
 void WebBackend::SleepUntil(std::uint64_t t) {
@@ -154,7 +152,8 @@ void WebBackend::Service() {
   DeliverTicksDue(NowNs());
   std::array<double, 4> v{};
   std::array<char, 64> text{};
-  while (!(mouseDriver.PressUnread && NowNs() - pressedAtNs_ < kMaxPressHoldNs)) {
+  // A press not yet read holds back the events behind it (platform/press_hold.h).
+  while (!HoldingInput(NowNs())) {
     const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
     if (kind == kNone) break;
     HandleEvent(kind, v.data(), text.data());
@@ -197,7 +196,7 @@ void WebBackend::PadButton(std::uint16_t button, bool down) {
   ++eventsHandled_;
   if (down) {
     ButtonDown(button);
-    pressedAtNs_ = NowNs();
+    PressTaken(NowNs());
   } else {
     ButtonUp(button);
   }
@@ -212,7 +211,7 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
     case kDown:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonDown(std::uint16_t(v[0]));
-      pressedAtNs_ = NowNs();
+      PressTaken(NowNs());
       break;
     case kUp:
       PointerMoved(int(v[1]), int(v[2]));
@@ -263,47 +262,46 @@ void WebBackend::WaitForInput() {
 bool WebBackend::PictureChanged() const {
   if (!presentedOnce_ || display.Graphics != shownGraphics_) return true;
   if (!display.Graphics) return console.Version != shownText_;
-  if (mouseDriver.PointerShown != shownPointer_) return true;
-  if (mouseDriver.PointerShown && (mouseDriver.X / 2 != shownPointerX_ || mouseDriver.Y != shownPointerY_))
-    return true;
-  if (display.Dac != shownPalette_) return true;
-  return display.FrameBuffer && std::memcmp(display.FrameBuffer, shown_.data(), VisibleBytes) != 0;
+  return picture_.Changed();
 }
 
 void WebBackend::Present() {
+  const bool whole = !presentedOnce_ || display.Graphics != shownGraphics_;
   presentedOnce_ = true;
   lastPresent_ = binora_page_now_ms();
   shownGraphics_ = display.Graphics;
-  shownPalette_ = display.Dac;
-  shownPointer_ = display.Graphics && mouseDriver.PointerShown;
-  shownPointerX_ = mouseDriver.X / 2;
-  shownPointerY_ = mouseDriver.Y;
   if (console.Version != shownText_) {
     shownText_ = console.Version;
     std::string lines;
     for (const std::string& line : console.Lines) lines += line + "\n";
     binora_page_text(lines.c_str());
   }
-  // In text mode the canvas is black; the page shows the text screen's lines over it.
-  if (display.Graphics && display.FrameBuffer)
-    std::memcpy(shown_.data(), display.FrameBuffer, VisibleBytes);
-  else
-    shown_.fill(0);
-  std::array<std::uint32_t, 256> lut;
-  for (std::size_t i = 0; i < 256; ++i) {
-    const bool lit = display.Graphics;
-    const std::uint32_t r = lit ? ExpandComponent(display.Dac[3 * i]) : 0;
-    const std::uint32_t g = lit ? ExpandComponent(display.Dac[3 * i + 1]) : 0;
-    const std::uint32_t b = lit ? ExpandComponent(display.Dac[3 * i + 2]) : 0;
-    lut[i] = 0xFF000000u | b << 16 | g << 8 | r;  // bytes in memory: red, green, blue, alpha
+  constexpr std::uint32_t kBlack = 0xFF000000u;  // bytes in memory: red, green, blue, alpha
+  if (!display.Graphics) {
+    // The canvas is black; the page shows the text screen's lines over it. The picture is
+    // converted again when graphics come back.
+    TakeFrame();
+    if (whole) rgba_.fill(kBlack);
+    binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), 0, 0, 0);
+    return;
   }
-  auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
-  for (std::size_t i = 0; i < VisibleBytes; ++i) out[i] = lut[shown_[i]];
-  if (shownPointer_) {
-    // Over the picture only: the frame buffer never sees the pointer.
-    DrawPointerArrow(out, shownPointerX_, shownPointerY_, 0xFFFFFFFFu, 0xFF000000u);
+  const ShownPicture::Update u = picture_.Take(whole);
+  if (u.NewPalette) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      const std::uint32_t r = ExpandComponent(display.Dac[3 * i]);
+      const std::uint32_t g = ExpandComponent(display.Dac[3 * i + 1]);
+      const std::uint32_t b = ExpandComponent(display.Dac[3 * i + 2]);
+      colours_[i] = kBlack | b << 16 | g << 8 | r;
+    }
   }
-  binora_page_present(rgba_.data(), shownPointer_, shownPointerX_, shownPointerY_);
+  for (int y = u.Area.Y0; y <= u.Area.Y1; ++y) {
+    const std::size_t at = std::size_t(y) * ScreenWidth;
+    for (int x = u.Area.X0; x <= u.Area.X1; ++x)
+      rgba_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
+  }
+  // Over the picture only: the frame buffer never sees the pointer.
+  if (u.Pointer) DrawPointerArrow(rgba_.data(), u.PointerX, u.PointerY, 0xFFFFFFFFu, kBlack);
+  binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY);
 }
 
 void WebBackend::Shutdown() {

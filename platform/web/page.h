@@ -19,8 +19,6 @@ void binora_page_text_input(int on);
 void binora_page_ended();
 // The page's clock, performance.now().
 double binora_page_now_ms();
-// Hundredths of a second since local midnight.
-int binora_page_time_of_day();
 // The test mode's virtual clock: the moment (ms) up to which the game may run, or -1 when the
 // page runs on its own clock; and the time of day it starts at (hundredths).
 double binora_page_virtual_limit_ms();

@@ -28,8 +28,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
   static const std::map<std::string, std::set<std::string>> edges = {
       {"platform", {}},
       {"platform/replay", {"platform"}},
-      // The desktop records a game in the replay's own lines, fed to the machine as it feeds them.
-      {"platform/sdl", {"platform", "platform/replay"}},
+      {"platform/desktop", {"platform"}},
       {"platform/web", {"platform"}},
       {"gfx", {"platform"}},
       {"services", {"gfx", "platform"}},
@@ -37,7 +36,7 @@ const std::map<std::string, std::set<std::string>>& AllowedEdges() {
       {"game", {"scores", "services", "gfx", "platform"}},
       {"shell", {"game", "scores", "services", "gfx", "platform"}},
       {"programs",
-       {"shell", "game", "scores", "services", "gfx", "platform", "platform/replay", "platform/sdl",
+       {"shell", "game", "scores", "services", "gfx", "platform", "platform/replay", "platform/desktop",
         "platform/web"}},
   };
   return edges;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
-#include "platform/sdl/backend.h"
+#include "platform/desktop/backend.h"
 
 // The display libraries SDL loads and unloads keep allocations a leak check can no longer name.
 extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

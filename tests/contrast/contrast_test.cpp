@@ -67,7 +67,7 @@ struct Page {
 
 std::vector<Text> FromTable(std::span<const PageText> table) {
   std::vector<Text> texts;
-  for (const PageText& t : table) texts.push_back({t.x, t.y, t.colour, std::string(t.text)});
+  for (const PageText& t : table) texts.push_back({t.X, t.Y, t.Colour, std::string(t.Text)});
   return texts;
 }
 
@@ -75,8 +75,8 @@ std::vector<Text> FromTable(std::span<const PageText> table) {
 std::vector<Text> TablePageTexts(const std::string& scoreBytes, Language language) {
   HighScoreTable table;
   EXPECT_EQ(DecodeHighScores(scoreBytes, table), ScoreFileDamage::None);
-  const PageText& heading = TextsFor(language).scoreHeading;
-  std::vector<Text> texts = {{heading.x, heading.y, heading.colour, std::string(heading.text)}};
+  const PageText& heading = TextsFor(language).ScoreHeading;
+  std::vector<Text> texts = {{heading.X, heading.Y, heading.Colour, std::string(heading.Text)}};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const int y = 16 * int(i + 1);
     texts.push_back({96, y, 255, std::to_string(i + 1)});
@@ -185,9 +185,9 @@ void Legible(Language language, const std::string& setting) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string font = dir.Read("gr.fnt");
   const Page pages[] = {
-      {"title page", "title.raw", FromTable(t.title)},
-      {"instructions page", "instructions.raw", FromTable(t.instructions)},
-      {"information page", "information.raw", FromTable(t.information)},
+      {"title page", "title.raw", FromTable(t.Title)},
+      {"instructions page", "instructions.raw", FromTable(t.Instructions)},
+      {"information page", "information.raw", FromTable(t.Information)},
       {"high-score table", "table.raw", TablePageTexts(dir.Read(ScoreFileName), language)},
   };
   for (const Page& page : pages) {

@@ -1,6 +1,6 @@
 // Gamepads: the pointer's glide under a held stick, and a controller of SDL's own virtual
 // joysticks taken up, played and pulled out, as the desktop sees one.
-#include "platform/sdl/gamepad.h"
+#include "platform/desktop/gamepad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The desktop's screenshots: which folder the environment and user-dirs.dirs give, the names of
 // the date and time, a new file each time and never one over another, and the picture saved.
-#include "platform/sdl/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The desktop's settings file: what is read from it, what is written back, and which wins over
 // which, the command line or the file.
-#include "platform/sdl/settings.h"
+#include "platform/desktop/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

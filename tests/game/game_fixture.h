@@ -31,7 +31,7 @@ using FakeMachine = ::binora::testing::ScriptedInput;
 using ::binora::testing::AllAre;
 using ::binora::testing::At;
 inline void Paint(std::uint8_t colour) {
-  std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, colour);
+  std::fill(screen.Bytes.begin(), screen.Bytes.begin() + 64000, colour);
 }
 
 // Card face n is a 50 x 45 block of colour n, the card back colour 200; every glyph is a single
@@ -51,9 +51,9 @@ class GameTest : public ::testing::Test {
     for (int n = 1; n <= CardFaceCount; ++n) images.CardFace[n] = SolidBlock(std::uint8_t(n));
     images.CardBack = SolidBlock(BackColour);
     images.SaveArea.assign(SaveAreaBytes, 0);
-    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-    font.table->fill(0);
-    for (int g = 0; g < GlyphCount; ++g) (*font.table)[std::size_t(g) * GlyphBytes] = 1;
+    font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.Table->fill(0);
+    for (int g = 0; g < GlyphCount; ++g) (*font.Table)[std::size_t(g) * GlyphBytes] = 1;
   }
   void TearDown() override {
     ResetGameplay();

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "game/dialogs.h"
+#include "game/scoring.h"
 #include "game_fixture.h"
 
 namespace binora::test {
@@ -21,8 +21,8 @@ struct Setting {
 };
 constexpr Setting Easy{70, 200, 500, 6, 20}, Normal{55, 300, 400, 4, 30}, Hard{40, 400, 300, 3, 40};
 
-bool Is(const Setting& s) {
-  return tick.SecondsLeft == s.seconds && game.MatchPoints == s.points && game.MismatchDelay == s.delay &&
+bool Is(std::int16_t seconds, const Setting& s) {
+  return seconds == s.seconds && game.MatchPoints == s.points && game.MismatchDelay == s.delay &&
          game.TimeStep == s.timeStep && game.PointStep == s.pointStep;
 }
 
@@ -48,8 +48,8 @@ TEST_F(LevelsTest, DifficultyButtonsAnswerOnlyInsideTheirSensitiveRows) {
     // A click that must end the dialog if the probe did not: a different button from the probe's.
     const Setting* fallback = p.chosen == &Hard ? &Easy : &Hard;
     machine->samples.push_back({1, std::uint16_t(2 * 130), std::uint16_t(fallback == &Hard ? 110 : 80)});
-    ChooseDifficulty();
-    EXPECT_TRUE(Is(p.chosen ? *p.chosen : *fallback));
+    const std::int16_t seconds = ChooseDifficulty();
+    EXPECT_TRUE(Is(seconds, p.chosen ? *p.chosen : *fallback));
     EXPECT_EQ(machine->samples.size(), p.chosen ? 1u : 0u);
     EXPECT_EQ(machine->Keys().size(), 2u);
   }
@@ -98,8 +98,7 @@ TEST_F(LevelsTest, EveryLevelOfEverySettingHasTheSecondsAndPointsOfTheTable) {
     const int buttonY[3] = {80, 95, 110};
     machine->samples = {{1, 2 * 130, std::uint16_t(buttonY[setting])},
                         {0, 2 * 130, std::uint16_t(buttonY[setting])}};
-    ChooseDifficulty();
-    game.LevelTime = tick.SecondsLeft;
+    game.LevelTime = ChooseDifficulty();
     std::set<int> laterOffsets;
     for (int lvl = 1; lvl <= 60; ++lvl) {
       game.Level = std::int16_t(lvl);
@@ -177,8 +176,8 @@ TEST_F(LevelsTest, LostLivesAreCountedDownToMinusOneInColourTwo) {
 TEST_F(LevelsTest, LifeLostPageBeginsWithTheGreekT) {
   // Greek capital tau is byte 146; the game-over page has the Latin T (84) in its place.
   auto glyphOf = [](std::uint8_t code) { return std::size_t(code - FirstGlyphCode) * GlyphBytes; };
-  (*font.table)[glyphOf(146)] = 0;
-  (*font.table)[glyphOf(146) + 1] = 1;  // the Greek one inks one pixel further right
+  (*font.Table)[glyphOf(146)] = 0;
+  (*font.Table)[glyphOf(146) + 1] = 1;  // the Greek one inks one pixel further right
   Paint(5);
   machine->samples.clear();
   EXPECT_THROW(LoseLife(), std::runtime_error);

@@ -15,7 +15,7 @@ using TimeBarTest = GameTest;
 // The rows one AdvanceTimeBar paints in the well's colour 71, found on a bar freshly made full.
 std::pair<int, int> PaintedRows() {
   for (int y = 0; y < 200; ++y)
-    for (int x = 250; x < 320; ++x) screen.bytes[std::size_t(y) * 320 + std::size_t(x)] = 231;
+    for (int x = 250; x < 320; ++x) screen.Bytes[std::size_t(y) * 320 + std::size_t(x)] = 231;
   AdvanceTimeBar();
   int first = -1, last = -1;
   for (int y = 0; y < 200; ++y) {

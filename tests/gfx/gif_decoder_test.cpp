@@ -72,7 +72,7 @@ Picture Solid(int w, int h, std::uint8_t c) {
 std::uint8_t Before(int offset) { return static_cast<std::uint8_t>(offset * 13 + (offset >> 7) + 5); }
 
 void FillScreen() {
-  for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.bytes[i] = Before(i);
+  for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.Bytes[i] = Before(i);
 }
 
 struct OurResult {
@@ -93,7 +93,7 @@ OurResult DecodeFile(const fs::path& file) {
   r.status = d->Status();
   r.where = d->Where();
   d->Close();
-  r.bytes = screen.bytes;
+  r.bytes = screen.Bytes;
   return r;
 }
 
@@ -109,7 +109,7 @@ OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
   r.status = d->Status();
   r.where = d->Where();
   d->Close();
-  r.bytes = screen.bytes;
+  r.bytes = screen.Bytes;
   return r;
 }
 
@@ -124,10 +124,10 @@ void ExpectAsTheReference(const std::string& gif) {
     const OurResult ours = DecodeBytes(gif, buffered);
     EXPECT_EQ(ours.openStatus, ref.openStatus);
     EXPECT_EQ(ours.status, ref.status);
-    EXPECT_EQ(ours.where.row, ref.row);
-    EXPECT_EQ(ours.where.column, ref.column);
-    EXPECT_EQ(ours.where.pass, ref.pass);
-    EXPECT_EQ(ours.where.bytesRead, ref.bytesRead);
+    EXPECT_EQ(ours.where.Row, ref.row);
+    EXPECT_EQ(ours.where.Column, ref.column);
+    EXPECT_EQ(ours.where.Pass, ref.pass);
+    EXPECT_EQ(ours.where.BytesRead, ref.bytesRead);
     const auto [o, e] = std::mismatch(ours.bytes.begin(), ours.bytes.end(), expected.begin());
     EXPECT_TRUE(o == ours.bytes.end()) << "first differing offset " << (o - ours.bytes.begin()) << ": "
                                        << int(*o) << " instead of " << int(*e);
@@ -535,7 +535,7 @@ TEST_F(GifTest, MissingFileGivesAnEmptyDecoder) {
   EXPECT_EQ(d->Status(), 1);
   d->Decode();
   d->Close();
-  for (int off = 0; off < int(ScreenBufferBytes); ++off) ASSERT_EQ(screen.bytes[off], Before(off));
+  for (int off = 0; off < int(ScreenBufferBytes); ++off) ASSERT_EQ(screen.Bytes[off], Before(off));
 }
 
 }  // namespace

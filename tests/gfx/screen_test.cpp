@@ -46,13 +46,13 @@ class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGraphics();
-    screen.bytes.fill(Background);
+    screen.Bytes.fill(Background);
   }
   // Every byte of the 65,536-byte buffer that is no longer the background.
   static std::set<int> Changed() {
     std::set<int> s;
     for (int i = 0; i < int(ScreenBufferBytes); ++i)
-      if (screen.bytes[i] != Background) s.insert(i);
+      if (screen.Bytes[i] != Background) s.insert(i);
     return s;
   }
 };
@@ -97,7 +97,7 @@ TEST_F(ScreenTest, PrimitivesColourExactlyTheirPixels) {
     SetUp();
     c.draw();
     EXPECT_EQ(Changed(), Offsets(c.pixels));
-    for (int off : Changed()) EXPECT_EQ(screen.bytes[off], Ink) << "offset " << off;
+    for (int off : Changed()) EXPECT_EQ(screen.Bytes[off], Ink) << "offset " << off;
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(ScreenTest, OffsetWrapsInSixteenBits) {
   EXPECT_EQ(ScreenOffset(-320, 0), 65216);
   PutPixel(3, 205, Ink);
   EXPECT_EQ(GetPixel(3, 205), Ink);
-  EXPECT_EQ(screen.bytes[67], Ink);
+  EXPECT_EQ(screen.Bytes[67], Ink);
 }
 
 // Pixel k of a line lies k steps along the major axis and (M div 2 + k N) div M along the other;
@@ -137,8 +137,8 @@ TEST_F(ScreenTest, LinesFollowTheErrorTermInEveryDirection) {
 TEST_F(ScreenTest, ClearScreenLeavesTheTail) {
   ClearScreen(3);
   EXPECT_TRUE(
-      std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 3; }));
-  EXPECT_TRUE(std::all_of(screen.bytes.begin() + VisibleBytes, screen.bytes.end(),
+      std::all_of(screen.Bytes.begin(), screen.Bytes.begin() + VisibleBytes, [](auto b) { return b == 3; }));
+  EXPECT_TRUE(std::all_of(screen.Bytes.begin() + VisibleBytes, screen.Bytes.end(),
                           [](auto b) { return b == Background; }));
 }
 
@@ -148,10 +148,10 @@ TEST_F(ScreenTest, GraphicsModeClearsTheVisibleScreenAndAttachesTheBufferOnce) {
   EnterGraphicsMode();
   EnterGraphicsMode();
   EXPECT_EQ(d.graphicsModeCalls, 2);
-  EXPECT_EQ(platform::display.FrameBuffer, screen.bytes.data());
+  EXPECT_EQ(platform::display.FrameBuffer, screen.Bytes.data());
   EXPECT_TRUE(
-      std::all_of(screen.bytes.begin(), screen.bytes.begin() + VisibleBytes, [](auto b) { return b == 0; }));
-  EXPECT_EQ(screen.bytes[VisibleBytes], Background);
+      std::all_of(screen.Bytes.begin(), screen.Bytes.begin() + VisibleBytes, [](auto b) { return b == 0; }));
+  EXPECT_EQ(screen.Bytes[VisibleBytes], Background);
   EnterTextMode();
   EXPECT_EQ(d.textModeCalls, 1);
 }
@@ -175,7 +175,7 @@ TEST_F(ScreenTest, GrabBlockReadsThroughTheOffsetWithoutClipping) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "grab " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2);
-    for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.bytes[i] = Pattern(i);
+    for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.Bytes[i] = Pattern(i);
     const int w = c.x2 - c.x1 + 1, h = c.y2 - c.y1 + 1;
     std::vector<std::uint8_t> block(2 + std::size_t(w) * h + 16, 0xA5);
     GrabBlock(c.x1, c.y1, c.x2, c.y2, block.data());
@@ -236,7 +236,7 @@ TEST_F(ScreenTest, PutBlockClipsAndTheTransparentPutDoesNot) {
     std::vector<Pt> pts;
     for (auto& [p, colour] : c.pixels) {
       pts.push_back(p);
-      EXPECT_EQ(screen.bytes[ScreenOffset(p.x, p.y)], colour) << p.x << "," << p.y;
+      EXPECT_EQ(screen.Bytes[ScreenOffset(p.x, p.y)], colour) << p.x << "," << p.y;
     }
     EXPECT_EQ(Changed(), Offsets(pts));
   }
@@ -253,10 +253,10 @@ TEST_F(ScreenTest, HeaderByteZeroMeansEmpty) {
 }
 
 TEST_F(ScreenTest, GrabAndPutRoundTrip) {
-  for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.bytes[i] = Pattern(i);
+  for (int i = 0; i < int(ScreenBufferBytes); ++i) screen.Bytes[i] = Pattern(i);
   std::vector<std::uint8_t> card(ImageBlockBytes(50, 45));
   GrabBlock(50, 45, 99, 89, card.data());
-  screen.bytes.fill(Background);
+  screen.Bytes.fill(Background);
   PutBlock(200, 100, card.data());
   for (int j = 0; j < 45; ++j)
     for (int i = 0; i < 50; ++i) ASSERT_EQ(GetPixel(200 + i, 100 + j), Pattern(ScreenOffset(50 + i, 45 + j)));

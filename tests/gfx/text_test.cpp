@@ -18,10 +18,10 @@ constexpr std::uint8_t Paper = 0x55;
 
 // A font where code 219 is solid, code 233 (the last) is an L with a dot, and the rest blank.
 void MakeFont() {
-  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-  font.table->fill(0);
-  std::fill_n(font.table->begin() + (219 - FirstGlyphCode) * GlyphBytes, GlyphBytes, 1);
-  auto* last = font.table->data() + (233 - FirstGlyphCode) * GlyphBytes;
+  font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+  font.Table->fill(0);
+  std::fill_n(font.Table->begin() + (219 - FirstGlyphCode) * GlyphBytes, GlyphBytes, 1);
+  auto* last = font.Table->data() + (233 - FirstGlyphCode) * GlyphBytes;
   for (int r = 0; r < 8; ++r) last[r * 8 + 0] = 1;  // left column
   for (int c = 0; c < 8; ++c) last[7 * 8 + c] = 1;  // bottom row
   last[1 * 8 + 6] = 1;                              // row 1, column 6
@@ -32,11 +32,11 @@ class TextTest : public ::testing::Test {
   void SetUp() override {
     ResetGraphics();
     MakeFont();
-    screen.bytes.fill(Paper);
+    screen.Bytes.fill(Paper);
   }
   void TearDown() override { ResetGraphics(); }
   static int ChangedCount() {
-    return int(std::count_if(screen.bytes.begin(), screen.bytes.end(), [](auto b) { return b != Paper; }));
+    return int(std::count_if(screen.Bytes.begin(), screen.Bytes.end(), [](auto b) { return b != Paper; }));
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(TextTest, OnlyInkIsDrawnAndBlankCellsChangeNothing) {
 TEST_F(TextTest, GlyphsAreDrawnUprightInTheirCells) {
   // A code without a glyph still takes its cell, so the glyph lands at x + 8.
   DrawText(20, 30, 4, "\xEA\xE9");
-  const auto* glyph = font.table->data() + 201 * GlyphBytes;
+  const auto* glyph = font.Table->data() + 201 * GlyphBytes;
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
       EXPECT_EQ(GetPixel(28 + c, 30 + r), glyph[r * 8 + c] ? 4 : Paper) << "row " << r << " column " << c;

@@ -19,7 +19,7 @@
 
 #include "gfx/cp737.h"
 #include "platform/replay/backend.h"
-#include "platform/replay/script.h"
+#include "platform/script/script.h"
 #include "shell/startup.h"
 
 namespace binora::hardening {
@@ -125,9 +125,9 @@ std::vector<std::string> AsNobody(const fs::path& dir, std::vector<std::string> 
 }
 
 pid_t ForkGame(const fs::path& dir, const std::string& script, const GameSetUp& setUp) {
-  auto parsed = platform::replay::ParseReplayScript(script);
-  if (!std::holds_alternative<platform::replay::ReplayScript>(parsed))
-    throw std::runtime_error("bad script: " + std::get<platform::replay::ScriptError>(parsed).message);
+  auto parsed = platform::script::ParseReplayScript(script);
+  if (!std::holds_alternative<platform::script::ReplayScript>(parsed))
+    throw std::runtime_error("bad script: " + std::get<platform::script::ScriptError>(parsed).message);
   const std::string d = dir.string(), out = (dir / ".child-stdout").string(),
                     err = (dir / ".child-stderr").string();
   std::fflush(nullptr);
@@ -140,7 +140,7 @@ pid_t ForkGame(const fs::path& dir, const std::string& script, const GameSetUp& 
     EnterChild(d.c_str(), out.c_str(), err.c_str());
     if (setUp.beforeStart) setUp.beforeStart();
     std::unique_ptr<platform::Backend> backend =
-        platform::replay::MakeReplayBackend(std::get<platform::replay::ReplayScript>(std::move(parsed)));
+        platform::replay::MakeReplayBackend(std::get<platform::script::ReplayScript>(std::move(parsed)));
     if (setUp.wrapBackend) backend = setUp.wrapBackend(std::move(backend));
     platform::InstallBackend(std::move(backend));
     RunBinora();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/sdl/scaling.h"
+#include "platform/desktop/scaling.h"
 #include "platform/ticks.h"
 
 namespace {

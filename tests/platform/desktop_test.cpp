@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/backend.h"
+#include "platform/desktop/keys.h"
+#include "platform/desktop/message_box.h"
+#include "platform/desktop/text_screen.h"
 #include "platform/exit_codes.h"
 #include "platform/mouse_driver.h"
-#include "platform/sdl/backend.h"
-#include "platform/sdl/keys.h"
-#include "platform/sdl/message_box.h"
-#include "platform/sdl/text_screen.h"
 
 // The display libraries SDL loads and unloads again keep allocations that a leak check can no
 // longer name; in a sanitizer build this program does not look for leaks.

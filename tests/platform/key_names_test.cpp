@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/replay/backend.h"
-#include "platform/replay/script.h"
+#include "platform/script/script.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ TEST_F(KeyNames, EachNameReadsAsItsCharacterOrAZeroAndItsScanCode) {
   for (const Key& k : kKeys) {
     SCOPED_TRACE(k.name);
     // The key, then an x that shows nothing more came before it.
-    auto parsed = platform::replay::ParseReplayScript(std::string("0 key ") + k.name + "\n0 key x\n");
-    ASSERT_TRUE(std::holds_alternative<platform::replay::ReplayScript>(parsed));
+    auto parsed = platform::script::ParseReplayScript(std::string("0 key ") + k.name + "\n0 key x\n");
+    ASSERT_TRUE(std::holds_alternative<platform::script::ReplayScript>(parsed));
     platform::InstallBackend(
-        platform::replay::MakeReplayBackend(std::get<platform::replay::ReplayScript>(std::move(parsed))));
+        platform::replay::MakeReplayBackend(std::get<platform::script::ReplayScript>(std::move(parsed))));
     if (k.character >= 0) {
       EXPECT_EQ(platform::ReadKey(), k.character);
     } else {
@@ -53,7 +53,7 @@ TEST_F(KeyNames, EachNameReadsAsItsCharacterOrAZeroAndItsScanCode) {
 TEST_F(KeyNames, NamesAreLowerCaseAndOnlyThese) {
   for (const char* line : {"0 key Esc", "0 key F5", "0 key f11", "0 key f0", "0 key pgup2", "0 key enterx"})
     EXPECT_TRUE(
-        std::holds_alternative<platform::replay::ScriptError>(platform::replay::ParseReplayScript(line)))
+        std::holds_alternative<platform::script::ScriptError>(platform::script::ParseReplayScript(line)))
         << line;
 }
 

@@ -1,6 +1,6 @@
 // A recorded game: the lines it writes, read back by the replay's parser, and its clock, which must
 // give every input at the call at which the replay gives that line.
-#include "platform/sdl/recording.h"
+#include "platform/desktop/recording.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,15 +20,17 @@
 #include "platform/file_io.h"
 #include "platform/mouse_driver.h"
 #include "platform/replay/backend.h"
-#include "platform/replay/script.h"
+#include "platform/script/line_forms.h"
+#include "platform/script/script.h"
+#include "platform/script/writer.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
 
 using platform::NsPerMs;
 using platform::desktop::RecordingClock;
-using platform::replay::EventKind;
-using platform::replay::ScriptEvent;
+using platform::script::EventKind;
+using platform::script::ScriptEvent;
 
 ScriptEvent Event(std::uint64_t ms, EventKind kind, std::uint16_t x = 0, std::uint16_t y = 0,
                   std::uint16_t button = 0, std::string keys = "", std::uint8_t place = 0) {
@@ -43,8 +45,8 @@ ScriptEvent Event(std::uint64_t ms, EventKind kind, std::uint16_t x = 0, std::ui
   return e;
 }
 
-std::variant<platform::replay::ReplayScript, platform::replay::ScriptError> Parse(const std::string& text) {
-  return platform::replay::ParseReplayScript(text);
+std::variant<platform::script::ReplayScript, platform::script::ScriptError> Parse(const std::string& text) {
+  return platform::script::ParseReplayScript(text);
 }
 
 TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
@@ -77,7 +79,7 @@ TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
       {Event(11, EventKind::Close), "11 close\n"},
   };
   for (const auto& c : cases) {
-    const std::string line = platform::desktop::EventLine(c.event);
+    const std::string line = platform::script::EventLine(c.event);
     EXPECT_EQ(line, c.line);
     auto parsed = Parse(line);
     ASSERT_EQ(parsed.index(), 0u) << line << std::get<1>(parsed).message;
@@ -92,38 +94,38 @@ TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
 TEST(RecordingLines, AScreenshotIsAPngShotLine) {
   ScriptEvent shot = Event(12, EventKind::Shot);
   shot.file = "binora-2026-12-22-114512-2.png";
-  shot.format = platform::replay::ShotFormat::Png;
-  EXPECT_EQ(platform::desktop::EventLine(shot), "12 shot binora-2026-12-22-114512-2.png\n");
-  auto parsed = Parse(platform::desktop::EventLine(shot));
+  shot.format = platform::script::ShotFormat::Png;
+  EXPECT_EQ(platform::script::EventLine(shot), "12 shot binora-2026-12-22-114512-2.png\n");
+  auto parsed = Parse(platform::script::EventLine(shot));
   ASSERT_EQ(parsed.index(), 0u);
   shot.line = 1;
   EXPECT_EQ(std::get<0>(parsed).events.at(0), shot);
 }
 
 TEST(RecordingLines, KeysAreSplitOneAKeyAndKeysWithoutANameHaveNoWord) {
-  EXPECT_EQ(platform::desktop::SplitKeys(std::string("a\0Hb\r", 5)),
+  EXPECT_EQ(platform::script::SplitKeys(std::string("a\0Hb\r", 5)),
             (std::vector<std::string>{"a", std::string("\0H", 2), "b", "\r"}));
-  EXPECT_EQ(platform::desktop::SplitKeys(std::string("\0", 1)),
+  EXPECT_EQ(platform::script::SplitKeys(std::string("\0", 1)),
             (std::vector<std::string>{std::string("\0", 1)}));
   // A scan code without a name (F11), DEL, a control code past Ctrl+Z.
   for (const std::string& key :
        {std::string("\0\x57", 2), std::string("\x7f"), std::string("\x1c"), std::string("ab")})
-    EXPECT_EQ(platform::replay::KeyScriptText(key), "") << int(key[0]);
+    EXPECT_EQ(platform::script::KeyScriptText(key), "") << int(key[0]);
 }
 
 TEST(RecordingLines, TheSettingsAreWholeSecondsAndAFixedWidthLimit) {
-  EXPECT_EQ(platform::desktop::ClockLine(0), "0 clock 00:00:00\n");
-  EXPECT_EQ(platform::desktop::ClockLine(((13 * 60 + 5) * 60 + 9) * 100 + 99), "0 clock 13:05:09\n");
-  EXPECT_EQ(platform::desktop::ClockLine((23 * 3600 + 59 * 60 + 59) * 100), "0 clock 23:59:59\n");
-  EXPECT_EQ(platform::desktop::LimitLine(60000), "0 limit 0000000060000\n");
-  EXPECT_EQ(platform::desktop::LimitLine(platform::replay::MaxTimeMs * 2).size(),
-            platform::desktop::LimitLine(1).size());
-  auto parsed = Parse(platform::desktop::ClockLine(4500000) + platform::desktop::LimitLine(60000));
+  EXPECT_EQ(platform::script::ClockLine(0), "0 clock 00:00:00\n");
+  EXPECT_EQ(platform::script::ClockLine(((13 * 60 + 5) * 60 + 9) * 100 + 99), "0 clock 13:05:09\n");
+  EXPECT_EQ(platform::script::ClockLine((23 * 3600 + 59 * 60 + 59) * 100), "0 clock 23:59:59\n");
+  EXPECT_EQ(platform::script::LimitLine(60000), "0 limit 0000000060000\n");
+  EXPECT_EQ(platform::script::LimitLine(platform::script::MaxTimeMs * 2).size(),
+            platform::script::LimitLine(1).size());
+  auto parsed = Parse(platform::script::ClockLine(4500000) + platform::script::LimitLine(60000));
   ASSERT_EQ(parsed.index(), 0u);
   EXPECT_EQ(std::get<0>(parsed).clockHundredths, 4500000u);
   EXPECT_EQ(std::get<0>(parsed).limitMs, 60000u);
-  EXPECT_EQ(std::get<0>(Parse(platform::desktop::LimitLine(platform::replay::MaxTimeMs * 2))).limitMs,
-            platform::replay::MaxTimeMs);
+  EXPECT_EQ(std::get<0>(Parse(platform::script::LimitLine(platform::script::MaxTimeMs * 2))).limitMs,
+            platform::script::MaxTimeMs);
 }
 
 TEST(RecordingLines, InputSeenAtAMomentComesAtTheNextWholeMillisecond) {
@@ -348,7 +350,7 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   // Each input once: the second move is left out, the F11 too; the limit covers the end.
   std::vector<std::string> commands;
   for (const ScriptEvent& e : replay.events) {
-    const std::string line = platform::desktop::EventLine(e);
+    const std::string line = platform::script::EventLine(e);
     commands.push_back(line.substr(line.find(' ') + 1));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n",

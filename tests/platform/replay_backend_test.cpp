@@ -26,13 +26,13 @@ using platform::replay::ReplayBackend;
 constexpr std::uint64_t kNsPerSecond = 1'000'000'000;
 
 // A script for a test, or a failed test.
-platform::replay::ReplayScript Script(const std::string& text) {
-  auto r = platform::replay::ParseReplayScript(text);
-  if (auto* e = std::get_if<platform::replay::ScriptError>(&r)) {
+platform::script::ReplayScript Script(const std::string& text) {
+  auto r = platform::script::ParseReplayScript(text);
+  if (auto* e = std::get_if<platform::script::ScriptError>(&r)) {
     ADD_FAILURE() << "line " << e->line << ": " << e->message;
     return {};
   }
-  return std::get<platform::replay::ReplayScript>(r);
+  return std::get<platform::script::ReplayScript>(r);
 }
 
 int g_ticks = 0;

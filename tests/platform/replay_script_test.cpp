@@ -4,18 +4,19 @@
 #include <string>
 #include <variant>
 
-#include "platform/replay/script.h"
+#include "platform/script/line_forms.h"
+#include "platform/script/script.h"
 #include "tests/support/replay_harness.h"
 
 namespace {
 
 using platform::Language;
-using platform::replay::EventKind;
-using platform::replay::ParseReplayScript;
-using platform::replay::ReplayScript;
-using platform::replay::ScriptError;
-using platform::replay::ScriptEvent;
-using platform::replay::ShotFormat;
+using platform::script::EventKind;
+using platform::script::ParseReplayScript;
+using platform::script::ReplayScript;
+using platform::script::ScriptError;
+using platform::script::ScriptEvent;
+using platform::script::ShotFormat;
 
 ReplayScript Parse(const std::string& text) {
   auto r = ParseReplayScript(text);
@@ -270,7 +271,7 @@ TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSam
       {"\x1a", 0, "ctrl-z"}, {"\x08", 0, "backspace"},
   };
   for (const auto& n : named)
-    EXPECT_EQ(platform::replay::KeyScriptText(n.characters, n.place), n.text) << n.text;
+    EXPECT_EQ(platform::script::KeyScriptText(n.characters, n.place), n.text) << n.text;
   // Every character the desktop can type: Ctrl with a letter (1 to 26), Esc, the code page's
   // characters from the space on but DEL, and an ASCII sign other than a letter at a letter's place.
   for (int c = 0; c < 256; ++c)
@@ -279,7 +280,7 @@ TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSam
       const bool typed =
           place == 0 ? (c >= 1 && c <= 27) || (c >= 32 && c != 127) : c > 32 && c < 127 && !letter;
       const std::string characters(1, char(c));
-      const std::string text = platform::replay::KeyScriptText(characters, place);
+      const std::string text = platform::script::KeyScriptText(characters, place);
       EXPECT_EQ(!text.empty(), typed) << c << " at " << int(place);
       if (text.empty()) continue;
       const std::string line = "1 key " + text;
@@ -288,7 +289,7 @@ TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSam
   // No key line types these: a letter has no place, and neither has a key name.
   for (auto [characters, place] : {std::pair{"a"s, 'q'}, std::pair{"\xa7"s, 'p'}, std::pair{"\x1b"s, 'q'},
                                    std::pair{"\x1c"s, '\0'}, std::pair{"ab"s, '\0'}, std::pair{""s, '\0'}})
-    EXPECT_EQ(platform::replay::KeyScriptText(characters, std::uint8_t(place)), "") << characters;
+    EXPECT_EQ(platform::script::KeyScriptText(characters, std::uint8_t(place)), "") << characters;
 }
 
 TEST(ReplayProgram, MalformedScriptStopsBeforeTheGameStarts) {

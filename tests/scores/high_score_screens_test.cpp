@@ -99,7 +99,7 @@ TEST_F(TablePageTest, DrawsBandsTitleAndRowsAndMarksEveryEntryEqualToTheScore) {
                                 {"n", -70},
                                 {"o", -2000000}};
   WriteScore(EncodeTable(table));
-  std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
+  std::fill(screen.Bytes.begin(), screen.Bytes.begin() + 64000, 7);
   Script("0 key x\n");
   ShowHighScores(700);
 
@@ -123,7 +123,7 @@ TEST_F(TablePageTest, AShortFileShowsOnlyItsRows) {
     HighScoreTable table = Named({30, 20, 10});
     table.resize(n);
     WriteScore(EncodeTable(table));
-    screen.bytes.fill(0);
+    screen.Bytes.fill(0);
     Script("0 key x\n");
     ShowHighScores(0);
     for (int y = 16 * (int(n) + 1); y <= 168; ++y)
@@ -183,7 +183,7 @@ TEST_F(EnterHighScoreTest, ANewFileThatCannotBeCreatedShowsTheWriteErrorOnly) {
   const std::string old = EncodeTable(Named({3, 2, 1}));
   WriteScore(old);
   std::filesystem::create_directory(dir_ / ScoreLockFileName);
-  std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
+  std::fill(screen.Bytes.begin(), screen.Bytes.begin() + 64000, 7);
   Script("0 type Nik\n0 key enter\n");
   EnterHighScore(50);
 

@@ -95,9 +95,9 @@ class ScoresTest : public ::testing::Test {
     platform::mouseDriver.Reset();
     images.SaveArea.assign(SaveAreaBytes, 0);
     // Every glyph but the space inks all 64 pixels, so a text shows as solid cells.
-    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
-    font.table->fill(1);
-    std::fill(font.table->begin(), font.table->begin() + GlyphBytes, 0);
+    font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.Table->fill(1);
+    std::fill(font.Table->begin(), font.Table->begin() + GlyphBytes, 0);
     Script("");
   }
   void TearDown() override {
@@ -111,10 +111,10 @@ class ScoresTest : public ::testing::Test {
   void Script(const std::string& text) {
     g_textInputChanges.clear();
     g_textInputAtRead.clear();
-    auto parsed = platform::replay::ParseReplayScript("0 limit 60000\n" + text);
-    ASSERT_TRUE(std::holds_alternative<platform::replay::ReplayScript>(parsed)) << text;
+    auto parsed = platform::script::ParseReplayScript("0 limit 60000\n" + text);
+    ASSERT_TRUE(std::holds_alternative<platform::script::ReplayScript>(parsed)) << text;
     platform::InstallBackend(std::make_unique<GuardedBackend>(
-        platform::replay::MakeReplayBackend(std::get<platform::replay::ReplayScript>(std::move(parsed)))));
+        platform::replay::MakeReplayBackend(std::get<platform::script::ReplayScript>(std::move(parsed)))));
   }
 
   void WriteScore(const std::string& bytes) const { dir_.Write(ScoreFileName, bytes); }

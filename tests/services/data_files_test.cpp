@@ -135,12 +135,12 @@ TEST_F(FontTest, LoadsWholeRecordsAndLeavesTheRestBlank) {
     SCOPED_TRACE(records);
     Write("gr.fnt", Glyphs(records, 9));
     LoadFont();
-    ASSERT_TRUE(font.table);
+    ASSERT_TRUE(font.Table);
     const std::string expected = Glyphs(std::min(records, GlyphCount), 9);
     for (std::size_t i = 0; i < FontTableBytes; ++i)
-      ASSERT_EQ((*font.table)[i], i < expected.size() ? std::uint8_t(expected[i]) : 0) << "byte " << i;
+      ASSERT_EQ((*font.Table)[i], i < expected.size() ? std::uint8_t(expected[i]) : 0) << "byte " << i;
     FreeFont();
-    EXPECT_FALSE(font.table);
+    EXPECT_FALSE(font.Table);
   }
 }
 
@@ -148,7 +148,7 @@ TEST_F(FontTest, InitFontClearsTheConsoleAndAnnouncesTheFont) {
   Write("gr.fnt", Glyphs(GlyphCount, 1));
   InitFont();
   EXPECT_EQ(testing::Display().console, std::vector<std::string>{"Loading Greeks..."});
-  EXPECT_TRUE(font.table);
+  EXPECT_TRUE(font.Table);
 }
 
 TEST_F(FontTest, MissingFontIsItsOwnWayOut) {

@@ -13,35 +13,35 @@ namespace binora {
 namespace {
 
 std::vector<PageText> DialogLines(const GameTexts& t) {
-  std::vector<PageText> lines = {t.levelWord,    t.levelTime,    t.levelSeconds, t.pressKey, t.pause,
-                                 t.menuQuestion, t.exitQuestion, t.goodScore,    t.askName};
-  for (const auto* group : {&t.level50, &t.gameOver}) lines.insert(lines.end(), group->begin(), group->end());
-  lines.insert(lines.end(), t.lifeLost.begin(), t.lifeLost.end());
+  std::vector<PageText> lines = {t.LevelWord,    t.LevelTime,    t.LevelSeconds, t.PressKey, t.Pause,
+                                 t.MenuQuestion, t.ExitQuestion, t.GoodScore,    t.AskName};
+  for (const auto* group : {&t.Level50, &t.GameOver}) lines.insert(lines.end(), group->begin(), group->end());
+  lines.insert(lines.end(), t.LifeLost.begin(), t.LifeLost.end());
   return lines;
 }
 
 TEST(EnglishTexts, AreAsciiAndEveryDialogLineLiesInsideTheFrame) {
   const GameTexts& english = TextsFor(Language::English);
   std::vector<PageText> all = DialogLines(english);
-  for (auto list : {english.title, english.instructions, english.information})
+  for (auto list : {english.Title, english.Instructions, english.Information})
     all.insert(all.end(), list.begin(), list.end());
-  for (const PageText& t : {english.menuHeading, english.gameMenu, english.gameExit, english.gameHelp,
-                            english.gameTime, english.gameScore, english.gameLives, english.gameLevel,
-                            english.chooseDifficulty, english.yes, english.no, english.scoreHeading})
+  for (const PageText& t : {english.MenuHeading, english.GameMenu, english.GameExit, english.GameHelp,
+                            english.GameTime, english.GameScore, english.GameLives, english.GameLevel,
+                            english.ChooseDifficulty, english.Yes, english.No, english.ScoreHeading})
     all.push_back(t);
   for (const PageText& t : all) {
-    EXPECT_FALSE(t.text.empty()) << t.x << ", " << t.y;
-    for (char c : t.text) EXPECT_TRUE(c >= ' ' && c <= '~') << "'" << t.text << "'";
-    EXPECT_LE(t.x + 8 * int(t.text.size()), 320) << "'" << t.text << "'";
+    EXPECT_FALSE(t.Text.empty()) << t.X << ", " << t.Y;
+    for (char c : t.Text) EXPECT_TRUE(c >= ' ' && c <= '~') << "'" << t.Text << "'";
+    EXPECT_LE(t.X + 8 * int(t.Text.size()), 320) << "'" << t.Text << "'";
   }
   // The dialog's inner frame is columns 102 and 223: a line stays between them.
   for (const PageText& t : DialogLines(english)) {
-    EXPECT_GE(t.x, 103) << "'" << t.text << "'";
-    EXPECT_LE(t.x + 8 * int(t.text.size()), 223) << "'" << t.text << "'";
+    EXPECT_GE(t.X, 103) << "'" << t.Text << "'";
+    EXPECT_LE(t.X + 8 * int(t.Text.size()), 223) << "'" << t.Text << "'";
   }
   // The menu's and the game screen's buttons hold five cells from x 280.
-  for (std::string_view label : english.menuButtons) EXPECT_LE(label.size(), 5u) << label;
-  for (std::string_view label : english.difficulties) EXPECT_LE(label.size(), 8u) << label;
+  for (std::string_view label : english.MenuButtons) EXPECT_LE(label.size(), 5u) << label;
+  for (std::string_view label : english.Difficulties) EXPECT_LE(label.size(), 8u) << label;
 }
 
 TEST(AnswerKeys, FollowTheLanguageSoThatAnEnglishNIsNeverYes) {

@@ -33,8 +33,7 @@ using TickTimer = ServicesUnit;
 TEST_F(TickTimer, InstallStartsTheSourceAndRemoveStopsItOnce) {
   tick.SubTicks = 42;
   tick.Ticks = 7;
-  InstallTickTimer(TickRate);
-  EXPECT_EQ(tick.TickDivisor, 11931u);
+  InstallTickTimer();
   EXPECT_EQ(tick.SubTicks, 0);
   EXPECT_EQ(tick.Ticks, 0);
   ASSERT_EQ(fake->startTicksCalls, 1);
@@ -46,7 +45,7 @@ TEST_F(TickTimer, InstallStartsTheSourceAndRemoveStopsItOnce) {
 }
 
 TEST_F(TickTimer, HundredTicksMakeASecondAndTheCountdownGoesBelowZero) {
-  InstallTickTimer(TickRate);
+  InstallTickTimer();
   tick.SecondsLeft = 1;
   Ticks(99);
   EXPECT_EQ(tick.SubTicks, 99);
@@ -61,26 +60,12 @@ TEST_F(TickTimer, HundredTicksMakeASecondAndTheCountdownGoesBelowZero) {
 }
 
 TEST_F(TickTimer, TicksWrapAtSixteenBits) {
-  InstallTickTimer(TickRate);
+  InstallTickTimer();
   tick.Ticks = 32767;
   tick.SecondsLeft = -32768;
   Ticks(100);
   EXPECT_EQ(tick.Ticks, -32669);
   EXPECT_EQ(tick.SecondsLeft, 32767);
-}
-
-TEST_F(TickTimer, TheSystemTimerIsPassedTicksAtItsOwnRate) {
-  InstallTickTimer(TickRate);
-  std::vector<int> chainedOn;
-  for (int n = 1; n <= 65536; ++n) {
-    std::uint32_t before = tick.ChainedCalls;
-    fake->Tick();
-    if (tick.ChainedCalls != before && chainedOn.size() < 5) chainedOn.push_back(n);
-  }
-  EXPECT_EQ(chainedOn, (std::vector<int>{6, 11, 17, 22, 28}));
-  // 11931 calls for every 65536 ticks: 18.2 a second, and nothing left over.
-  EXPECT_EQ(tick.ChainedCalls, 11931u);
-  EXPECT_EQ(tick.ChainAccumulator, 0);
 }
 
 using Input = ServicesUnit;
@@ -128,7 +113,7 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    InstallTickTimer(TickRate);
+    InstallTickTimer();
     // One tick every 10 polls: the two seconds run out at poll 2000.
     fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll % 10 == 0) f.Tick();

@@ -39,7 +39,7 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.driverX);
     SetUp();
-    font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+    font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
     AllocateImages();
     input.MouseRegisters.dx = 77;
     fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
@@ -58,17 +58,17 @@ using Reset = ShellUnit;
 // Start-up and every fixture rely on the one reset: whatever a run left behind, each library's
 // state is that of a fresh start, and the next way out shuts down again, dropping a score write.
 TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
-  screen.bytes.fill(9);
-  screen.attached = true;
-  font.table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
+  screen.Bytes.fill(9);
+  screen.Attached = true;
+  font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
   AllocateImages();
   tick.Ticks = 5;
   tick.SecondsLeft = 3;
-  tick.TickDivisor = 11931;
+  tick.Installed = true;
   input.LastKey = 'x';
   input.MouseX = 100;
   input.MouseRegisters.bx = 1;
-  wayOut.shutDownDone = true;
+  wayOut.ShutDownDone = true;
   wayOut.DropUnfinishedWrite = nullptr;
   game.Score = 7;
   game.ExtraLifeThreshold = 99900;
@@ -81,18 +81,18 @@ TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
 
   ResetProgram();
 
-  EXPECT_TRUE(std::all_of(screen.bytes.begin(), screen.bytes.end(), [](auto b) { return b == 0; }));
-  EXPECT_FALSE(screen.attached) << "the next graphics mode gives the backend the buffer again";
-  EXPECT_FALSE(font.table);
-  EXPECT_FALSE(images.allocated);
+  EXPECT_TRUE(std::all_of(screen.Bytes.begin(), screen.Bytes.end(), [](auto b) { return b == 0; }));
+  EXPECT_FALSE(screen.Attached) << "the next graphics mode gives the backend the buffer again";
+  EXPECT_FALSE(font.Table);
+  EXPECT_FALSE(images.Allocated);
   EXPECT_TRUE(images.CardBack.empty() && images.CardFace[50].empty() && images.SaveArea.empty());
   EXPECT_EQ(tick.Ticks, 0);
   EXPECT_EQ(tick.SecondsLeft, 0);
-  EXPECT_EQ(tick.TickDivisor, 0u);
+  EXPECT_FALSE(tick.Installed);
   EXPECT_EQ(input.LastKey, 0);
   EXPECT_EQ(input.MouseX, 0);
   EXPECT_EQ(input.MouseButtons(), 0);
-  EXPECT_FALSE(wayOut.shutDownDone);
+  EXPECT_FALSE(wayOut.ShutDownDone);
   EXPECT_EQ(wayOut.DropUnfinishedWrite, &AbandonHighScoreWrite);
   EXPECT_EQ(game.Score, 0);
   EXPECT_EQ(game.ExtraLifeThreshold, 0) << "start-up sets it after the reset";

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/replay/script.h"
+#include "platform/script/script.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ TEST(WebKeys, NamedKeysReadAsTheReplaysKeyNames) {
       {"f10", "F10"},
   };
   for (const auto& [replayName, domKey] : names) {
-    auto parsed = platform::replay::ParseReplayScript(std::string("0 key ") + replayName + "\n");
-    const auto* script = std::get_if<platform::replay::ReplayScript>(&parsed);
+    auto parsed = platform::script::ParseReplayScript(std::string("0 key ") + replayName + "\n");
+    const auto* script = std::get_if<platform::script::ReplayScript>(&parsed);
     ASSERT_NE(script, nullptr) << replayName;
     ASSERT_EQ(script->events.size(), 1u);
     EXPECT_EQ(KeyPressCharacters(domKey, false, false), script->events[0].keys) << domKey;

@@ -4,9 +4,9 @@
 // screen, sending the window only the rectangle that changed. While the player is away (the window
 // minimised or without the focus) the whole machine stands still: its clock stops, and only the
 // window's own events are looked at until the player comes back. While it records the game, it runs
-// on the replay's virtual clock instead (platform/sdl/recording.h). PrintScreen or Alt+S saves a
+// on the replay's virtual clock instead (platform/desktop/recording.h). PrintScreen or Alt+S saves a
 // screenshot.
-#include "platform/sdl/backend.h"
+#include "platform/desktop/backend.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -30,20 +30,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/gamepad.h"
+#include "platform/desktop/keys.h"
+#include "platform/desktop/message_box.h"
+#include "platform/desktop/recording.h"
+#include "platform/desktop/scaling.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/settings.h"
+#include "platform/desktop/text_screen.h"
+#include "platform/desktop/video.h"
+#include "platform/desktop/window_icon.h"
 #include "platform/exit_codes.h"
 #include "platform/idle_pacing.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
-#include "platform/sdl/gamepad.h"
-#include "platform/sdl/keys.h"
-#include "platform/sdl/message_box.h"
-#include "platform/sdl/recording.h"
-#include "platform/sdl/scaling.h"
-#include "platform/sdl/screenshot.h"
-#include "platform/sdl/settings.h"
-#include "platform/sdl/text_screen.h"
-#include "platform/sdl/video.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {

@@ -1,5 +1,5 @@
 // The desktop's message box for failures a player without a terminal would not see.
-#include "platform/sdl/message_box.h"
+#include "platform/desktop/message_box.h"
 
 #include <SDL.h>
 #include <unistd.h>

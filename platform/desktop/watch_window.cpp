@@ -1,6 +1,6 @@
 // The replay in a window: the virtual clock held to the wall clock (times the speed chosen), the
 // picture, the pointer and the text screen shown as the desktop shows them, and the window's keys.
-#include "platform/sdl/watch_window.h"
+#include "platform/desktop/watch_window.h"
 
 #include <SDL.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/scaling.h"
+#include "platform/desktop/text_screen.h"
+#include "platform/desktop/video.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer.h"
-#include "platform/sdl/scaling.h"
-#include "platform/sdl/text_screen.h"
-#include "platform/sdl/video.h"
 #include "platform/vga_palette.h"
 
 namespace platform::desktop {
@@ -36,7 +36,7 @@ constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.ps
                                          "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
                                          "/usr/share/consolefonts/default8x16.psf.gz"};
 
-class WatchWindow final : public replay::ReplayWatcher {
+class WatchWindow final : public ReplayWatcher {
  public:
   ~WatchWindow() override { Close(); }
   bool Open(std::string& failure);
@@ -214,7 +214,7 @@ void WatchWindow::Present() {
 
 }  // namespace
 
-std::unique_ptr<replay::ReplayWatcher> OpenWatchWindow(std::string& failure) {
+std::unique_ptr<ReplayWatcher> OpenWatchWindow(std::string& failure) {
   auto window = std::make_unique<WatchWindow>();
   if (!window->Open(failure)) return nullptr;
   return window;

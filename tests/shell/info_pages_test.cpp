@@ -1,5 +1,5 @@
 // The instructions and information pages: their bands, where their texts go, and the key left queued.
-#include "scores/info_pages.h"
+#include "shell/info_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,17 @@ namespace {
 
 TEST(InfoPageTexts, EveryCharacterHasAGlyphAndEveryPieceEndsBeforeTheNextOne) {
   const GameTexts &greek = TextsFor(Language::Greek), &english = TextsFor(Language::English);
-  for (auto texts : {greek.instructions, greek.information, english.instructions, english.information}) {
+  for (auto texts : {greek.Instructions, greek.Information, english.Instructions, english.Information}) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       const PageText& t = texts[i];
-      for (unsigned char c : t.text)
+      for (unsigned char c : t.Text)
         EXPECT_TRUE(c >= FirstGlyphCode && c < FirstGlyphCode + GlyphCount)
-            << "code " << int(c) << " in \"" << cp737::ToUtf8(t.text) << "\"";
-      const bool sameRowFollows = i + 1 < texts.size() && texts[i + 1].y == t.y;
-      const int next = sameRowFollows ? texts[i + 1].x : ScreenWidth;
-      EXPECT_LE(t.x + 8 * int(t.text.size()), next) << "\"" << cp737::ToUtf8(t.text) << "\" at y " << t.y;
+            << "code " << int(c) << " in \"" << cp737::ToUtf8(t.Text) << "\"";
+      const bool sameRowFollows = i + 1 < texts.size() && texts[i + 1].Y == t.Y;
+      const int next = sameRowFollows ? texts[i + 1].X : ScreenWidth;
+      EXPECT_LE(t.X + 8 * int(t.Text.size()), next) << "\"" << cp737::ToUtf8(t.Text) << "\" at y " << t.Y;
       if (i + 1 < texts.size()) {
-        EXPECT_GE(texts[i + 1].y, t.y) << "rows top to bottom";
+        EXPECT_GE(texts[i + 1].Y, t.Y) << "rows top to bottom";
       }
     }
   }
@@ -54,11 +54,11 @@ TEST(InfoPageTexts, TheInformationPageFollowsItsRowsAndColours) {
   std::vector<std::tuple<int, int, int>> want, have;
   for (const auto& [y, pieces] : layout)
     for (auto [x, colour] : pieces) want.emplace_back(y, x, colour);
-  const std::span<const PageText> greek = TextsFor(Language::Greek).information;
-  for (const PageText& t : greek) have.emplace_back(t.y, t.x, t.colour);
+  const std::span<const PageText> greek = TextsFor(Language::Greek).Information;
+  for (const PageText& t : greek) have.emplace_back(t.Y, t.X, t.Colour);
   EXPECT_EQ(have, want);
-  EXPECT_EQ(greek[0].text, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp);
-  for (const PageText& t : greek) EXPECT_FALSE(t.text.empty()) << t.y << " " << t.x;
+  EXPECT_EQ(greek[0].Text, "ΠΛΗΡΟΦΟΡΙΕΣ ΓΙΑ ΤΟ ΠΑΧΝΙΔΙ"_cp);
+  for (const PageText& t : greek) EXPECT_FALSE(t.Text.empty()) << t.Y << " " << t.X;
 }
 
 class InfoPageTest : public ScoresTest {};
@@ -71,19 +71,19 @@ TEST_F(InfoPageTest, BandsCoverTheWholeScreenUnderTheTextsAndTheKeyStaysQueued) 
     Language language;
     std::span<const PageText> texts;
   } pages[] = {
-      {"instructions", &ShowInstructions, 176, Language::Greek, TextsFor(Language::Greek).instructions},
-      {"information", &ShowInformation, 112, Language::Greek, TextsFor(Language::Greek).information},
+      {"instructions", &ShowInstructions, 176, Language::Greek, TextsFor(Language::Greek).Instructions},
+      {"information", &ShowInformation, 112, Language::Greek, TextsFor(Language::Greek).Information},
       {"English instructions", &ShowInstructions, 176, Language::English,
-       TextsFor(Language::English).instructions},
+       TextsFor(Language::English).Instructions},
       {"English information", &ShowInformation, 112, Language::English,
-       TextsFor(Language::English).information}};
+       TextsFor(Language::English).Information}};
   for (const auto& page : pages) {
     texts.Spoken = page.language;
-    std::fill(screen.bytes.begin(), screen.bytes.begin() + 64000, 7);
+    std::fill(screen.Bytes.begin(), screen.Bytes.begin() + 64000, 7);
     Script("0 key x\n");
     page.show();
     std::set<int> textColours;
-    for (const PageText& t : page.texts) textColours.insert(t.colour);
+    for (const PageText& t : page.texts) textColours.insert(t.Colour);
     for (int y = 0; y < ScreenHeight; ++y) {
       const int band = page.base + std::min(y / 8, 24);
       EXPECT_EQ(At(0, y), band) << page.what << " row " << y;
@@ -95,9 +95,9 @@ TEST_F(InfoPageTest, BandsCoverTheWholeScreenUnderTheTextsAndTheKeyStaysQueued) 
     }
     // The solid-cell font shows each text as its run of cells, the spaces left as bands.
     for (const PageText& t : page.texts)
-      for (std::size_t c = 0; c < t.text.size(); ++c)
-        if (t.text[c] != ' ') {
-          EXPECT_EQ(At(t.x + 8 * int(c) + 3, t.y + 3), t.colour) << page.what << " " << t.y;
+      for (std::size_t c = 0; c < t.Text.size(); ++c)
+        if (t.Text[c] != ' ') {
+          EXPECT_EQ(At(t.X + 8 * int(c) + 3, t.Y + 3), t.Colour) << page.what << " " << t.Y;
         }
     EXPECT_EQ(platform::ReadKey(), 'x') << page.what;
   }

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_icon.h"
+#include "platform/desktop/window_icon.h"
 
 #include <png.h>
 

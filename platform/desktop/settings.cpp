@@ -1,4 +1,4 @@
-#include "platform/sdl/settings.h"
+#include "platform/desktop/settings.h"
 
 #include <sys/stat.h>
 

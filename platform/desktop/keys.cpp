@@ -1,5 +1,5 @@
 // Desktop keys as the game reads them: code page 737 characters, or 0 and a keyboard scan code.
-#include "platform/sdl/keys.h"
+#include "platform/desktop/keys.h"
 
 #include "platform/cp737.h"
 #include "platform/machine.h"

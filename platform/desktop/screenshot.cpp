@@ -1,6 +1,6 @@
 // The desktop's screenshots: the pictures folder from user-dirs.dirs, names of the date and time,
 // and the PNG of the screen written as a new file.
-#include "platform/sdl/screenshot.h"
+#include "platform/desktop/screenshot.h"
 
 #include <sys/stat.h>
 
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/settings.h"
 #include "platform/file_io.h"
 #include "platform/machine.h"
 #include "platform/png_shot.h"
-#include "platform/sdl/settings.h"
 
 namespace platform::desktop {
 

@@ -1,5 +1,5 @@
 // The picture's place in the window and the picture rows of each window row.
-#include "platform/sdl/scaling.h"
+#include "platform/desktop/scaling.h"
 
 #include <algorithm>
 

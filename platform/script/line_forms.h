@@ -1,55 +1,14 @@
-// The replay script: its events and settings, and the parser that reads it.
+// The ways a script writes keys: the forms of its key and type lines, one table that the reader,
+// the writer and the fuzz target's check all go through, and the names of the keys.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+#include <utility>
 
-#include "platform/language.h"
-#include "platform/mouse_driver.h"
-
-namespace platform::replay {
-
-enum class EventKind { Move, Down, Up, Key, Break, Close, Shot };
-enum class ShotFormat { Ppm, Raw, Png };
-
-struct ScriptEvent {
-  std::uint64_t timeMs = 0;
-  EventKind kind = EventKind::Move;
-  std::uint16_t x = 0, y = 0;  // Move: screen pixels
-  std::uint16_t button = 0;    // Down, Up: ButtonLeft, ButtonRight or ButtonMiddle
-  std::string keys;            // Key: the characters put into the type-ahead buffer, in order
-  std::uint8_t place = 0;      // Key: their key place (platform::TypedKey), 0 for none
-  std::string file;            // Shot
-  ShotFormat format = ShotFormat::Raw;
-  int line = 0;  // the script line it came from
-
-  bool operator==(const ScriptEvent&) const = default;
-};
-
-constexpr std::uint32_t DefaultClockHundredths = 12u * 3600u * 100u;  // 12:00:00
-constexpr std::uint64_t DefaultLimitMs = 600000;
-// Times and the limit stay below this, so that nanoseconds of virtual time never overflow.
-constexpr std::uint64_t MaxTimeMs = 1'000'000'000'000;
-
-struct ReplayScript {
-  std::uint32_t clockHundredths = DefaultClockHundredths;  // time of day at program start
-  bool noMouse = false;
-  std::uint64_t limitMs = DefaultLimitMs;
-  Language language = Language::Greek;  // the language the game speaks
-  // In time order; a click is already its move, down and the up 50 ms later.
-  std::vector<ScriptEvent> events;
-  // Where the shots go, from the command line, not the script: "" for the current directory.
-  std::string shotFolder;
-};
-
-struct ScriptError {
-  int line = 0;
-  std::string message;
-};
+namespace platform::script {
 
 // What one key or type line puts into the type-ahead buffer.
 struct TypedText {
@@ -82,6 +41,8 @@ extern const std::array<LineForm, 5> LineForms;
 
 // The form that owns the argument of a line of this command, nullptr for an unknown command.
 const LineForm* FormOf(std::string_view command, std::string_view word);
+// That form and what it read there, or {nullptr, ..} for no such command.
+std::pair<const LineForm*, FormReading> ReadForm(std::string_view command, std::string_view word);
 
 // The key name a script writes for the key that reads as these characters ("esc" for 27, "up" for
 // 0 and 72), or "" when no name reads so.
@@ -92,7 +53,4 @@ std::string_view KeyNameFor(std::string_view characters);
 // control character, a place with a letter).
 std::string KeyScriptText(std::string_view characters, std::uint8_t place = 0);
 
-// Reads a whole script. Pure: no files, no output.
-std::variant<ReplayScript, ScriptError> ParseReplayScript(std::string_view text);
-
-}  // namespace platform::replay
+}  // namespace platform::script

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/replay/backend.h"
+#include "platform/replay_watcher.h"
 
 namespace platform::desktop {
 
@@ -14,6 +14,6 @@ namespace platform::desktop {
 //   +      twice as fast (up to 64 times the real speed); -  half as fast again; 1  real speed
 // Closing the window lets the rest of the replay run at full speed without it.
 // When no window can be opened, failure says why and the result is null.
-std::unique_ptr<replay::ReplayWatcher> OpenWatchWindow(std::string& failure);
+std::unique_ptr<ReplayWatcher> OpenWatchWindow(std::string& failure);
 
 }  // namespace platform::desktop

@@ -1,5 +1,5 @@
 // Gamepads: controllers taken up as they come, their buttons and the pointer's glide.
-#include "platform/sdl/gamepad.h"
+#include "platform/desktop/gamepad.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The desktop's 80 x 25 text screen, drawn with a PSF console font.
-#include "platform/sdl/text_screen.h"
+#include "platform/desktop/text_screen.h"
 
 #include <zlib.h>
 

@@ -8,9 +8,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/replay/script.h"
+#include "platform/script/script.h"
 #include "platform/virtual_clock.h"
 
 namespace platform::desktop {
@@ -23,21 +22,10 @@ constexpr std::uint64_t kRecordingLimitMarginMs = 60'000;
 constexpr std::uint64_t kMaxAheadNs = 4'000'000;
 constexpr std::uint64_t kMaxBehindNs = 100'000'000;
 
-// --- The lines ----------------------------------------------------------------------------------
-
 // The millisecond at which input seen at virtual moment nowNs reaches the game: the next whole
-// one after it (the replay fires a line of that moment at the first call that reaches it).
+// one after it (the replay fires a line of that moment at the first call that reaches it). Its
+// lines are written by platform/script/writer.h.
 constexpr std::uint64_t InputMs(std::uint64_t nowNs) { return nowNs / NsPerMs + 1; }
-// "0 clock HH:MM:SS" for a time of day in hundredths (whole seconds only).
-std::string ClockLine(std::uint32_t hundredths);
-// "0 limit MS", the number in a fixed width so that it can be written again in place.
-std::string LimitLine(std::uint64_t ms);
-// The characters of key presses, a key at a time: a character, or 0 and a scan code.
-std::vector<std::string> SplitKeys(std::string_view characters);
-// The line of one event, with its time and the line end.
-std::string EventLine(const replay::ScriptEvent& e);
-
-// --- The recording ------------------------------------------------------------------------------
 
 // The recording's file, opened by files::OpenInPlace (a regular or a new file, no foreign link,
 // never a wait), empty; or -1 after the line "binora: cannot write FILE: reason" on standard error.
@@ -102,7 +90,7 @@ class RecordingClock final : public VirtualClock {
   void FireNextEvent() override;
   [[noreturn]] void TimeLimit() override;
 
-  void Add(replay::ScriptEvent e);
+  void Add(script::ScriptEvent e);
   void Write(std::string_view bytes);
   void WriteFailed(int error);
   // Writes the limit again once the clock has used up half its margin (or always).
@@ -113,7 +101,7 @@ class RecordingClock final : public VirtualClock {
   void SleepUntil(std::uint64_t untilNs);
 
   Host& host_;
-  std::deque<replay::ScriptEvent> coming_;  // written, not yet given to the game
+  std::deque<script::ScriptEvent> coming_;  // written, not yet given to the game
   std::uint32_t clockHundredths_ = 0;
   int fd_ = -1;
   std::uint64_t end_ = 0;           // where the next line goes

@@ -1,5 +1,5 @@
 // The video driver of a window the player sees, for the game's window and the replay's.
-#include "platform/sdl/video.h"
+#include "platform/desktop/video.h"
 
 #include <SDL.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The instructions and information pages of the main menu.
-#include "scores/info_pages.h"
+#include "shell/info_pages.h"
 
 #include <array>
 
@@ -23,7 +23,7 @@ void DrawPage(std::uint8_t baseColour, std::span<const PageText> texts) {
 
 }  // namespace
 
-void ShowInstructions() { DrawPage(176, Texts().instructions); }
-void ShowInformation() { DrawPage(112, Texts().information); }
+void ShowInstructions() { DrawPage(176, Texts().Instructions); }
+void ShowInformation() { DrawPage(112, Texts().Information); }
 
 }  // namespace binora

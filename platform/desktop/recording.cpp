@@ -1,5 +1,5 @@
-// A game recorded as a replay script: its lines, and the virtual clock the desktop runs on meanwhile.
-#include "platform/sdl/recording.h"
+// A game recorded as a replay script, on the virtual clock the desktop runs on meanwhile.
+#include "platform/desktop/recording.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,82 +11,23 @@
 #include <cstring>
 
 #include "platform/file_io.h"
+#include "platform/input_feed.h"
 #include "platform/machine.h"
-#include "platform/replay/backend.h"
+#include "platform/script/line_forms.h"
+#include "platform/script/writer.h"
 
 namespace platform::desktop {
 
 namespace files = platform::files;
-using replay::EventKind;
-using replay::ScriptEvent;
+using script::EventKind;
+using script::ScriptEvent;
 
 namespace {
-
-// Digits enough for the largest limit a script takes.
-constexpr int kLimitDigits = 13;
 
 // The longest sleep while waiting with the ticks stopped.
 constexpr std::uint64_t kLongestSleepNs = 10'000'000;
 
-std::string_view ButtonWord(std::uint16_t button) {
-  return button == ButtonLeft ? "left" : button == ButtonRight ? "right" : "middle";
-}
-
 }  // namespace
-
-// --- The lines ----------------------------------------------------------------------------------
-
-std::string ClockLine(std::uint32_t hundredths) {
-  const std::uint32_t s = hundredths / 100;
-  char line[32];
-  std::snprintf(line, sizeof line, "0 clock %02u:%02u:%02u\n", s / 3600 % 24, s / 60 % 60, s % 60);
-  return line;
-}
-
-std::string LimitLine(std::uint64_t ms) {
-  char line[40];
-  std::snprintf(line, sizeof line, "0 limit %0*llu\n", kLimitDigits,
-                static_cast<unsigned long long>(std::min(ms, replay::MaxTimeMs)));
-  return line;
-}
-
-std::vector<std::string> SplitKeys(std::string_view characters) {
-  std::vector<std::string> keys;
-  for (std::size_t i = 0; i < characters.size(); ++i) {
-    const std::size_t n = characters[i] == '\0' && i + 1 < characters.size() ? 2 : 1;
-    keys.emplace_back(characters.substr(i, n));
-    i += n - 1;
-  }
-  return keys;
-}
-
-std::string EventLine(const ScriptEvent& e) {
-  std::string line = std::to_string(e.timeMs) + " ";
-  switch (e.kind) {
-    case EventKind::Move:
-      line += "move " + std::to_string(e.x) + " " + std::to_string(e.y);
-      break;
-    case EventKind::Down:
-      line += "down " + std::string(ButtonWord(e.button));
-      break;
-    case EventKind::Up:
-      line += "up " + std::string(ButtonWord(e.button));
-      break;
-    case EventKind::Key:
-      line += "key " + replay::KeyScriptText(e.keys, e.place);
-      break;
-    case EventKind::Break:
-      line += "break";
-      break;
-    case EventKind::Close:
-      line += "close";
-      break;
-    case EventKind::Shot:
-      line += "shot " + e.file;
-      break;
-  }
-  return line + "\n";
-}
 
 // --- The recording ------------------------------------------------------------------------------
 
@@ -112,10 +53,10 @@ bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMou
   }
   clockHundredths_ = clockHundredths - clockHundredths % 100;
   Write("# A game of Binora 2 recorded with binora --record: play it back with binora-replay.\n");
-  Write(ClockLine(clockHundredths_));
+  Write(script::ClockLine(clockHundredths_));
   limitMs_ = kRecordingLimitMarginMs;
-  const std::string limit = LimitLine(limitMs_);
-  limitAt_ = end_ + limit.size() - 1 - kLimitDigits;
+  const std::string limit = script::LimitLine(limitMs_);
+  limitAt_ = end_ + limit.size() - 1 - script::LimitDigits;
   Write(limit);
   if (noMouse) Write("0 nomouse\n");
   // The answers to the questions are the language's keys: the replay must speak it too.
@@ -157,10 +98,10 @@ void RecordingClock::WriteFailed(int error) {
 void RecordingClock::KeepLimit(bool always) {
   const std::uint64_t nowMs = ClockNs() / NsPerMs;
   if (fd_ < 0 || writeFailed_ || (!always && nowMs + kRecordingLimitMarginMs / 2 < limitMs_)) return;
-  limitMs_ = std::min(nowMs + kRecordingLimitMarginMs, replay::MaxTimeMs);
-  const std::string limit = LimitLine(limitMs_);
+  limitMs_ = std::min(nowMs + kRecordingLimitMarginMs, script::MaxTimeMs);
+  const std::string limit = script::LimitLine(limitMs_);
   const std::string_view digits =
-      std::string_view(limit).substr(limit.size() - 1 - kLimitDigits, kLimitDigits);
+      std::string_view(limit).substr(limit.size() - 1 - script::LimitDigits, script::LimitDigits);
   const ssize_t n = pwrite(fd_, digits.data(), digits.size(), off_t(limitAt_));
   if (n != ssize_t(digits.size())) WriteFailed(n < 0 ? errno : ENOSPC);
 }
@@ -173,7 +114,7 @@ void RecordingClock::Finish() {
 
 void RecordingClock::Add(ScriptEvent e) {
   e.timeMs = InputMs(ClockNs());
-  Write(EventLine(e));
+  Write(script::EventLine(e));
   coming_.push_back(std::move(e));
   Rethink();
 }
@@ -210,8 +151,8 @@ void RecordingClock::Release(std::uint16_t button) {
 void RecordingClock::Keys(std::string_view characters, std::uint8_t place) {
   // A key the script cannot write is not given to the game either: the replay must see what
   // the game saw.
-  for (const std::string& key : SplitKeys(characters)) {
-    if (replay::KeyScriptText(key, place).empty()) continue;
+  for (const std::string& key : script::SplitKeys(characters)) {
+    if (script::KeyScriptText(key, place).empty()) continue;
     ScriptEvent e;
     e.kind = EventKind::Key;
     e.keys = key;
@@ -239,7 +180,7 @@ void RecordingClock::Shot(const std::string& file) {
   ScriptEvent e;
   e.kind = EventKind::Shot;
   e.file = file;
-  e.format = replay::ShotFormat::Png;
+  e.format = script::ShotFormat::Png;
   Add(e);
 }
 
@@ -264,7 +205,7 @@ void RecordingClock::FireNextEvent() {
   if (e.kind == EventKind::Shot) {
     host_.TakeShot(e.file);
   } else {
-    replay::FeedInput(e);
+    FeedInput(e);
   }
 }
 
