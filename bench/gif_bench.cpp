@@ -1,6 +1,7 @@
 // Picture decoding speed: our GifDecoder against giflib's DGifSlurp on the same bytes in memory,
 // timed in alternation (ours, giflib, ours, giflib, ...) so that both see the same machine, with
-// the ratio taken pair by pair.
+// the ratio taken pair by pair. Cold is one decode after the caches were swept, as the game's first
+// decode of a picture; warm is a sample of many decodes in a row.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -212,6 +213,26 @@ double TimeDecodes(const Picture& pic, bool ours, int count) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Writes and reads a buffer twice the size of the processor's last cache, so that the decode
+// after it finds neither the picture's bytes nor the decoder's tables nor its code in any cache:
+// as the game's first decode of a picture finds them, after everything it did since start-up.
+void EvictCaches() {
+  static std::vector<std::uint8_t> sweep(std::size_t(64) << 20);
+  static std::uint8_t round = 0;
+  ++round;
+  std::memset(sweep.data(), round, sweep.size());
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < sweep.size(); i += 64) sum += sweep[i];
+  volatile std::uint64_t keep = sum;
+  (void)keep;
+}
+
+// Seconds for one decode after the caches were swept.
+double TimeColdDecode(const Picture& pic, bool ours) {
+  EvictCaches();
+  return TimeDecodes(pic, ours, 1);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
@@ -227,32 +248,54 @@ struct Result {
   double oursRate = 0, giflibRate = 0;  // median pixels a second
   double ratio = 0, low = 0, high = 0;  // median ratio, and its 10th and 90th percentiles
   double lowest = 0, highest = 0;
+  int oursCount = 1, giflibCount = 1;  // decodes a sample
 };
 
-// Pairs of samples, ours then giflib, each sample as many decodes as take about sampleSeconds;
-// the ratio of each pair is giflib's time over ours.
-Result Measure(const Picture& pic, int pairs, double sampleSeconds) {
-  // Warm both up and find how many decodes make a sample.
-  TimeDecodes(pic, true, 3);
-  TimeDecodes(pic, false, 3);
-  const double one = std::max(TimeDecodes(pic, true, 5), TimeDecodes(pic, false, 5)) / 5;
-  const int count = std::max(1, static_cast<int>(sampleSeconds / one));
-  std::vector<double> ours, giflib, ratios;
-  for (int i = 0; i < pairs; ++i) {
-    const double a = TimeDecodes(pic, true, count);
-    const double b = TimeDecodes(pic, false, count);
-    ours.push_back(a);
-    giflib.push_back(b);
-    ratios.push_back(b / a);
-  }
-  const double pixels = double(pic.width) * pic.height * count;
-  return {pixels / Median(ours),
-          pixels / Median(giflib),
+Result Summarise(const Picture& pic, const std::vector<double>& ours, const std::vector<double>& giflib,
+                 int oursCount, int giflibCount) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < ours.size(); ++i)
+    ratios.push_back((giflib[i] / giflibCount) / (ours[i] / oursCount));
+  const double pixels = double(pic.width) * pic.height;
+  return {pixels * oursCount / Median(ours),
+          pixels * giflibCount / Median(giflib),
           Median(ratios),
           Quantile(ratios, 0.1),
           Quantile(ratios, 0.9),
           *std::min_element(ratios.begin(), ratios.end()),
-          *std::max_element(ratios.begin(), ratios.end())};
+          *std::max_element(ratios.begin(), ratios.end()),
+          oursCount,
+          giflibCount};
+}
+
+// Warm: pairs of samples, ours then giflib. Each decoder's sample is as many decodes of its own as
+// take about sampleSeconds, after one decode that is not timed, so that a sample times the
+// decoder with its code, its tables and the picture in the caches and not the first decode after
+// the other decoder's. The ratio of each pair is giflib's time a decode over ours.
+Result MeasureWarm(const Picture& pic, int pairs, double sampleSeconds) {
+  TimeDecodes(pic, true, 3);
+  TimeDecodes(pic, false, 3);
+  const double oursOne = TimeDecodes(pic, true, 5) / 5, giflibOne = TimeDecodes(pic, false, 5) / 5;
+  const int oursCount = std::max(1, static_cast<int>(sampleSeconds / oursOne));
+  const int giflibCount = std::max(1, static_cast<int>(sampleSeconds / giflibOne));
+  std::vector<double> ours, giflib;
+  for (int i = 0; i < pairs; ++i) {
+    TimeDecodes(pic, true, 1);
+    ours.push_back(TimeDecodes(pic, true, oursCount));
+    TimeDecodes(pic, false, 1);
+    giflib.push_back(TimeDecodes(pic, false, giflibCount));
+  }
+  return Summarise(pic, ours, giflib, oursCount, giflibCount);
+}
+
+// Cold: pairs of single decodes, ours then giflib, each after the caches were swept.
+Result MeasureCold(const Picture& pic, int pairs) {
+  std::vector<double> ours, giflib;
+  for (int i = 0; i < pairs; ++i) {
+    ours.push_back(TimeColdDecode(pic, true));
+    giflib.push_back(TimeColdDecode(pic, false));
+  }
+  return Summarise(pic, ours, giflib, 1, 1);
 }
 
 // `gif_bench --profile PICTURE ours|giflib COUNT`: only that decoding, COUNT times, for a profiler
@@ -270,10 +313,33 @@ const Picture* Find(const char* name) {
 
 int Usage() {
   std::fputs(
-      "usage: gif_bench [--pairs N] [--sample-ms MS] [PICTURE...]\n"
+      "usage: gif_bench [--runs N] [--pairs N] [--cold-pairs N] [--sample-ms MS] [PICTURE...]\n"
       "       gif_bench --profile PICTURE ours|giflib COUNT\n",
       stderr);
   return 64;
+}
+
+// The machine's load average over the last minute, as /proc/loadavg gives it ("?" elsewhere).
+std::string LoadAverage() {
+  char text[64] = "?";
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%63s", text) != 1) std::strcpy(text, "?");
+    std::fclose(f);
+  }
+  return text;
+}
+
+std::string Range(const std::vector<double>& v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f-%.2f", *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return text;
+}
+
+const char* Goal(const Picture& pic, double ratio) {
+  const double goal = pic.gamePicture ? 2.5 : pic.name.starts_with("noise") ? 2.0 : 0;
+  if (goal == 0) return "";
+  return ratio >= goal ? "met" : "NOT MET";
 }
 
 }  // namespace
@@ -288,12 +354,16 @@ int main(int argc, char** argv) {
     ProfileDecodes(*pic, std::strcmp(argv[3], "ours") == 0, std::atoi(argv[4]));
     return 0;
   }
-  int pairs = 101;
-  double sampleSeconds = 0.001;
+  int runs = 1, pairs = 101, coldPairs = 101;
+  double sampleSeconds = 0.010;
   std::vector<const Picture*> chosen;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) {
       pairs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--cold-pairs") == 0 && i + 1 < argc) {
+      coldPairs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--sample-ms") == 0 && i + 1 < argc) {
       sampleSeconds = std::max(0.1, std::atof(argv[++i])) / 1000;
     } else if (argv[i][0] == '-') {
@@ -307,25 +377,47 @@ int main(int argc, char** argv) {
   if (chosen.empty())
     for (const Picture& p : pictures) chosen.push_back(&p);
 
-  std::printf("%d pairs a picture, ours then giflib, about %.1f ms a sample\n\n", pairs,
-              sampleSeconds * 1000);
-  std::printf("%-10s %9s %4s %7s %8s %8s %6s %13s %13s  %s\n", "picture", "size", "lace", "bytes", "ours",
-              "giflib", "ratio", "10%-90%", "min-max", "goal");
-  std::printf("%-10s %9s %4s %7s %8s %8s %6s %13s %13s\n", "", "", "", "", "Mpx/s", "Mpx/s", "", "", "");
-  for (const Picture* pic : chosen) {
-    const Result r = Measure(*pic, pairs, sampleSeconds);
-    const double goal = pic->gamePicture ? 2.5 : pic->name.starts_with("noise") ? 2.0 : 0;
-    char goalText[32] = "";
-    if (goal > 0)
-      std::snprintf(goalText, sizeof goalText, "%.1f x: %s", goal, r.ratio >= goal ? "met" : "NOT MET");
-    const std::string size = std::to_string(pic->width) + "x" + std::to_string(pic->height);
-    char spread[32], extremes[32];
-    std::snprintf(spread, sizeof spread, "%.2f-%.2f", r.low, r.high);
-    std::snprintf(extremes, sizeof extremes, "%.2f-%.2f", r.lowest, r.highest);
-    std::printf("%-10s %9s %4s %7zu %8.1f %8.1f %6.2f %13s %13s  %s\n", pic->name.c_str(), size.c_str(),
-                pic->interlaced ? "yes" : "no", pic->bytes.size(), r.oursRate / 1e6, r.giflibRate / 1e6,
-                r.ratio, spread, extremes, goalText);
-    std::fflush(stdout);
+  std::printf(
+      "ours against giflib, %d run(s); load average %s\n"
+      "cold: %d pairs of single decodes, ours then giflib, each after the caches were swept\n"
+      "warm: %d pairs of samples, ours then giflib, each about %.1f ms of decodes after one untimed\n"
+      "ratio: giflib's time a decode over ours, the median of the pairs (10th-90th percentile)\n\n",
+      runs, LoadAverage().c_str(), coldPairs, pairs, sampleSeconds * 1000);
+  std::printf("%-10s %9s %4s %7s | %-35s | %-44s\n", "", "", "", "", "cold: Mpx/s ours, giflib, ratio",
+              "warm: Mpx/s ours, giflib, ratio, decodes");
+  // Each run's median ratios, picture by picture, for the summary over the runs.
+  std::vector<std::vector<double>> colds(chosen.size()), warms(chosen.size());
+  for (int run = 1; run <= runs; ++run) {
+    if (runs > 1) std::printf("run %d (load average %s)\n", run, LoadAverage().c_str());
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+      const Picture& pic = *chosen[k];
+      const Result cold = MeasureCold(pic, coldPairs);
+      const Result warm = MeasureWarm(pic, pairs, sampleSeconds);
+      colds[k].push_back(cold.ratio);
+      warms[k].push_back(warm.ratio);
+      const std::string size = std::to_string(pic.width) + "x" + std::to_string(pic.height);
+      std::printf(
+          "%-10s %9s %4s %7zu | %6.1f %6.1f %6.2f (%5.2f-%5.2f) | %6.1f %6.1f %6.2f (%5.2f-%5.2f) %3d/%-3d\n",
+          pic.name.c_str(), size.c_str(), pic.interlaced ? "lace" : "", pic.bytes.size(), cold.oursRate / 1e6,
+          cold.giflibRate / 1e6, cold.ratio, cold.low, cold.high, warm.oursRate / 1e6, warm.giflibRate / 1e6,
+          warm.ratio, warm.low, warm.high, warm.oursCount, warm.giflibCount);
+      std::fflush(stdout);
+    }
+  }
+  std::printf("\nmedian ratio over %d run(s) (range of the runs' medians); load average %s\n", runs,
+              LoadAverage().c_str());
+  std::printf("%-10s %22s %22s  %s\n", "picture", "cold", "warm",
+              "goal (2.5 x the game's, 2 x noise), cold / warm");
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const Picture& pic = *chosen[k];
+    const double cold = Median(colds[k]), warm = Median(warms[k]);
+    char coldText[40], warmText[40];
+    std::snprintf(coldText, sizeof coldText, "%.2f (%s)", cold, Range(colds[k]).c_str());
+    std::snprintf(warmText, sizeof warmText, "%.2f (%s)", warm, Range(warms[k]).c_str());
+    const char* coldGoal = Goal(pic, *std::min_element(colds[k].begin(), colds[k].end()));
+    const char* warmGoal = Goal(pic, *std::min_element(warms[k].begin(), warms[k].end()));
+    std::printf("%-10s %22s %22s  %s%s%s\n", pic.name.c_str(), coldText, warmText, coldGoal,
+                *coldGoal ? " / " : "", warmGoal);
   }
   return 0;
 }

@@ -4,11 +4,16 @@
 // - the time from navigation to the first intro frame (the first picture that is not all black);
 // - the CPU of an idle tab in the menu and in a level, against the desktop game's in the same run
 //   (bench/idle-cpu) and against an empty tab's, all of Chromium's processes counted.
-// Usage: bench/web-page.mjs [--hold SECONDS] [--loads N] [--no-desktop]
-// Needs the native build (build/) and the browser build (make web). Not a test: it prints figures.
+// Usage: bench/web-page.mjs [--hold SECONDS] [--loads N] [--runs N] [--compare SITE [--desktop-compare BUILD]]
+//                           [--record] [--no-desktop]
+// With --compare the idle figures are taken for a second site too (another build's build-web/site),
+// the two taking turns in each run with the empty tab before them, and the desktop's bench/idle-cpu
+// compares build/ with --desktop-compare's build the same way (with --record each build also while
+// it records). Every figure comes with the load average. Needs the native build (build/) and the
+// browser build (make web). Not a test: it prints figures.
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
 
@@ -19,6 +24,12 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? Number(args[args.indexOf(name) + 1]) : fallback);
 const holdSeconds = option('--hold', 20);
 const loads = option('--loads', 5);
+const runs = option('--runs', 1);
+const text = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : null);
+const compareSite = text('--compare') && resolve(text('--compare'));
+const desktopCompare = text('--desktop-compare') && resolve(text('--desktop-compare'));
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ')[0];
+const loadSeen = [loadAverage()];
 const CLK_TCK = 100;
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -88,7 +99,7 @@ for (let i = 0; i < loads; ++i) {
 console.log(`page transferred: ${median(transfers)} bytes (${(median(transfers) / 1024).toFixed(1)} KiB; goal under 600 KB), ` +
             `site ${rawTotal} bytes, gzip -9 ${gzipTotal} bytes (${(gzipTotal / 1024).toFixed(1)} KiB), ` +
             `brotli ${brotliTotal} bytes (${(brotliTotal / 1024).toFixed(1)} KiB)`);
-console.log(`from navigation, over ${loads} loads: the game ready to start ${spread(ready)} ms, its first frame ` +
+console.log(`load average ${loadAverage()}; from navigation, over ${loads} loads: the game ready to start ${spread(ready)} ms, its first frame ` +
             `(the text screen) ${spread(firstFrames)} ms, the first intro frame ${spread(firstPictures)} ms`);
 
 // --- Idle CPU ---------------------------------------------------------------------------------
@@ -101,59 +112,107 @@ const chromiumPids = readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map(Num
     return false;
   }
 });
-const blank = await browser.newPage();
-await blank.goto('about:blank');
-await sleep(2000);
-const blankCpu = await holdCpu(chromiumPids, holdSeconds);
-await blank.close();
+// Holds a tab still in the menu and then in easy level 1, the pointer parked as the desktop's
+// figure parks it; returns the two CPU figures.
+async function idleTab(url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  const click = async (x, y) => {
+    const [px, py] = await pagePoint(page, x, y);
+    await page.mouse.move(px, py);
+    await page.mouse.down();
+    await sleep(120);
+    await page.mouse.up();
+  };
+  // Through the intro and the title page (a click ends each).
+  await page.waitForFunction(() => binoraTest.state.firstPictureMs !== null);
+  await sleep(1000);
+  await click(160, 100);
+  await sleep(1500);
+  await click(160, 100);
+  await sleep(1500);
+  await page.mouse.move(...(await pagePoint(page, 255, 190)));
+  await sleep(1000);
+  const menu = await holdCpu(chromiumPids, holdSeconds);
+  await click(298, 27);
+  await sleep(1000);
+  await click(130, 82);
+  await sleep(1000);
+  await click(160, 90);
+  await page.mouse.move(...(await pagePoint(page, 255, 190)));
+  await sleep(3000);
+  const level = await holdCpu(chromiumPids, holdSeconds);
+  await page.screenshot({ path: join(here, '..', 'build-web', `bench-level-${url === served.url ? 'site' : 'compare'}.png`) });
+  await context.close();
+  return { menu, level };
+}
 
-const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
-const page = await context.newPage();
-await page.goto(served.url);
-const click = async (x, y) => {
-  const [px, py] = await pagePoint(page, x, y);
-  await page.mouse.move(px, py);
-  await page.mouse.down();
-  await sleep(120);
-  await page.mouse.up();
-};
-// Through the intro and the title page (a click ends each), then the pointer parked away from
-// the board and the buttons, as the desktop's figure is taken.
-await page.waitForFunction(() => binoraTest.state.firstPictureMs !== null);
-await sleep(1000);
-await click(160, 100);
-await sleep(1500);
-await click(160, 100);
-await sleep(1500);
-await page.mouse.move(...(await pagePoint(page, 255, 190)));
-await sleep(1000);
-const menuCpu = await holdCpu(chromiumPids, holdSeconds);
-await click(298, 27);
-await sleep(1000);
-await click(130, 82);
-await sleep(1000);
-await click(160, 90);
-await page.mouse.move(...(await pagePoint(page, 255, 190)));
-await sleep(3000);
-const levelCpu = await holdCpu(chromiumPids, holdSeconds);
-await page.screenshot({ path: join(here, '..', 'build-web', 'bench-level.png') });
+async function emptyTab() {
+  const blank = await browser.newPage();
+  await blank.goto('about:blank');
+  await sleep(2000);
+  const cpu = await holdCpu(chromiumPids, holdSeconds);
+  await blank.close();
+  return cpu;
+}
+
+const other = compareSite ? await serveSite(compareSite) : null;
+const tabs = [{ name: site, url: served.url }, ...(other ? [{ name: compareSite, url: other.url }] : [])];
+const blanks = [], figures = new Map(tabs.map((t) => [t.name, []]));
+for (let run = 0; run < runs; ++run) {
+  const blankCpu = await emptyTab();
+  blanks.push(blankCpu);
+  for (const tab of tabs) {
+    const f = await idleTab(tab.url);
+    figures.get(tab.name).push({ menu: f.menu - blankCpu, level: f.level - blankCpu, all: f });
+    console.log(`run ${run + 1}, ${tab.name}: empty tab ${blankCpu.toFixed(2)} %, menu ${f.menu.toFixed(2)} %, ` +
+                `level ${f.level.toFixed(2)} % of one core (all of Chromium); load average ${loadAverage()}`);
+  }
+  loadSeen.push(loadAverage());
+}
 await browser.close();
 served.server.close();
+if (other) other.server.close();
 
-console.log(`idle CPU, all of Chromium's processes, ${holdSeconds} s each:`);
-console.log(`  empty tab ${blankCpu.toFixed(2)} %, menu ${menuCpu.toFixed(2)} %, level ${levelCpu.toFixed(2)} % of one core`);
-console.log(`  the page's own share: menu ${(menuCpu - blankCpu).toFixed(2)} %, level ${(levelCpu - blankCpu).toFixed(2)} %`);
+const range = (xs) => `${median(xs).toFixed(2)} (${Math.min(...xs).toFixed(2)}-${Math.max(...xs).toFixed(2)})`;
+console.log(`idle CPU, all of Chromium's processes, ${holdSeconds} s each, ${runs} run(s), median (min-max); ` +
+            `load average ${Math.min(...loadSeen)}-${Math.max(...loadSeen)}:`);
+console.log(`  empty tab ${range(blanks)} %`);
+const pageShare = new Map();
+for (const tab of tabs) {
+  const f = figures.get(tab.name);
+  const menu = f.map((x) => x.menu), level = f.map((x) => x.level);
+  pageShare.set(tab.name, { menu: median(menu), level: median(level) });
+  console.log(`  ${tab.name}: menu ${range(f.map((x) => x.all.menu))} %, level ${range(f.map((x) => x.all.level))} %; ` +
+              `less the empty tab: menu ${range(menu)} %, level ${range(level)} %`);
+}
 
 if (!args.includes('--no-desktop')) {
-  const desktop = spawnSync('python3', [join(here, 'idle-cpu'), '--hold', String(holdSeconds), '--shots', '0'],
+  const builds = [resolve(here, '..', 'build'), ...(desktopCompare ? [desktopCompare] : [])];
+  const desktop = spawnSync('python3', [join(here, 'idle-cpu'), '--hold', String(holdSeconds), '--shots', '0',
+                                        '--runs', String(runs), '--build', builds[0],
+                                        ...(desktopCompare ? ['--compare', desktopCompare] : []),
+                                        ...(args.includes('--record') ? ['--record'] : [])],
                             { encoding: 'utf8' });
-  const menu = /menu:\s+([\d.]+) %/.exec(desktop.stdout), level = /level:\s+([\d.]+) %/.exec(desktop.stdout);
-  if (!menu || !level) {
-    console.log('desktop: bench/idle-cpu gave no figures:\n' + desktop.stdout + desktop.stderr);
-  } else {
-    const dm = Number(menu[1]), dl = Number(level[1]);
-    console.log(`desktop (bench/idle-cpu, same run): menu ${dm.toFixed(2)} %, level ${dl.toFixed(2)} % of one core`);
-    console.log(`browser / desktop: menu ${(menuCpu / dm).toFixed(1)} x (the page's own share ${((menuCpu - blankCpu) / dm).toFixed(1)} x), ` +
-                `level ${(levelCpu / dl).toFixed(1)} x (${((levelCpu - blankCpu) / dl).toFixed(1)} x)`);
-  }
+  // The summary's rows: "BUILD PHASE game (min-max) game+X (min-max) wakeups ...".
+  const row = (build, phase) => {
+    const line = desktop.stdout.split('\n').find((l) => l.split(/\s+/)[0] === build.slice(-40) && l.split(/\s+/)[1] === phase);
+    return line ? Number(line.split(/\s+/)[2]) : null;
+  };
+  console.log(`desktop (bench/idle-cpu --runs ${runs}, right after; load average ${loadAverage()}):`);
+  builds.forEach((b, i) => {
+    const menu = row(b, 'menu'), level = row(b, 'level');
+    if (menu === null || level === null) {
+      console.log('  bench/idle-cpu gave no figures:\n' + desktop.stdout + desktop.stderr);
+      return;
+    }
+    const tab = pageShare.get(tabs[Math.min(i, tabs.length - 1)].name);
+    console.log(`  ${b}: menu ${menu.toFixed(2)} %, level ${level.toFixed(2)} % of one core; the page's own share ` +
+                `of ${tabs[Math.min(i, tabs.length - 1)].name} against it: menu ${(tab.menu / menu).toFixed(1)} x, ` +
+                `level ${(tab.level / level).toFixed(1)} x`);
+  });
+  // bench/idle-cpu's own summary: every build and phase, the floor and the goals.
+  const summary = desktop.stdout.slice(desktop.stdout.indexOf('\nmedian (min-max)'));
+  console.log(summary.trim().split('\n').map((l) => '  ' + l).join('\n'));
 }

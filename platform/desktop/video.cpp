@@ -2,16 +2,40 @@
 #include "platform/desktop/video.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
 namespace platform::desktop {
+namespace {
+
+// SDL's video asks libdbus for the session bus. With none named in the environment and none at
+// the user's runtime folder, libdbus runs a helper to launch one and waits for it: 10 ms and more
+// of the first frame's time, and where the helper is installed a bus left running that nothing
+// else uses, so it offers the game nothing. The address "disabled:" while the video opens makes
+// libdbus give up at once; SDL does not ask again, and the environment is then as it was.
+struct NoBusLaunch {
+  bool set = !std::getenv("DBUS_SESSION_BUS_ADDRESS") && !UserBus();
+  NoBusLaunch() {
+    if (set) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  }
+  ~NoBusLaunch() {
+    if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  static bool UserBus() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+  }
+};
+
+}  // namespace
 
 // Opens a video driver that shows a window. Without SDL_VIDEODRIVER, the drivers that draw nowhere
 // (offscreen, dummy) are not taken: without a display the game must find no mouse, not run
 // unseen; and Wayland is tried only in a Wayland session, as its library complains on stderr.
 bool InitVideo(std::string& failure) {
+  const NoBusLaunch noBusLaunch;
   if (std::getenv("SDL_VIDEODRIVER")) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     failure = SDL_GetError();

@@ -20,14 +20,14 @@ const types = {
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// A static server of the site on 127.0.0.1 (any free port); resolves to its address and a count
-// of the bytes it has sent.
-export function serveSite() {
+// A static server of the site (or of another build's site folder) on 127.0.0.1 (any free port);
+// resolves to its address and a count of the bytes it has sent.
+export function serveSite(folder = site) {
   const sent = { bytes: 0 };
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
-    const file = join(site, path === '/' ? 'index.html' : path);
-    if (!file.startsWith(site) || !existsSync(file)) {
+    const file = join(folder, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(folder) || !existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
