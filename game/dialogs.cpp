@@ -2,6 +2,7 @@
 #include "game/dialogs.h"
 
 #include "gfx/screen.h"
+#include "platform/platform.h"
 #include "services/dialog.h"
 #include "services/input.h"
 #include "services/texts.h"
@@ -37,6 +38,7 @@ std::uint8_t ConfirmReturnToMenu() {
     // A yes by key leaves the dialog standing: the menu redraws the whole screen anyway.
     if (IsYesKey(input.LastKey)) return 1;
     if (input.MouseButtons() == 1 || IsNoKey(input.LastKey)) break;
+    platform::NoChangeUntilInput();
   }
 
   input.LastKey = KeySpace;

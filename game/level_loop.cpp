@@ -13,6 +13,7 @@
 #include "gfx/palette.h"
 #include "gfx/screen.h"
 #include "platform/exit_codes.h"
+#include "platform/platform.h"
 #include "services/data_files.h"
 #include "services/dialog.h"
 #include "services/exit_confirm.h"
@@ -275,6 +276,8 @@ PassResult RunPass() {
 
   ReadKeyIfAny();
   if (input.LastKey == 'x') return PassResult::LeaveGame;
+  // Until input, only the countdown's next second changes what the pass reads.
+  platform::NextChangeInTicks(TicksToNextSecond());
   return PassResult::Continue;
 }
 

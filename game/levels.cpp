@@ -72,10 +72,12 @@ std::int16_t ChooseDifficulty() {
 
   // Only a left click on a button counts; the keyboard is not read at all.
   int choice;
-  do {
+  for (;;) {
     PollMouse();
     choice = ChosenDifficulty();
-  } while (choice < 0);
+    if (choice >= 0) break;
+    platform::NoChangeUntilInput();
+  }
 
   const Difficulty& d = Difficulties[choice];
   game.MatchPoints = d.MatchPoints;

@@ -13,6 +13,7 @@
 #include "platform/exit_codes.h"
 #include "platform/platform.h"
 #include "platform/press_hold.h"
+#include "platform/quiet_wake.h"
 
 namespace platform {
 
@@ -115,6 +116,7 @@ void ResetMachine() {
   mouseDriver.Reset();
   pressHold.Reset();
   tickSource.Reset();
+  quietWake.Reset();
   g_breakPending.store(false);
 }
 
@@ -243,6 +245,7 @@ std::uint64_t DeliverTicksDue(std::uint64_t nowNs) {
 // --- Events --------------------------------------------------------------------------------------
 
 void KeyPressed(std::string_view bytes, std::uint8_t place) {
+  InputCame();
   for (char c : bytes) keyBuffer.Keys.push_back({static_cast<std::uint8_t>(c), place});
 }
 
@@ -254,16 +257,19 @@ std::uint8_t SignPlace(std::string_view characters, std::uint8_t letter) {
 }
 
 void PointerMoved(int x, int y) {
+  InputCame();
   mouseDriver.X = std::uint16_t(std::clamp(x, 0, int(MouseMaxX)));
   mouseDriver.Y = std::uint16_t(std::clamp(y, 0, int(MouseMaxY)));
 }
 
 void ButtonDown(std::uint16_t button) {
+  InputCame();
   mouseDriver.Buttons |= button;
   if (button) mouseDriver.PressUnread = true;
 }
 
 void ButtonUp(std::uint16_t button) {
+  InputCame();
   if ((button & ButtonLeft) && (mouseDriver.Buttons & ButtonLeft)) {
     ++mouseDriver.ReleaseCount;
     mouseDriver.ReleaseX = mouseDriver.X;

@@ -108,6 +108,15 @@ void StartTicks(void (*handler)());
 // Stops the periodic source; when it returns, the handler is no longer running or called.
 void StopTicks();
 
+// A loop that waits for input tells the machine when what it reads can next change: not before
+// `ticks` more ticks have come (0 or 1: the next tick), unless input comes first. The backend may
+// then sleep until that tick or the first input instead of waking at every tick; the ticks it sleeps
+// through are all delivered, in order, when it wakes, and the tick named before any after it. It
+// holds until that tick or the next input: the loop says it again at each pass.
+void NextChangeInTicks(std::uint32_t ticks);
+// The same for a loop that reads nothing the ticks change: the backend may sleep until input.
+void NoChangeUntilInput();
+
 // Hundredths of a second since midnight, local time.
 std::uint32_t TimeOfDayHundredths();
 

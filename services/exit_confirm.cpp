@@ -39,6 +39,7 @@ void ConfirmExit() {
       platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Finished);
     }
     if (input.MouseButtons() == 1 || IsNoKey(input.LastKey)) break;
+    platform::NoChangeUntilInput();
   }
 
   HidePointer();

@@ -39,16 +39,19 @@ void SetPointerPosition(std::uint16_t x, std::uint16_t y) {
 }
 
 void WaitButtonsUp() {
-  do {
+  for (;;) {
     input.MouseRegisters.bx = 0;  // the left button's release count
     CallDriver(6);
-  } while (input.MouseRegisters.ax != 0);
+    if (input.MouseRegisters.ax == 0) break;
+    platform::NoChangeUntilInput();
+  }
 }
 
 void WaitClickOrKey() {
   for (;;) {
     PollButtons();
     if (input.MouseButtons() == 1 || input.MouseButtons() == 2 || KeyWaiting()) break;
+    platform::NoChangeUntilInput();
   }
   WaitButtonsUp();
 }
@@ -59,6 +62,7 @@ void WaitSecondsOrInput(int n) {
   for (;;) {
     PollButtons();
     if (KeyWaiting() || tick.SecondsLeft == 0 || input.MouseButtons() == 1) break;
+    platform::NextChangeInTicks(TicksToNextSecond());
   }
   WaitButtonsUp();
   FlushKeyboard();

@@ -1,6 +1,8 @@
 // The tick timer: the 100 Hz counters SubTicks, Ticks and SecondsLeft, and their periodic source.
 #include "services/tick_timer.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace binora::services {
@@ -36,6 +38,12 @@ void TickHandler() {
     --tick.SecondsLeft;
   }
   tick.SubTicks = sub;
+}
+
+std::uint32_t TicksToNextSecond() { return std::uint32_t(std::max(1, 100 - int(tick.SubTicks))); }
+
+std::uint32_t TicksUntilTicksReads(std::int16_t value) {
+  return std::uint16_t(std::uint16_t(value) - std::uint16_t(tick.Ticks));
 }
 
 }  // namespace binora::services

@@ -30,4 +30,9 @@ void RemoveTickTimer();
 // One tick: the counter rules. Called by the periodic source, never by the game itself.
 void TickHandler();
 
+// For the waiting loops' next change (platform::NextChangeInTicks): the ticks until the handler
+// next counts SecondsLeft down (1 to 100), and until Ticks next reads value (it counts up, and wraps).
+std::uint32_t TicksToNextSecond();
+std::uint32_t TicksUntilTicksReads(std::int16_t value);
+
 }  // namespace binora::services

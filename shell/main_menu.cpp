@@ -1,6 +1,7 @@
 // The main menu: the five buttons, the idle mosaic and the hidden sprite screen.
 #include "shell/main_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -181,6 +182,8 @@ void MainMenu() {
       HiddenSpriteScreen();
     ReadKeyIfAny();
     if (input.LastKey == KeyEsc) return;
+    // Until input, only the mosaic's next cell and the next second (the face change) are due.
+    platform::NextChangeInTicks(std::min(TicksUntilTicksReads(10), TicksToNextSecond()));
   }
 }
 

@@ -23,6 +23,12 @@ mergeInto(LibraryManager.library, {
   binora_page_ended: function () {
     Module.page.ended();
   },
+  binora_page_sleep__deps: ['$Asyncify'],
+  binora_page_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.sleep(ms, wakeUp);
+    });
+  },
   binora_page_now_ms: function () {
     return performance.now();
   },

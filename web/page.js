@@ -167,6 +167,21 @@
 
   // --- Input: queued here, taken by the game at its next poll ---
   const queue = [];
+  // The game asleep (binora_page_sleep): one timer to its moment, and any input ends it sooner.
+  let sleeper = null;
+  function wakeGame() {
+    if (!sleeper) return;
+    const s = sleeper;
+    sleeper = null;
+    clearTimeout(s.timer);
+    s.wakeUp();
+  }
+  const queuePush = queue.push.bind(queue);
+  queue.push = (...events) => {
+    const n = queuePush(...events);
+    wakeGame();
+    return n;
+  };
   const MOVE = 1, DOWN = 2, UP = 3, KEY = 4, HIDDEN = 5, SHOWN = 6;
   let ended = false;
 
@@ -377,6 +392,9 @@
 
   const page = {
     takeEvent: () => queue.shift(),
+    sleep(ms, wakeUp) {
+      sleeper = { wakeUp, timer: setTimeout(wakeGame, ms) };
+    },
     present(rgba, pointer) {
       pictureData.data.set(rgba);
       state.pointer = pointer;

@@ -15,7 +15,7 @@ set_target_properties(binora-web PROPERTIES OUTPUT_NAME binora SUFFIX .js RUNTIM
 target_link_libraries(binora-web PRIVATE binora_core platform_web)
 # The game's waits are suspended and resumed (Asyncify); the page keeps the scores in IndexedDB.
 target_link_options(binora-web PRIVATE
-  -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['binora_page_sleep']" -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_binora_merge_score_files','_binora_score_file_readable','_binora_key_reaches_game']"
   --js-library ${CMAKE_SOURCE_DIR}/web/library.js)
 set(web_link_depends ${CMAKE_SOURCE_DIR}/web/library.js)

@@ -35,6 +35,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/press_hold.h"
+#include "platform/quiet_wake.h"
 #include "platform/time_of_day.h"
 
 namespace platform::desktop {
@@ -346,7 +347,11 @@ void SdlBackend::StandStill() {
 
 std::uint64_t SdlBackend::IdleDeadline() {
   const std::uint64_t now = NowNs();
-  std::uint64_t until = std::min(NextTickDueNs(), now + kIdleSleepWithoutTicksNs);
+  // The next tick, or the tick the waiting loop said it next reads a change at; a gamepad's
+  // glide steps the pointer at every tick.
+  std::uint64_t until = NextTickDueNs() == NeverNs ? now + kIdleSleepWithoutTicksNs
+                        : events_.Pads().Any()     ? NextTickDueNs()
+                                                   : QuietWakeDueNs(now);
   // A picture drawn since the last presentation is shown at the next display frame, not later.
   if (presenter_.PictureChanged()) until = std::min(until, std::max(now, lastPresentNs_ + frameIntervalNs_));
   return until;

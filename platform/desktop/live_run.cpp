@@ -6,13 +6,14 @@
 #include "platform/desktop/screenshot.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "platform/quiet_wake.h"
 #include "platform/time_of_day.h"
 
 namespace platform::desktop {
 
 std::uint32_t LiveRun::TimeOfDay() { return HostTimeOfDay(); }
 
-void LiveRun::DeliverTicks() { DeliverTicksDue(NowNs()); }
+void LiveRun::DeliverTicks() { DeliverTicksQuietly(NowNs()); }
 
 void LiveRun::Poll() {
   DeliverTicks();
@@ -27,6 +28,8 @@ void LiveRun::Poll() {
 
 void LiveRun::WaitForInput() {
   DeliverTicks();
+  // A key is waited for: nothing the game reads changes before one comes.
+  NoChangeUntilInput();
   host_.WaitForEvent(host_.IdleDeadline());
   host_.Service(true);
   DeliverTicks();

@@ -13,6 +13,8 @@
 #include "platform/file_io.h"
 #include "platform/input_feed.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/quiet_wake.h"
 #include "platform/script/line_forms.h"
 #include "platform/script/writer.h"
 
@@ -113,7 +115,9 @@ void RecordingClock::Finish() {
 }
 
 void RecordingClock::Add(ScriptEvent e) {
-  e.timeMs = InputMs(ClockNs());
+  // After a quiet sleep the clock catches up with the wall clock: the input is the game's at the
+  // moment it was made, not at the moment the clock had reached.
+  e.timeMs = InputMs(std::max(ClockNs(), PaceNs()));
   Write(script::EventLine(e));
   coming_.push_back(std::move(e));
   Rethink();
@@ -219,11 +223,19 @@ void RecordingClock::TimeLimit() {
 std::uint64_t RecordingClock::PaceNs() {
   const std::uint64_t now = ClockNs();
   std::uint64_t wall = host_.WallNs() - wallOffsetNs_;
-  if (wall > now + kMaxBehindNs) {
-    wallOffsetNs_ += wall - now - kMaxBehindNs;
-    wall = now + kMaxBehindNs;
+  // A sleep to the tick the waiting loop named is caught up on, not given up as a stall.
+  const std::uint64_t allowed = std::max(now, quietUntilNs_) + kMaxBehindNs;
+  if (wall > allowed) {
+    wallOffsetNs_ += wall - allowed;
+    wall = allowed;
   }
   return wall;
+}
+
+std::uint64_t RecordingClock::QuietUntilNs() {
+  if (!coming_.empty() || !QuietWakeHolds()) return NeverNs;
+  quietUntilNs_ = QuietWakeDueNs(ClockNs());
+  return quietUntilNs_;
 }
 
 void RecordingClock::SleepUntil(std::uint64_t untilNs) {
@@ -235,8 +247,13 @@ void RecordingClock::Poll() {
   host_.LookAtWindow(false);
   Step();
   KeepLimit();
-  // A loop that polls runs ahead of the wall clock; it is held back to it.
-  if (ClockNs() > PaceNs() + kMaxAheadNs && !EndComing()) SleepUntil(ClockNs());
+  // A loop that polls runs ahead of the wall clock; it is held back to it. While nothing it reads
+  // changes before a tick it named, it sleeps to that tick or the first input, and its polls then
+  // catch up with the wall clock at once.
+  if (ClockNs() > PaceNs() + kMaxAheadNs && !EndComing()) {
+    const std::uint64_t quiet = QuietUntilNs();
+    SleepUntil(quiet == NeverNs ? ClockNs() : quiet);
+  }
 }
 
 void RecordingClock::Delay(std::uint16_t ms) {
@@ -257,6 +274,8 @@ void RecordingClock::Delay(std::uint16_t ms) {
 }
 
 void RecordingClock::WaitForInput() {
+  // A key is waited for: nothing the game reads changes before one comes.
+  NoChangeUntilInput();
   for (;;) {
     host_.LookAtWindow(true);
     if (!coming_.empty()) {
@@ -270,7 +289,8 @@ void RecordingClock::WaitForInput() {
     if (wall > ClockNs()) {
       AdvanceTo(wall);
     } else {
-      SleepUntil(std::min(NextTickDueNs(), ClockNs() + kLongestSleepNs));
+      const std::uint64_t quiet = QuietUntilNs();
+      SleepUntil(quiet != NeverNs ? quiet : std::min(NextTickDueNs(), ClockNs() + kLongestSleepNs));
     }
   }
 }

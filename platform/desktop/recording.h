@@ -18,7 +18,8 @@ namespace platform::desktop {
 // goes on): a recording cut short (a crash) replays no longer than that past its end.
 constexpr std::uint64_t kRecordingLimitMarginMs = 60'000;
 // The virtual clock runs ahead of the wall clock by this much at most before the desktop sleeps;
-// behind it, by more than kMaxBehindNs (a stall of the host), it gives up the rest.
+// behind it, by more than kMaxBehindNs past where a quiet sleep was to end (a stall of the host),
+// it gives up the rest.
 constexpr std::uint64_t kMaxAheadNs = 4'000'000;
 constexpr std::uint64_t kMaxBehindNs = 100'000'000;
 
@@ -97,6 +98,9 @@ class RecordingClock final : public VirtualClock {
   void KeepLimit(bool always = false);
   // The wall clock where the recording started, given up to kMaxBehindNs behind the virtual one.
   std::uint64_t PaceNs();
+  // While the waiting loop's word holds and no input is on its way: the moment of the tick it named
+  // (or of its longest quiet sleep), kept as the sleep's end; else NeverNs.
+  std::uint64_t QuietUntilNs();
   // Sleeps until the wall clock reaches untilNs on the virtual clock (at most), less on an event.
   void SleepUntil(std::uint64_t untilNs);
 
@@ -108,6 +112,7 @@ class RecordingClock final : public VirtualClock {
   std::uint64_t limitAt_ = 0;       // where the limit's digits are
   std::uint64_t limitMs_ = 0;       // as written
   std::uint64_t wallOffsetNs_ = 0;  // the wall clock's reading at virtual 0, and the stalls given up
+  std::uint64_t quietUntilNs_ = 0;  // where the last quiet sleep was to end
   bool started_ = false;
   bool writeFailed_ = false;
   int writeError_ = 0;

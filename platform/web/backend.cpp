@@ -15,6 +15,7 @@
 #include "platform/idle_pacing.h"
 #include "platform/pointer.h"
 #include "platform/press_hold.h"
+#include "platform/quiet_wake.h"
 #include "platform/shown_picture.h"
 #include "platform/time_of_day.h"
 #include "platform/virtual_clock.h"
@@ -66,8 +67,11 @@ class WebBackend final : public Backend, private PadInput::Sink {
   void PadPointerBy(int dx, int dy) override;
   void PadButton(std::uint16_t button, bool down) override;
   void PadKeys(std::string_view characters) override { KeyPressed(characters, 0); }
-  // Gives the browser its turn until game time t (or less, on the virtual clock's limit).
+  // Gives the browser its turn until game time t (or less, on the virtual clock's limit, or on
+  // the page's input).
   void SleepUntil(std::uint64_t t);
+  // Where a wait with nothing to do ends at the latest.
+  std::uint64_t IdleDeadline(std::uint64_t now) const;
   bool PictureChanged() const;
   // Shows the text screen's lines when they changed, and the picture: the canvas is black in text
   // mode, and in graphics the rectangle that changed is converted again.
@@ -113,8 +117,9 @@ void WebBackend::SleepUntil(std::uint64_t t) {
     binora_page_report(double(now) / double(NsPerMs), double(tickSource.Schedule.Delivered), 0,
                        clock_.Hidden());
     // Whole milliseconds, rounded up: waking a little after a tick is harmless, before it is not.
+    // The page's input ends the sleep at once.
     const auto ms = t > now ? (t - now + NsPerMs - 1) / NsPerMs : 0;
-    emscripten_sleep(unsigned(std::min<std::uint64_t>(ms, 1000)));
+    binora_page_sleep(double(std::min<std::uint64_t>(ms, 1000)));
     return;
   }
   // The virtual clock runs on at once up to the moment the page allows, with a turn for the page
@@ -149,7 +154,11 @@ void WebBackend::Delay(std::uint16_t ms) {
 // --- Input -----------------------------------------------------------------------------------
 
 void WebBackend::Service() {
-  DeliverTicksDue(NowNs());
+  // On the page's clock the game may have slept past ticks that it said change nothing.
+  if (virtualClock_)
+    DeliverTicksDue(NowNs());
+  else
+    DeliverTicksQuietly(NowNs());
   std::array<double, 4> v{};
   std::array<char, 64> text{};
   // A press not yet read holds back the events behind it (platform/press_hold.h).
@@ -242,7 +251,7 @@ void WebBackend::Poll(InputCall) {
   HonourBreak();
   if (!pacing_.MaySleep(tickSource.Schedule.Delivered, eventsHandled_)) return;
   const std::uint64_t now = NowNs();
-  std::uint64_t until = std::min(NextTickDueNs(), now + kIdleSleepNs);
+  std::uint64_t until = IdleDeadline(now);
   // A picture drawn since the last presentation is shown at the next display frame, not later.
   if (!virtualClock_ && PictureChanged()) {
     const double waitMs = std::max(0.0, kFrameIntervalMs - (binora_page_now_ms() - lastPresent_));
@@ -253,8 +262,19 @@ void WebBackend::Poll(InputCall) {
 }
 
 void WebBackend::WaitForInput() {
-  SleepUntil(std::min(NextTickDueNs(), NowNs() + kIdleSleepNs));
+  // A key is waited for: nothing the game reads changes before one comes.
+  NoChangeUntilInput();
+  SleepUntil(IdleDeadline(NowNs()));
   Service();
+}
+
+std::uint64_t WebBackend::IdleDeadline(std::uint64_t now) const {
+  if (NextTickDueNs() == NeverNs) return now + kIdleSleepNs;
+  // The test mode's virtual clock, and a gamepad's glide, go tick by tick; otherwise the game
+  // sleeps to the next tick its waiting loop reads a change at, or to its input.
+  const bool pads =
+      std::any_of(padReadings_.begin(), padReadings_.end(), [](const PadReading& r) { return r.connected; });
+  return virtualClock_ || pads ? NextTickDueNs() : QuietWakeDueNs(now);
 }
 
 // --- Output ----------------------------------------------------------------------------------

@@ -17,6 +17,9 @@ void binora_page_text(const char* lines);
 void binora_page_text_input(int on);
 // The program has ended: the page offers to play again.
 void binora_page_ended();
+// Gives the browser its turn for ms milliseconds, or less when the page's input comes meanwhile
+// (suspended by Asyncify, resumed from one timer or from the input's handler).
+void binora_page_sleep(double ms);
 // The page's clock, performance.now().
 double binora_page_now_ms();
 // The test mode's virtual clock: the moment (ms) up to which the game may run, or -1 when the

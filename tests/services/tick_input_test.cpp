@@ -11,6 +11,7 @@
 
 #include "platform/cp737.h"
 #include "platform/machine.h"
+#include "platform/quiet_wake.h"
 #include "services/command_keys.h"
 #include "services/data_files.h"
 #include "services/input.h"
@@ -135,6 +136,66 @@ TEST_F(Input, WaitSecondsOrInputEndsOnTheCountdownALeftClickOrAKeyOnly) {
     EXPECT_EQ(fake->flushes, 1);
     RemoveTickTimer();
   }
+}
+
+// What a backend on the host's clock sleeps by: every pass of a wait that did not end names the
+// next tick at which what it reads can change, and the waits for input alone name none.
+TEST_F(Input, TheWaitsNameTheNextTickTheyReadAChangeAtAndInputUndoesIt) {
+  InstallTickTimer();
+  int named = 0;
+  // One tick every 3 polls; while what the countdown's wait said holds, it names the tick that
+  // counts the next second down, and SecondsLeft stands still until then.
+  fake->onPoll = [&named](testing::ScriptedInput& f, int poll) {
+    if (poll % 3 == 0) f.Tick();
+    if (!platform::QuietWakeHolds()) return;
+    ++named;
+    EXPECT_EQ(platform::quietWake.UntilTick, platform::tickSource.Schedule.Delivered + TicksToNextSecond());
+  };
+  WaitSecondsOrInput(2);
+  EXPECT_EQ(tick.SecondsLeft, 0);
+  EXPECT_GT(named, 500);
+
+  // The waits for a click or a key and for the buttons' release: input alone, and any input
+  // undoes what they said until their next pass.
+  struct Case {
+    const char* what;
+    void (*wait)();
+    testing::ScriptedInput::Sample ending;  // a sample taken at poll 600 on
+  } const cases[] = {
+      {"a click or a key", WaitClickOrKey, {platform::ButtonLeft, 20, 10}},
+      {"the buttons up",
+       [] {
+         platform::ButtonDown(platform::ButtonLeft);
+         WaitButtonsUp();
+       },
+       {0, 20, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    named = 0;
+    const int start = fake->polls;
+    fake->onPoll = [&named, &c, start](testing::ScriptedInput& f, int at) {
+      const int poll = at - start;
+      if (poll % 3 == 0) f.Tick();
+      if (platform::QuietWakeHolds()) {
+        ++named;
+        EXPECT_EQ(platform::quietWake.UntilTick, platform::QuietWake::UntilInput);
+      }
+      if (poll == 300) {
+        platform::PointerMoved(100, 50);
+        EXPECT_FALSE(platform::QuietWakeHolds());
+      }
+      if (poll == 600) {
+        f.samples.push_back(c.ending);
+        f.samples.push_back({0, 20, 10});
+      }
+    };
+    c.wait();
+    EXPECT_GT(fake->polls - start, 600);
+    EXPECT_GT(named, 400);
+    EXPECT_FALSE(platform::QuietWakeHolds());
+  }
+  RemoveTickTimer();
 }
 
 TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
