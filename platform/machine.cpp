@@ -94,9 +94,13 @@ FrameDamage TakeFrame() {
   return damage;
 }
 
-void FrameWritten(std::size_t offset, std::size_t count) { display.Damage.AddBytes(offset, count); }
+void FrameWritten(std::size_t offset, std::size_t count) {
+  PictureWritten();
+  display.Damage.AddBytes(offset, count);
+}
 
 void FrameAreaWritten(int x0, int y0, int x1, int y1) {
+  PictureWritten();
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, ScreenWidth - 1);
@@ -134,6 +138,7 @@ void AttachFrameBuffer(const std::uint8_t* frameBuffer) {
 }
 
 void SetGraphicsMode() {
+  PictureWritten();
   display.Graphics = true;
   display.Damage.AddAll();
   display.Dac = DefaultVgaPalette();
@@ -142,6 +147,7 @@ void SetGraphicsMode() {
 }
 
 void SetTextMode() {
+  PictureWritten();
   display.Graphics = false;
   display.Damage.AddAll();
   console.Clear();

@@ -12,10 +12,16 @@ QuietWake quietWake;
 
 namespace {
 
+// The word as a pass says it now.
+QuietWake::Word Now(std::uint64_t untilTick) {
+  return {untilTick,        tickSource.Schedule.StartNs, quietWake.Inputs,
+          quietWake.Writes, display.DacVersion,          console.Version};
+}
+
 void Say(std::uint64_t untilTick) {
-  quietWake.UntilTick = untilTick;
-  quietWake.ScheduleStartNs = tickSource.Schedule.StartNs;
-  quietWake.InputsAt = quietWake.Inputs;
+  const QuietWake::Word word = Now(untilTick);
+  quietWake.Repeated = untilTick != 0 && word == quietWake.Last;
+  quietWake.Last = word;
 }
 
 }  // namespace
@@ -29,21 +35,21 @@ void NoChangeUntilInput() { Say(tickSource.Handler ? QuietWake::UntilInput : 0);
 
 bool QuietWakeHolds() {
   const QuietWake& q = quietWake;
-  return q.UntilTick != 0 && tickSource.Handler && q.ScheduleStartNs == tickSource.Schedule.StartNs &&
-         q.InputsAt == q.Inputs && tickSource.Schedule.Delivered < q.UntilTick;
+  return q.Repeated && tickSource.Handler && q.Last == Now(q.Last.UntilTick) &&
+         tickSource.Schedule.Delivered < q.Last.UntilTick;
 }
 
 std::uint64_t QuietWakeDueNs(std::uint64_t nowNs) {
   const std::uint64_t next = NextTickDueNs();
   if (next == NeverNs || !QuietWakeHolds()) return next;
-  if (quietWake.UntilTick == QuietWake::UntilInput) return std::max(next, nowNs + LongestQuietSleepNs);
-  return tickSource.Schedule.StartNs + TickDueNs(quietWake.UntilTick);
+  if (quietWake.Last.UntilTick == QuietWake::UntilInput) return std::max(next, nowNs + LongestQuietSleepNs);
+  return tickSource.Schedule.StartNs + TickDueNs(quietWake.Last.UntilTick);
 }
 
 std::uint64_t DeliverTicksQuietly(std::uint64_t nowNs) {
   if (!QuietWakeHolds()) return DeliverTicksDue(nowNs);
   std::uint64_t n = 0;
-  while (tickSource.Handler && tickSource.Schedule.Delivered < quietWake.UntilTick &&
+  while (tickSource.Handler && tickSource.Schedule.Delivered < quietWake.Last.UntilTick &&
          NextTickDueNs() <= nowNs) {
     DeliverNextTick();
     ++n;

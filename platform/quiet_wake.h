@@ -9,18 +9,28 @@
 
 namespace platform {
 
-// What the waiting loop said last, and what it holds against: the tick schedule it counted on and
-// the count of input events the core had taken in then (any input since makes it void).
+// What the waiting loops said, and what it holds against. A word holds once two passes in a row
+// said it with nothing in between: no input, no write to the picture, the palette or the text
+// screen, the same tick source. A pass that still had something to do (a button to light, a key
+// read at its end to obey) changes something before it says the word again, so only a loop at
+// rest is slept through; any change after that undoes the word too.
 struct QuietWake {
   static constexpr std::uint64_t UntilInput = ~std::uint64_t(0);
 
-  // The count of ticks delivered (TickSchedule::Delivered) before which nothing the loop reads
-  // changes, or UntilInput; 0: nothing said.
-  std::uint64_t UntilTick = 0;
-  std::uint64_t ScheduleStartNs = 0;
-  std::uint64_t InputsAt = 0;
-  // Input events taken in by the core (keys, pointer moves, buttons), counted by InputCame.
+  // What a pass said: the count of ticks delivered (TickSchedule::Delivered) before which
+  // nothing the loop reads changes, or UntilInput, or 0 (nothing); and the moment it said it.
+  struct Word {
+    std::uint64_t UntilTick = 0;
+    std::uint64_t ScheduleStartNs = 0;
+    std::uint64_t Inputs = 0, Writes = 0, DacVersion = 0, ConsoleVersion = 0;
+    bool operator==(const Word&) const = default;
+  };
+  Word Last;              // said by the last pass
+  bool Repeated = false;  // and by the pass before it alike
+  // Input events taken in by the core (keys, pointer moves, buttons), counted by InputCame, and
+  // writes to the picture the game reported, counted by PictureWritten.
   std::uint64_t Inputs = 0;
+  std::uint64_t Writes = 0;
 
   void Reset() { *this = QuietWake{}; }
 };
@@ -30,11 +40,13 @@ extern QuietWake quietWake;
 // this often all the same.
 constexpr std::uint64_t LongestQuietSleepNs = 1'000'000'000;
 
-// The core took in input: what the waiting loop said no longer holds.
+// The core took in input, or the game wrote to the picture: what the waiting loop said no longer
+// holds.
 inline void InputCame() { ++quietWake.Inputs; }
+inline void PictureWritten() { ++quietWake.Writes; }
 
-// Whether what the loop said still holds: said since the ticks started, no input since, and its
-// tick not yet delivered.
+// Whether what the loop said holds: said alike by its last two passes, nothing changed since, the
+// ticks running and its tick not yet delivered.
 bool QuietWakeHolds();
 
 // When a backend on its own clock that has nothing to do must wake at the latest, it being nowNs:

@@ -2,12 +2,13 @@
 // `.raw` shot byte for byte, the exit code, standard output and standard error, and the score
 // file when the game wrote one. With BINORA_UPDATE_GOLDENS=1 it records them instead.
 //
-// Usage: golden_runner GOLDEN_DIR DIFF_DIR
+// Usage: golden_runner GOLDEN_DIR DIFF_DIR [PROGRAM]
 //        golden_runner --png SHOT.raw OUT.png [SCALE]   (a shot as a picture, to look at)
 //   GOLDEN_DIR holds script.txt, outcome.txt, the expected shots, optionally score (the score file
 //   after the run, present only when the run changes it) and absent.txt (data files to delete
 //   before the run, one name a line). A shot that differs is drawn into DIFF_DIR/NAME/SHOT.png as
-//   expected | actual | difference.
+//   expected | actual | difference. PROGRAM runs the script instead of binora-replay (it must leave
+//   the same run; the goldens are never recorded from it).
 #include <png.h>
 
 #include <algorithm>
@@ -198,12 +199,14 @@ int main(int argc, char** argv) {
     }
     return WriteShotPng(argv[3], shot, scale) ? 0 : 1;
   }
-  if (argc != 3) {
-    std::cerr << "usage: golden_runner GOLDEN_DIR DIFF_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: golden_runner GOLDEN_DIR DIFF_DIR [PROGRAM]\n";
     return 2;
   }
   const fs::path golden = argv[1], diffDir = argv[2];
+  const fs::path program = argc == 4 ? fs::path(argv[3]) : ReplayProgram();
   const char* update = std::getenv("BINORA_UPDATE_GOLDENS");
+  if (argc == 4 && update && std::string(update) == "1") return 0;  // recorded by binora-replay alone
   const bool recording = update && std::string(update) == "1";
   if (!fs::exists(golden / "script.txt")) {
     std::cerr << (golden / "script.txt").string() << ": no such script\n";
@@ -218,7 +221,7 @@ int main(int argc, char** argv) {
   dir.CopyGameData();
   for (const auto& name : Lines(Slurp(golden / "absent.txt"))) fs::remove(dir / name);
   fs::copy_file(golden / "script.txt", dir / "script.txt");
-  const ReplayResult result = RunCommand(dir.path(), {ReplayProgram().string(), "script.txt"});
+  const ReplayResult result = RunCommand(dir.path(), {program.string(), "script.txt"});
   const std::string outcome = Outcome(result);
   const std::set<std::string> shots = ShotNames(dir.path());
   const bool scoreWritten =

@@ -31,6 +31,15 @@ class QuietWake : public ::testing::Test {
     tickSource.Schedule.Start(Start);
   }
   void TearDown() override { platform::InstallBackend(nullptr); }
+  // A loop at rest: two passes say the same, with nothing in between.
+  static void Rests(std::uint32_t ticks) {
+    platform::NextChangeInTicks(ticks);
+    platform::NextChangeInTicks(ticks);
+  }
+  static void RestsUntilInput() {
+    platform::NoChangeUntilInput();
+    platform::NoChangeUntilInput();
+  }
   // The moment of tick n of the running source.
   static std::uint64_t Tick(std::uint64_t n) { return Start + TickDueNs(n); }
   static constexpr std::uint64_t Start = 5'000'000'000;
@@ -43,7 +52,7 @@ TEST_F(QuietWake, ABackendWakesForTheTickTheLoopNamedAndGetsEveryTickUpToItAndNo
   tickSource.Schedule.Start(Start);
   g_ticks = 0;
 
-  platform::NextChangeInTicks(37);
+  Rests(37);
   EXPECT_EQ(QuietWakeDueNs(Start), Tick(37));
   // A wake before the moment gets the ticks due by then; one late by far more than a stall gets
   // all of them up to the tick named, in order, and then stops there.
@@ -57,14 +66,14 @@ TEST_F(QuietWake, ABackendWakesForTheTickTheLoopNamedAndGetsEveryTickUpToItAndNo
   EXPECT_EQ(platform::DeliverTicksQuietly(Tick(40)), 3u);
 
   // Zero or one more tick is the next tick: nothing to hold.
-  platform::NextChangeInTicks(1);
+  Rests(1);
   EXPECT_FALSE(platform::QuietWakeHolds());
-  platform::NextChangeInTicks(0);
+  Rests(0);
   EXPECT_FALSE(platform::QuietWakeHolds());
 }
 
 TEST_F(QuietWake, ALoopThatWaitsForInputAloneSleepsBoundedAndLosesNoTick) {
-  platform::NoChangeUntilInput();
+  RestsUntilInput();
   EXPECT_EQ(QuietWakeDueNs(Start + 7), Start + 7 + LongestQuietSleepNs);
   // A sleep of a minute and a half, every tick of it delivered when it ends.
   EXPECT_EQ(platform::DeliverTicksQuietly(Tick(9000)), 9000u);
@@ -83,25 +92,41 @@ TEST_F(QuietWake, InputARestartedSourceOrStoppedTicksUndoWhatTheLoopSaid) {
       {"a press", [] { platform::ButtonDown(platform::ButtonLeft); }},
       {"a release", [] { platform::ButtonUp(platform::ButtonLeft); }},
       {"the source started again", [] { tickSource.Schedule.Start(tickSource.Schedule.StartNs + 1); }},
+      {"a write to the picture", [] { platform::FrameWritten(320, 8); }},
+      {"an area of the picture", [] { platform::FrameAreaWritten(0, 0, 7, 7); }},
+      {"a palette entry", [] { platform::SetDacEntry(31, 63, 0, 0); }},
+      {"a line on the text screen", [] { platform::console.AddLine("x"); }},
   };
   for (const Case& c : cases) {
     tickSource.Schedule.Start(Start);
-    platform::NoChangeUntilInput();
+    RestsUntilInput();
     ASSERT_TRUE(platform::QuietWakeHolds()) << c.what;
     c.undo();
     EXPECT_FALSE(platform::QuietWakeHolds()) << c.what;
     EXPECT_EQ(QuietWakeDueNs(Start), NextTickDueNs()) << c.what;
+    // Said once after it, by a pass that may still have something to do, it does not hold yet.
+    platform::NextChangeInTicks(50);
+    EXPECT_FALSE(platform::QuietWakeHolds()) << c.what;
     platform::NextChangeInTicks(50);
     ASSERT_TRUE(platform::QuietWakeHolds()) << c.what;
     c.undo();
     EXPECT_FALSE(platform::QuietWakeHolds()) << c.what;
   }
-  // With the ticks stopped there is nothing to wake for, and nothing said holds.
+  // Two passes that say different things, or change something between saying the same, are not
+  // at rest.
+  platform::NextChangeInTicks(50);
   platform::NoChangeUntilInput();
+  EXPECT_FALSE(platform::QuietWakeHolds());
+  platform::NoChangeUntilInput();
+  platform::FrameWritten(0, 1);
+  platform::NoChangeUntilInput();
+  EXPECT_FALSE(platform::QuietWakeHolds());
+  // With the ticks stopped there is nothing to wake for, and nothing said holds.
+  RestsUntilInput();
   platform::StopTicks();
   EXPECT_FALSE(platform::QuietWakeHolds());
   EXPECT_EQ(QuietWakeDueNs(Start), NeverNs);
-  platform::NoChangeUntilInput();
+  RestsUntilInput();
   EXPECT_FALSE(platform::QuietWakeHolds());
 }
 

@@ -149,7 +149,8 @@ TEST_F(Input, TheWaitsNameTheNextTickTheyReadAChangeAtAndInputUndoesIt) {
     if (poll % 3 == 0) f.Tick();
     if (!platform::QuietWakeHolds()) return;
     ++named;
-    EXPECT_EQ(platform::quietWake.UntilTick, platform::tickSource.Schedule.Delivered + TicksToNextSecond());
+    EXPECT_EQ(platform::quietWake.Last.UntilTick,
+              platform::tickSource.Schedule.Delivered + TicksToNextSecond());
   };
   WaitSecondsOrInput(2);
   EXPECT_EQ(tick.SecondsLeft, 0);
@@ -179,7 +180,7 @@ TEST_F(Input, TheWaitsNameTheNextTickTheyReadAChangeAtAndInputUndoesIt) {
       if (poll % 3 == 0) f.Tick();
       if (platform::QuietWakeHolds()) {
         ++named;
-        EXPECT_EQ(platform::quietWake.UntilTick, platform::QuietWake::UntilInput);
+        EXPECT_EQ(platform::quietWake.Last.UntilTick, platform::QuietWake::UntilInput);
       }
       if (poll == 300) {
         platform::PointerMoved(100, 50);
