@@ -169,17 +169,24 @@
   const queue = [];
   // The game asleep (binora_page_sleep): one timer to its moment, and any input ends it sooner.
   let sleeper = null;
-  function wakeGame() {
-    if (!sleeper) return;
+  // Ends the game's sleep: its timer ran out, or input came (counted for the tests: input that
+  // woke the game, and input that found it awake).
+  function wakeGame(byInput) {
+    if (!sleeper) {
+      if (byInput) ++state.inputWhileAwake;
+      return;
+    }
     const s = sleeper;
     sleeper = null;
+    state.sleep = null;
     clearTimeout(s.timer);
+    if (byInput) ++state.wokenByInput;
     s.wakeUp();
   }
   const queuePush = queue.push.bind(queue);
   queue.push = (...events) => {
     const n = queuePush(...events);
-    wakeGame();
+    wakeGame(true);
     return n;
   };
   const MOVE = 1, DOWN = 2, UP = 3, KEY = 4, HIDDEN = 5, SHOWN = 6;
@@ -387,13 +394,15 @@
   const state = {
     now: 0, ticks: 0, waiting: false, paused: false, pageMs: 0, visibilityChangedMs: 0, frames: 0, pointer: null,
     longPresses: 0, readyMs: null, firstFrameMs: null, firstPictureMs: null, ended: false, lines: [],
-    textInput: false, failure: null, damagedTable: false, writesHeld: 0,
+    textInput: false, failure: null, damagedTable: false, writesHeld: 0, sleep: null, wokenByInput: 0,
+    inputWhileAwake: 0,
   };
 
   const page = {
     takeEvent: () => queue.shift(),
     sleep(ms, wakeUp) {
-      sleeper = { wakeUp, timer: setTimeout(wakeGame, ms) };
+      sleeper = { wakeUp, timer: setTimeout(() => wakeGame(false), ms) };
+      state.sleep = { ms, since: performance.now() };
     },
     present(rgba, pointer) {
       pictureData.data.set(rgba);

@@ -193,6 +193,29 @@ describe('the page\'s own clock', () => {
     });
     await context.close();
   });
+  test('an idle game sleeps to the moment its waiting loop named, and the page\'s input wakes it at once', async () => {
+    const context = await browser.newContext();
+    await withPage(context, 'quiet wake', async (page) => {
+      await page.goto(served.url);
+      const [x, y] = await pagePoint(page, 10, 10);
+      // The title pages wait for their seconds or a key: a pointer move ends neither. A move that
+      // found the game awake proves nothing, so it is made again in a later sleep.
+      let outcome = null;
+      for (let attempt = 0; attempt < 10 && outcome !== 'woken'; ++attempt) {
+        await page.waitForFunction(() => {
+          const s = binoraTest.state.sleep;
+          return s && s.ms >= 500 && performance.now() - s.since < 200;
+        }, null, { polling: 'raf', timeout: 30000 });
+        const before = await state(page);
+        await page.mouse.move(x + attempt, y);
+        await page.waitForFunction((b) => binoraTest.state.wokenByInput + binoraTest.state.inputWhileAwake >
+                                          b.wokenByInput + b.inputWhileAwake, before);
+        outcome = (await state(page)).wokenByInput > before.wokenByInput ? 'woken' : 'awake';
+      }
+      assert.equal(outcome, 'woken', 'a pointer move during a long sleep woke the game');
+    });
+    await context.close();
+  });
 });
 
 describe('ways out and the scores kept', () => {
