@@ -70,8 +70,12 @@ class QuietWakeWatch final : public binora::testing::ForwardingBackend {
       if (ends) watch_.reset();
     }
     if (!watch_ && platform::QuietWakeHolds())
-      watch_ = Watch{platform::quietWake.Last.UntilTick, platform::quietWake.Inputs,
-                     platform::tickSource.Schedule.StartNs, delivered, delivered, Seen::Now()};
+      watch_ = Watch{platform::quietWake.Last.UntilTick,
+                     platform::quietWake.Inputs,
+                     platform::tickSource.Schedule.StartNs,
+                     delivered,
+                     delivered,
+                     Seen::Now()};
   }
 
   [[noreturn]] void Broken(std::uint64_t delivered) {
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: quiet_wake_replay SCRIPT\n", stderr);
     return 2;
   }
-  const platform::files::FileBytes file = platform::files::ReadWholeFile(argv[1], platform::files::ScriptFileLimit);
+  const platform::files::FileBytes file =
+      platform::files::ReadWholeFile(argv[1], platform::files::ScriptFileLimit);
   if (file.problem != platform::files::ReadProblem::None) {
     std::fprintf(stderr, "quiet_wake_replay: cannot read %s\n", argv[1]);
     return 2;
