@@ -8,8 +8,8 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(e.text || '', text, textSize);
     return e.kind;
   },
-  binora_page_present: function (rgba, pointer, x, y) {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), pointer !== 0 ? [x, y] : null);
+  binora_page_present: function (rgba, pointer, x, y, x0, y0, x1, y1) {
+    Module.page.present(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4), pointer !== 0 ? [x, y] : null, [x0, y0, x1, y1]);
   },
   binora_page_text_mode: function (on) {
     Module.page.textMode(on !== 0);

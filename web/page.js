@@ -140,13 +140,38 @@
     }
     draw();
   }
-  function draw() {
+  // Draws the picture on the screen; given area ([x0, y0, x1, y1] of the 320 x 200), only what
+  // it changes: the area enlarged by whole steps, and the screen's pixels that blend any of it
+  // (a step's pixel reaches the screen's within one of its own on each side), each drawn as the
+  // whole is drawn, inside a clip.
+  function draw(area) {
     const s = stepsContext();
     s.imageSmoothingEnabled = false;
-    s.drawImage(picture, 0, 0, steps.width, steps.height);
+    const kx = steps.width / W, ky = steps.height / H;
+    if (area) {
+      const [x0, y0, x1, y1] = area;
+      if (x1 < x0 || y1 < y0) return;
+      s.drawImage(picture, x0, y0, x1 - x0 + 1, y1 - y0 + 1, x0 * kx, y0 * ky, (x1 - x0 + 1) * kx, (y1 - y0 + 1) * ky);
+    } else {
+      s.drawImage(picture, 0, 0, steps.width, steps.height);
+    }
     screenContext.imageSmoothingEnabled = true;
     screenContext.imageSmoothingQuality = 'low';
+    if (!area) {
+      screenContext.drawImage(steps, 0, 0, canvas.width, canvas.height);
+      return;
+    }
+    const rx = canvas.width / steps.width, ry = canvas.height / steps.height;
+    const left = Math.max(0, Math.floor((area[0] * kx - 1) * rx) - 1);
+    const top = Math.max(0, Math.floor((area[1] * ky - 1) * ry) - 1);
+    const right = Math.min(canvas.width, Math.ceil(((area[2] + 1) * kx + 1) * rx) + 1);
+    const bottom = Math.min(canvas.height, Math.ceil(((area[3] + 1) * ky + 1) * ry) + 1);
+    screenContext.save();
+    screenContext.beginPath();
+    screenContext.rect(left, top, right - left, bottom - top);
+    screenContext.clip();
     screenContext.drawImage(steps, 0, 0, canvas.width, canvas.height);
+    screenContext.restore();
   }
   window.addEventListener('resize', layout);
   // Where the browser says how many device pixels the canvas covers, the canvas has exactly those.
@@ -404,11 +429,12 @@
       sleeper = { wakeUp, timer: setTimeout(() => wakeGame(false), ms) };
       state.sleep = { ms, since: performance.now() };
     },
-    present(rgba, pointer) {
+    present(rgba, pointer, area) {
       pictureData.data.set(rgba);
       state.pointer = pointer;
-      pictureContext.putImageData(pictureData, 0, 0);
-      draw();
+      const [x0, y0, x1, y1] = area;
+      if (x1 >= x0 && y1 >= y0) pictureContext.putImageData(pictureData, 0, 0, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+      draw(area);
       ++state.frames;
       if (state.firstFrameMs === null) state.firstFrameMs = performance.now();
       if (state.firstPictureMs === null) {
@@ -636,6 +662,20 @@
   window.binoraTest = {
     state,
     picture,
+    // How far the screen drawn by parts is from a whole draw of the picture: the bytes that
+    // differ, and by how much at most (the screen is then drawn whole).
+    screenAgainstWholeDraw() {
+      const parts = screenContext.getImageData(0, 0, canvas.width, canvas.height).data;
+      draw();
+      const whole = screenContext.getImageData(0, 0, canvas.width, canvas.height).data;
+      let differing = 0, most = 0;
+      for (let i = 0; i < whole.length; ++i) {
+        const d = Math.abs(whole[i] - parts[i]);
+        if (d) ++differing;
+        most = Math.max(most, d);
+      }
+      return { differing, most, size: [canvas.width, canvas.height] };
+    },
     advanceTo(ms) {
       virtualTarget = Math.max(virtualTarget, ms);
       setVirtualLimit();

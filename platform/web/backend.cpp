@@ -302,7 +302,8 @@ void WebBackend::Present() {
     // converted again when graphics come back.
     TakeFrame();
     if (whole) rgba_.fill(kBlack);
-    binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), 0, 0, 0);
+    binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), 0, 0, 0, 0, 0, ScreenWidth - 1,
+                        ScreenHeight - 1);
     return;
   }
   const ShownPicture::Update u = picture_.Take(whole);
@@ -321,7 +322,9 @@ void WebBackend::Present() {
   }
   // Over the picture only: the frame buffer never sees the pointer.
   if (u.Pointer) DrawPointerArrow(rgba_.data(), u.PointerX, u.PointerY, 0xFFFFFFFFu, kBlack);
-  binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY);
+  // The page draws again only the rectangle converted (the pointer's boxes are inside it).
+  binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY,
+                      u.Area.X0, u.Area.Y0, u.Area.X1, u.Area.Y1);
 }
 
 void WebBackend::Shutdown(const ProcessExit& /*exit*/) {

@@ -8,8 +8,9 @@ extern "C" {
 // text of a key press to text (UTF-8, at most textSize bytes with the final 0).
 int binora_page_next_event(double* values, char* text, int textSize);
 // Shows a 320 x 200 picture of red, green, blue, alpha bytes, with the pointer drawn in it at
-// (x, y) when pointer is not 0.
-void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y);
+// (x, y) when pointer is not 0. Only the rectangle x0..x1, y0..y1 differs from the picture shown
+// before (none when x1 < x0).
+void binora_page_present(const std::uint8_t* rgba, int pointer, int x, int y, int x0, int y0, int x1, int y1);
 // The text screen: shown in text mode; its lines, each ended by a line feed.
 void binora_page_text_mode(int on);
 void binora_page_text(const char* lines);

@@ -68,6 +68,31 @@ describe('the page against the replay', () => {
   });
 });
 
+describe('the screen drawn by parts', () => {
+  // The page draws again only what the game changed: the screen must be what a whole draw of the
+  // picture gives, at a size of whole steps and at one that blends (the blend reaches past each
+  // changed rectangle), after the mosaic's cards, a page and its closing, the pointer's moves.
+  for (const viewport of [{ width: 960, height: 600 }, { width: 1003, height: 701 }]) {
+    test(`at ${viewport.width} x ${viewport.height} it is the screen drawn whole`, async () => {
+      const context = await browser.newContext({ viewport });
+      await withPage(context, `drawn by parts ${viewport.width}`, async (page) => {
+        await openGame(page, served.url);
+        const check = async (when) => {
+          const r = await page.evaluate(() => binoraTest.screenAgainstWholeDraw());
+          assert.deepEqual([r.differing, r.most], [0, 0], `${when} at ${r.size.join(' x ')}`);
+        };
+        await playInPage(page, [...toMenu, [2600, 'move 120 90'], [4100, 'move 200 150']], () => {});
+        await advance(page, 4400);
+        await check('the mosaic and the pointer');
+        await playInPage(page, [[4500, 'click 298 44'], [6000, 'key z']], () => {});
+        await advance(page, 7300);
+        await check('after a page and its closing');
+      });
+      await context.close();
+    });
+  }
+});
+
 describe('input of the page', () => {
   test('the pointer follows the mouse in whole screen pixels, at any size of the window', async () => {
     for (const viewport of [{ width: 1300, height: 700 }, { width: 333, height: 500 }]) {
