@@ -21,6 +21,7 @@ QuietWake::Word Now(std::uint64_t untilTick) {
 void Say(std::uint64_t untilTick) {
   const QuietWake::Word word = Now(untilTick);
   quietWake.Repeated = untilTick != 0 && word == quietWake.Last;
+  quietWake.Fresh = untilTick != 0 && !quietWake.Repeated;
   quietWake.Last = word;
 }
 
@@ -39,9 +40,19 @@ bool QuietWakeHolds() {
          tickSource.Schedule.Delivered < q.Last.UntilTick;
 }
 
+bool AnotherPassFirst() {
+  QuietWake& q = quietWake;
+  const std::uint64_t delivered = tickSource.Schedule.Delivered;
+  if (!q.Fresh || !tickSource.Handler || q.Last != Now(q.Last.UntilTick) || q.PassAwaitedAt == delivered)
+    return false;
+  q.PassAwaitedAt = delivered;
+  return true;
+}
+
 std::uint64_t QuietWakeDueNs(std::uint64_t nowNs) {
   const std::uint64_t next = NextTickDueNs();
-  if (next == NeverNs || !QuietWakeHolds()) return next;
+  if (next == NeverNs) return next;
+  if (!QuietWakeHolds()) return AnotherPassFirst() ? nowNs : next;
   if (quietWake.Last.UntilTick == QuietWake::UntilInput) return std::max(next, nowNs + LongestQuietSleepNs);
   return tickSource.Schedule.StartNs + TickDueNs(quietWake.Last.UntilTick);
 }

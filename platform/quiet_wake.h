@@ -27,6 +27,10 @@ struct QuietWake {
   };
   Word Last;              // said by the last pass
   bool Repeated = false;  // and by the pass before it alike
+  // A word said once, by a pass that changed something: its next pass, which may say it again at
+  // rest, comes before a sleep (once a tick, so that a loop busy at every pass still sleeps).
+  bool Fresh = false;
+  std::uint64_t PassAwaitedAt = ~std::uint64_t(0);  // the tick count when that was last granted
   // Input events taken in by the core (keys, pointer moves, buttons), counted by InputCame, and
   // writes to the picture the game reported, counted by PictureWritten.
   std::uint64_t Inputs = 0;
@@ -51,8 +55,13 @@ bool QuietWakeHolds();
 
 // When a backend on its own clock that has nothing to do must wake at the latest, it being nowNs:
 // the next tick's moment, or the moment of the tick the waiting loop named, or nowNs +
-// LongestQuietSleepNs when it waits for input alone; NeverNs while the ticks are stopped.
+// LongestQuietSleepNs when it waits for input alone; NeverNs while the ticks are stopped; nowNs
+// (no sleep) when AnotherPassFirst.
 std::uint64_t QuietWakeDueNs(std::uint64_t nowNs);
+
+// Whether a backend about to sleep lets the game run first: a pass said a word once after changing
+// something, and its next pass has not come yet. Granted once a tick; true grants it.
+bool AnotherPassFirst();
 
 // Delivers the ticks due at nowNs, as DeliverTicksDue does (machine.h), except that while what the
 // loop said holds, the ticks up to the one it named are all delivered, however many fell due while

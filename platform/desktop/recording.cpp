@@ -252,7 +252,11 @@ void RecordingClock::Poll() {
   // catch up with the wall clock at once.
   if (ClockNs() > PaceNs() + kMaxAheadNs && !EndComing()) {
     const std::uint64_t quiet = QuietUntilNs();
-    SleepUntil(quiet == NeverNs ? ClockNs() : quiet);
+    if (quiet != NeverNs) {
+      SleepUntil(quiet);
+    } else if (!AnotherPassFirst()) {
+      SleepUntil(ClockNs());
+    }
   }
 }
 

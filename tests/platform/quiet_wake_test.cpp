@@ -72,6 +72,25 @@ TEST_F(QuietWake, ABackendWakesForTheTickTheLoopNamedAndGetsEveryTickUpToItAndNo
   EXPECT_FALSE(platform::QuietWakeHolds());
 }
 
+TEST_F(QuietWake, APassThatChangedSomethingIsFollowedByItsNextPassBeforeAnySleep) {
+  // Said once: the next pass comes first (no sleep), once a tick; then the next tick as usual.
+  platform::FrameWritten(0, 1);
+  platform::NextChangeInTicks(37);
+  EXPECT_EQ(QuietWakeDueNs(Start + 5), Start + 5);
+  EXPECT_EQ(QuietWakeDueNs(Start + 6), Tick(1));
+  // A loop busy at every pass gets that once a tick, and sleeps to the next tick otherwise.
+  platform::FrameWritten(0, 1);
+  platform::NextChangeInTicks(37);
+  EXPECT_EQ(QuietWakeDueNs(Start + 7), Tick(1));
+  EXPECT_EQ(platform::DeliverTicksQuietly(Tick(1)), 1u);
+  platform::FrameWritten(0, 1);
+  platform::NextChangeInTicks(36);
+  EXPECT_EQ(QuietWakeDueNs(Tick(1)), Tick(1));
+  // Its next pass at rest says it again: the sleep runs to the tick named.
+  platform::NextChangeInTicks(36);
+  EXPECT_EQ(QuietWakeDueNs(Tick(1)), Tick(37));
+}
+
 TEST_F(QuietWake, ALoopThatWaitsForInputAloneSleepsBoundedAndLosesNoTick) {
   RestsUntilInput();
   EXPECT_EQ(QuietWakeDueNs(Start + 7), Start + 7 + LongestQuietSleepNs);
