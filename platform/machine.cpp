@@ -186,7 +186,7 @@ TypedKey ReadTypedKey() {
 
 std::uint8_t ReadKey() { return ReadTypedKey().Character; }
 
-void FlushKeys() {
+void FlushKeyboard() {
   HonourBreak();
   B().TakeInput(KeyCall::Flush);  // keys already typed but not yet taken in go too
   keyBuffer.Reset();
@@ -206,7 +206,7 @@ void EndTextInput() {
 
 // --- Time ----------------------------------------------------------------------------------------
 
-void DelayMs(std::uint16_t ms) { B().Delay(ms); }
+void WaitMs(std::uint16_t ms) { B().Delay(ms); }
 
 void WaitForOtherProgram(std::uint16_t ms) { B().WaitForOtherProgram(ms); }
 

@@ -73,7 +73,7 @@ bool KeyWaiting();
 // 0 and then their scan code).
 std::uint8_t ReadKey();
 // Empties the type-ahead buffer.
-void FlushKeys();
+void FlushKeyboard();
 
 // A key character with its place: when a key in a Latin letter's place on the keyboard types a sign
 // that on a Latin layout is another key's (the Greek layout types ';' in q's place), Place is that
@@ -95,7 +95,7 @@ void EndTextInput();
 // --- Time ------------------------------------------------------------------------------------
 
 // A plain delay; the ticks go on meanwhile, input is not looked at.
-void DelayMs(std::uint16_t ms);
+void WaitMs(std::uint16_t ms);
 // A wait on another program (another game holding the high scores' lock): real time passes on
 // every backend, the replay's too, whose clock moves on with it, so that its time limit still
 // ends the wait. Otherwise a plain delay.

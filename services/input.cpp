@@ -64,7 +64,7 @@ void WaitSecondsOrInput(int n) {
   FlushKeyboard();
 }
 
-void FlushKeyboard() { platform::FlushKeys(); }
+void FlushKeyboard() { platform::FlushKeyboard(); }
 bool KeyWaiting() { return platform::KeyWaiting(); }
 std::uint8_t ReadKeyChar() { return platform::ReadKey(); }
 std::uint8_t ReadCommandKey() { return CommandKey(platform::ReadTypedKey()); }
@@ -73,6 +73,6 @@ void ReadKeyIfAny() {
   if (KeyWaiting()) input.LastKey = ReadCommandKey();
 }
 
-void WaitMs(std::uint16_t ms) { platform::DelayMs(ms); }
+void WaitMs(std::uint16_t ms) { platform::WaitMs(ms); }
 
 }  // namespace binora::services

@@ -277,7 +277,7 @@ TEST_F(DesktopBackendTest, KeysReachTheTypeAheadBufferButAltKeysDoNot) {
   EXPECT_EQ(platform::ReadKey(), 80);
   EXPECT_EQ(platform::ReadKey(), 27);
   Text("x");
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   EXPECT_FALSE(platform::KeyWaiting());
 }
 
@@ -354,7 +354,7 @@ TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheProgramFromAWait) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
-        platform::DelayMs(20);
+        platform::WaitMs(20);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -363,7 +363,7 @@ TEST_F(DesktopBackendTest, InterruptSignalIsABreakAtTheNextInputCall) {
   EXPECT_EXIT(
       {
         std::raise(SIGINT);
-        platform::DelayMs(5);
+        platform::WaitMs(5);
         std::fputs("after the delay\n", stderr);
         platform::KeyWaiting();
       },

@@ -288,13 +288,13 @@ std::string PlaySmallGame() {
     platform::MouseRegisters q{6, 0};
     platform::MouseDriver(q);
     if (q.bx) note("released", releases += q.bx);
-    if (pass % 5000 == 4999) platform::DelayMs(37);
+    if (pass % 5000 == 4999) platform::WaitMs(37);
   }
   note("read", platform::ReadKey());  // nothing waiting: on to the next input
   note("read", platform::ReadKey());
   platform::StopTicks();
   note("read without ticks", platform::ReadKey());
-  platform::DelayMs(250);
+  platform::WaitMs(250);
   note("end", 0);
   return seen.str();
 }

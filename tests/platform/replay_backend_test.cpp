@@ -72,10 +72,10 @@ TEST_F(ReplayBackendTest, TicksCountOverVirtualTimeWithoutDrift) {
   // Mixed waits: polls of 50 us and plain delays; 100.007 ticks a second.
   for (int i = 0; i < 20000; ++i) platform::KeyWaiting();  // 1 s of polls
   EXPECT_EQ(g_ticks, 100);
-  while (b.NowNs() - start < 60 * kNsPerSecond) platform::DelayMs(1000);
+  while (b.NowNs() - start < 60 * kNsPerSecond) platform::WaitMs(1000);
   EXPECT_EQ(b.NowNs() - start, 60 * kNsPerSecond);
   EXPECT_EQ(g_ticks, 6000);  // 6000.4
-  while (b.NowNs() - start < 600 * kNsPerSecond) platform::DelayMs(30000);
+  while (b.NowNs() - start < 600 * kNsPerSecond) platform::WaitMs(30000);
   EXPECT_EQ(g_ticks, 60004);  // 60004.07: the seventh tick per thousand seconds is not lost
   // Exactly at a tick's moment, not a nanosecond before.
   b.AdvanceTo(start + TickDueNs(60005) - 1);
@@ -83,7 +83,7 @@ TEST_F(ReplayBackendTest, TicksCountOverVirtualTimeWithoutDrift) {
   b.AdvanceTo(start + TickDueNs(60005));
   EXPECT_EQ(g_ticks, 60005);
   platform::StopTicks();
-  platform::DelayMs(1000);
+  platform::WaitMs(1000);
   EXPECT_EQ(g_ticks, 60005);
 }
 
@@ -122,9 +122,9 @@ TEST_F(ReplayBackendTest, KeysArriveAtTheirMomentAndABlockingReadWaitsForThem) {
 
 TEST_F(ReplayBackendTest, FlushEmptiesTheTypeAheadBuffer) {
   Start("1 type abc\n2 key up\n");
-  platform::DelayMs(5);
+  platform::WaitMs(5);
   EXPECT_TRUE(platform::KeyWaiting());
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   EXPECT_FALSE(platform::KeyWaiting());
 }
 
@@ -203,7 +203,7 @@ TEST_F(ReplayBackendTest, TimeOfDayStartsAtTheClockSettingAndRunsWithVirtualTime
 TEST_F(ReplayBackendTest, SameScriptSameDeal) {
   auto deal = [this] {
     Start("0 clock 09:30:00\n");
-    platform::DelayMs(1234);
+    platform::WaitMs(1234);
     platform::Randomize();
     std::vector<std::uint16_t> v;
     for (int i = 0; i < 20; ++i) v.push_back(platform::Random(20));
@@ -212,7 +212,7 @@ TEST_F(ReplayBackendTest, SameScriptSameDeal) {
   auto first = deal();
   EXPECT_EQ(deal(), first);
   Start("0 clock 09:30:01\n");
-  platform::DelayMs(1234);
+  platform::WaitMs(1234);
   platform::Randomize();
   std::vector<std::uint16_t> other;
   for (int i = 0; i < 20; ++i) other.push_back(platform::Random(20));
@@ -244,7 +244,7 @@ TEST_F(ReplayBackendTest, BreakWaitsForTheNextInputCall) {
       {
         Start("10 break\n");
         SetHandlers(nullptr, OnBreak, nullptr);
-        platform::DelayMs(20);  // a plain delay does not look at the keyboard
+        platform::WaitMs(20);  // a plain delay does not look at the keyboard
         std::fputs("delay over\n", stderr);
         platform::KeyWaiting();
         std::fputs("not reached\n", stderr);
@@ -253,7 +253,7 @@ TEST_F(ReplayBackendTest, BreakWaitsForTheNextInputCall) {
   EXPECT_EXIT(
       {
         Start("10 break\n");
-        platform::DelayMs(20);
+        platform::WaitMs(20);
         PollMouseOnce();
       },
       ::testing::ExitedWithCode(255), "");
@@ -264,9 +264,9 @@ TEST_F(ReplayBackendTest, CloseEndsTheProgramFromInsideAnyWait) {
       {
         Start("500 close\n");
         SetHandlers(OnClose, nullptr, nullptr);
-        platform::DelayMs(499);
+        platform::WaitMs(499);
         std::fputs("waited\n", stderr);
-        platform::DelayMs(2);
+        platform::WaitMs(2);
       },
       ::testing::ExitedWithCode(0), "^waited\nclosed\n$");
 }
