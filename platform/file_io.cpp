@@ -323,12 +323,12 @@ InPlaceFile OpenInPlace(std::string_view name) {
   const std::string path(name);
   // Never O_TRUNC or O_CREAT on a name that may lead elsewhere: the file is emptied only once it
   // is known to be a regular file reached the way it may be, and created only under O_EXCL.
-  constexpr int Writing = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
-  int fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+  constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = OpenRetried(path.c_str(), writeFlags | O_NOFOLLOW, 0);
   if (fd == -ENOENT) {
     fd = OpenRetried(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     // Made by another program in the meantime: looked at once more, as any file that is there.
-    if (fd == -EEXIST) fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+    if (fd == -EEXIST) fd = OpenRetried(path.c_str(), writeFlags | O_NOFOLLOW, 0);
   }
   if (fd == -ELOOP) {
     struct stat link {};
@@ -336,7 +336,7 @@ InPlaceFile OpenInPlace(std::string_view name) {
       return InPlaceRefused(-1, InPlaceProblem::Failed, errno);
     if (!S_ISLNK(link.st_mode) || ::geteuid() == 0 || link.st_uid != ::geteuid())
       return InPlaceRefused(-1, InPlaceProblem::ForeignLink);
-    fd = OpenRetried(path.c_str(), Writing, 0);
+    fd = OpenRetried(path.c_str(), writeFlags, 0);
     // The link must still be the one looked at: in a folder others may write, another link may
     // have been put in its place meanwhile (opened, nothing written; now closed).
     struct stat again {};
@@ -358,7 +358,7 @@ InPlaceFile OpenInPlace(std::string_view name) {
 }
 
 std::string InPlaceProblemText(const InPlaceFile& file) {
-  switch (file.problem) {
+  switch (file.Problem) {
     case InPlaceProblem::None:
       return {};
     case InPlaceProblem::NotARegularFile:
@@ -368,7 +368,7 @@ std::string InPlaceProblemText(const InPlaceFile& file) {
     case InPlaceProblem::Failed:
       break;
   }
-  return std::strerror(file.error);
+  return std::strerror(file.Error);
 }
 
 int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting) {

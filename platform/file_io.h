@@ -120,9 +120,9 @@ enum class InPlaceProblem {
   Failed,           // error holds the error number
 };
 struct InPlaceFile {
-  int handle = -1;
-  InPlaceProblem problem = InPlaceProblem::None;
-  int error = 0;
+  int Handle = -1;
+  InPlaceProblem Problem = InPlaceProblem::None;
+  int Error = 0;
 };
 InPlaceFile OpenInPlace(std::string_view name);
 // The reason of a refusal, for "cannot write FILE: reason".

@@ -124,14 +124,14 @@ void SeedRandom(std::uint32_t seed);
 
 // What the program does when the window is closed, a break (Ctrl-C, Ctrl-Break) is requested, or
 // the replay's time limit is reached. They run from inside the input and wait functions, on the
-// main thread. onClose and onBreak end the process themselves (their console
-// lines and exit codes are the game's); shutDown runs the game's common shut-down steps and
+// main thread. OnClose and OnBreak end the process themselves (their console
+// lines and exit codes are the game's); ShutDown runs the game's common shut-down steps and
 // returns, after which the backend ends the process its own way (the replay's time limit).
 // Until set, a close exits with 0 and a break with 255.
 struct InterruptHandlers {
-  void (*onClose)() = nullptr;
-  void (*onBreak)() = nullptr;
-  void (*shutDown)() = nullptr;
+  void (*OnClose)() = nullptr;
+  void (*OnBreak)() = nullptr;
+  void (*ShutDown)() = nullptr;
 };
 void SetInterruptHandlers(InterruptHandlers handlers);
 

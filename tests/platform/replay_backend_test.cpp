@@ -29,7 +29,7 @@ constexpr std::uint64_t kNsPerSecond = 1'000'000'000;
 platform::script::ReplayScript Script(const std::string& text) {
   auto r = platform::script::ParseReplayScript(text);
   if (auto* e = std::get_if<platform::script::ScriptError>(&r)) {
-    ADD_FAILURE() << "line " << e->line << ": " << e->message;
+    ADD_FAILURE() << "line " << e->Line << ": " << e->Message;
     return {};
   }
   return std::get<platform::script::ReplayScript>(r);
