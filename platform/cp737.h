@@ -10,7 +10,9 @@
 
 namespace platform::cp737 {
 
-// Unicode code points of bytes 128..255.
+// Unicode code points of bytes 128..255. gfx/cp737.h hands the table on by this name: the two are
+// renamed together.
+// NOLINTNEXTLINE(readability-identifier-naming)
 inline constexpr std::array<char32_t, 128> kHighHalf = {
     0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397, 0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D,
     0x039E, 0x039F, 0x03A0, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7, 0x03A8, 0x03A9, 0x03B1, 0x03B2,

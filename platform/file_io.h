@@ -83,10 +83,13 @@ struct FileBytes {
   struct Free {
     void operator()(std::uint8_t* p) const { ::operator delete(p); }
   };
+  // services/ and scores/ read these members by these names: they are renamed together.
+  // NOLINTBEGIN(readability-identifier-naming)
   std::unique_ptr<std::uint8_t, Free> data;
   std::size_t size = 0;
   ReadProblem problem = ReadProblem::None;
   int error = 0;  // the error number of CannotOpen and ReadFailed
+  // NOLINTEND(readability-identifier-naming)
   std::string_view View() const { return {reinterpret_cast<const char*>(data.get()), size}; }
 };
 

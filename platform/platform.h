@@ -47,8 +47,9 @@ void ErrorLine(std::string_view text);
 // --- Mouse driver ----------------------------------------------------------------------------
 
 // The register block through which every mouse-driver call passes its inputs and results.
+// services/input.* and shell/main_menu.cpp name the registers so: they are renamed together.
 struct MouseRegisters {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;  // NOLINT(readability-identifier-naming)
 };
 
 // One call of the mouse driver; AX chooses the function, positions are in driver units (0..639
