@@ -55,7 +55,7 @@ std::string_view Argument(std::string_view line, bool typed) {
 // the line's argument writes them back as that argument exactly, so a form that reads a word wrong
 // (or two words the same) cannot pass. What the recorder writes for them must read back as them.
 void CheckTyped(const ScriptEvent& e, std::string_view text) {
-  const std::string_view line = LineText(text, e.line);
+  const std::string_view line = LineText(text, e.Line);
   std::string_view command = line;
   while (!command.empty() && Blank(command.front())) command.remove_prefix(1);
   command.remove_prefix(std::min(command.find_first_of(" \t"), command.size()));
@@ -64,52 +64,52 @@ void CheckTyped(const ScriptEvent& e, std::string_view text) {
   const bool typed = command == "type";
   const std::string_view argument = Argument(line, typed);
   const LineForm* form = FormOf(command, argument);
-  if (form == nullptr) Fault("a key from a line of no key form: line " + std::to_string(e.line));
-  if (form->spell(TypedText{e.keys, e.place}) != argument)
-    Fault("typed characters that " + std::string(form->what) + " does not spell as its line does: line " +
-          std::to_string(e.line));
-  if (!typed && e.keys.size() != 1 && KeyNameFor(e.keys).empty()) Fault("a key line typed several keys");
-  if (const std::string written = KeyScriptText(e.keys, e.place); !written.empty()) {
+  if (form == nullptr) Fault("a key from a line of no key form: line " + std::to_string(e.Line));
+  if (form->Spell(TypedText{e.Keys, e.Place}) != argument)
+    Fault("typed characters that " + std::string(form->What) + " does not spell as its line does: line " +
+          std::to_string(e.Line));
+  if (!typed && e.Keys.size() != 1 && KeyNameFor(e.Keys).empty()) Fault("a key line typed several keys");
+  if (const std::string written = KeyScriptText(e.Keys, e.Place); !written.empty()) {
     auto back = ParseReplayScript("0 key " + written);
     const auto* read = std::get_if<ReplayScript>(&back);
-    if (read == nullptr || read->events.size() != 1 || read->events[0].keys != e.keys ||
-        read->events[0].place != e.place)
+    if (read == nullptr || read->Events.size() != 1 || read->Events[0].Keys != e.Keys ||
+        read->Events[0].Place != e.Place)
       Fault("a key the recorder writes as '" + written + "' does not read back as itself");
   }
 }
 
 void CheckScript(const ReplayScript& script, int lines, std::string_view text) {
-  if (script.limitMs == 0 || script.limitMs > MaxTimeMs) Fault("a limit outside 1 ms .. the largest time");
-  if (script.clockHundredths >= 24u * 3600u * 100u) Fault("a clock past midnight");
+  if (script.LimitMs == 0 || script.LimitMs > MaxTimeMs) Fault("a limit outside 1 ms .. the largest time");
+  if (script.ClockHundredths >= 24u * 3600u * 100u) Fault("a clock past midnight");
   std::uint64_t last = 0;
-  for (const ScriptEvent& e : script.events) {
-    if (e.line < 1 || e.line > lines) Fault("an event from line " + std::to_string(e.line));
-    if (e.timeMs < last) Fault("events out of time order");
-    last = e.timeMs;
+  for (const ScriptEvent& e : script.Events) {
+    if (e.Line < 1 || e.Line > lines) Fault("an event from line " + std::to_string(e.Line));
+    if (e.TimeMs < last) Fault("events out of time order");
+    last = e.TimeMs;
     // A click's up comes 50 ms after its line's time.
-    if (e.timeMs > MaxTimeMs + 50) Fault("an event past the largest time");
-    switch (e.kind) {
+    if (e.TimeMs > MaxTimeMs + 50) Fault("an event past the largest time");
+    switch (e.Kind) {
       case EventKind::Move:
-        if (e.x > 319 || e.y > 199) Fault("a move off the screen");
+        if (e.X > 319 || e.Y > 199) Fault("a move off the screen");
         break;
       case EventKind::Down:
       case EventKind::Up:
-        if (e.button != platform::ButtonLeft && e.button != platform::ButtonRight &&
-            e.button != platform::ButtonMiddle)
+        if (e.Button != platform::ButtonLeft && e.Button != platform::ButtonRight &&
+            e.Button != platform::ButtonMiddle)
           Fault("a press of no single button");
         break;
       case EventKind::Key:
-        if (e.keys.empty()) Fault("a key event without keys");
+        if (e.Keys.empty()) Fault("a key event without keys");
         CheckTyped(e, text);
         break;
       case EventKind::Shot: {
-        const bool raw = e.file.size() > 4 && e.file.ends_with(".raw");
-        const bool ppm = e.file.size() > 4 && e.file.ends_with(".ppm");
-        const bool png = e.file.size() > 4 && e.file.ends_with(".png");
-        if (!(raw && e.format == ShotFormat::Raw) && !(ppm && e.format == ShotFormat::Ppm) &&
-            !(png && e.format == ShotFormat::Png))
+        const bool raw = e.File.size() > 4 && e.File.ends_with(".raw");
+        const bool ppm = e.File.size() > 4 && e.File.ends_with(".ppm");
+        const bool png = e.File.size() > 4 && e.File.ends_with(".png");
+        if (!(raw && e.Format == ShotFormat::Raw) && !(ppm && e.Format == ShotFormat::Ppm) &&
+            !(png && e.Format == ShotFormat::Png))
           Fault("a shot whose name does not give its format");
-        if (e.file.find('/') != std::string::npos || e.file.find('\0') != std::string::npos)
+        if (e.File.find('/') != std::string::npos || e.File.find('\0') != std::string::npos)
           Fault("a shot's name that is not a plain file name");
         break;
       }
@@ -130,19 +130,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parsed.index() != shifted.index()) Fault("a comment line in front changed the verdict");
 
   if (auto* error = std::get_if<ScriptError>(&parsed)) {
-    if (error->line < 1 || error->line > lines) Fault("an error on line " + std::to_string(error->line));
-    if (error->message.empty()) Fault("an error without a message");
+    if (error->Line < 1 || error->Line > lines) Fault("an error on line " + std::to_string(error->Line));
+    if (error->Message.empty()) Fault("an error without a message");
     const auto& moved = std::get<ScriptError>(shifted);
-    if (moved.line != error->line + 1 || moved.message != error->message)
+    if (moved.Line != error->Line + 1 || moved.Message != error->Message)
       Fault("a comment line in front changed the error");
     return 0;
   }
   ReplayScript script = std::get<ReplayScript>(parsed);
   CheckScript(script, lines, text);
   ReplayScript moved = std::get<ReplayScript>(shifted);
-  for (ScriptEvent& e : moved.events) --e.line;
-  if (moved.events != script.events || moved.limitMs != script.limitMs || moved.noMouse != script.noMouse ||
-      moved.clockHundredths != script.clockHundredths)
+  for (ScriptEvent& e : moved.Events) --e.Line;
+  if (moved.Events != script.Events || moved.LimitMs != script.LimitMs || moved.NoMouse != script.NoMouse ||
+      moved.ClockHundredths != script.ClockHundredths)
     Fault("a comment line in front changed the script");
   return 0;
 }

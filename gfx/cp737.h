@@ -18,7 +18,7 @@ namespace cp737 {
 
 // The code page itself belongs to the machine (platform/cp737.h); the game's text uses it here.
 using platform::cp737::FromUnicode;
-using platform::cp737::kHighHalf;
+using platform::cp737::HighHalf;
 using platform::cp737::NextCodePoint;
 using platform::cp737::ToUnicode;
 using platform::cp737::ToUtf8;

@@ -16,26 +16,26 @@ namespace {
 // getopt_long leaves a short option's character in optopt, a known long option's code, or 0 for
 // an unknown or ambiguous long option, which is then the argument it has just passed.
 std::string Offending(Arguments& args, const option* options) {
-  if (optopt > 0 && optopt < kFirstLongOption) return std::string("-") + char(optopt);
+  if (optopt > 0 && optopt < FirstLongOption) return std::string("-") + char(optopt);
   for (const option* o = options; o->name; ++o)
     if (o->val == optopt && optopt != 0) return std::string("--") + o->name;
-  std::string arg = optind > 0 && optind <= args.count() ? args.text[std::size_t(optind - 1)] : "";
+  std::string arg = optind > 0 && optind <= args.Count() ? args.Text[std::size_t(optind - 1)] : "";
   return arg.substr(0, arg.find('='));
 }
 
 }  // namespace
 
 Arguments::Arguments(int argc, const char* const* argv) {
-  for (int i = 0; i < argc; ++i) text.emplace_back(argv[i]);
-  for (std::string& t : text) pointers.push_back(t.data());
-  pointers.push_back(nullptr);
+  for (int i = 0; i < argc; ++i) Text.emplace_back(argv[i]);
+  for (std::string& t : Text) Pointers.push_back(t.data());
+  Pointers.push_back(nullptr);
   optind = 0;  // glibc: start a fresh scan
   opterr = 0;  // the mistakes are reported here, in one line
 }
 
 CommandLineExit Mistake(const char* program, const std::string& what) {
-  return {kExitUsage, "",
-          std::string(program) + ": " + what + " (" + program + " --help lists the options)\n", ""};
+  return {ExitUsage, "", std::string(program) + ": " + what + " (" + program + " --help lists the options)\n",
+          ""};
 }
 
 CommandLineExit LanguageMistake(const char* program, const char* code) {
@@ -71,9 +71,9 @@ std::optional<int> WholeNumber(const char* text, int low, int high) {
 }
 
 int Finish(const CommandLineExit& exit) {
-  std::fputs(exit.out.c_str(), stdout);
-  std::fputs(exit.err.c_str(), stderr);
-  return exit.status;
+  std::fputs(exit.Out.c_str(), stdout);
+  std::fputs(exit.Err.c_str(), stderr);
+  return exit.Status;
 }
 
 }  // namespace platform

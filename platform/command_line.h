@@ -18,13 +18,13 @@ namespace platform {
 // the text for standard output), a mistake (status 64, one line for standard error), or
 // --error-box TEXT (the text for a message box, which the desktop shows before it ends).
 struct CommandLineExit {
-  int status = 0;
-  std::string out;
-  std::string err;
-  std::string errorBox;
+  int Status = 0;
+  std::string Out;
+  std::string Err;
+  std::string ErrorBox;
 };
 
-inline constexpr int kExitUsage = exits::Usage;
+inline constexpr int ExitUsage = exits::Usage;
 
 // Prints the exit's text where it belongs and gives its status.
 int Finish(const CommandLineExit& exit);
@@ -33,15 +33,15 @@ int Finish(const CommandLineExit& exit);
 // afresh on a copy, so the caller's arguments stay as they were.
 struct Arguments {
   explicit Arguments(int argc, const char* const* argv);
-  int count() const { return int(text.size()); }
-  char** argv() { return pointers.data(); }
+  int Count() const { return int(Text.size()); }
+  char** Argv() { return Pointers.data(); }
 
-  std::vector<std::string> text;
-  std::vector<char*> pointers;
+  std::vector<std::string> Text;
+  std::vector<char*> Pointers;
 };
 
 // Long options without a short form are told apart by codes above any character.
-inline constexpr int kFirstLongOption = 256;
+inline constexpr int FirstLongOption = 256;
 
 // "PROGRAM: WHAT (PROGRAM --help lists the options)", with exit code 64.
 CommandLineExit Mistake(const char* program, const std::string& what);

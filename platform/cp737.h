@@ -11,7 +11,7 @@
 namespace platform::cp737 {
 
 // Unicode code points of bytes 128..255.
-inline constexpr std::array<char32_t, 128> kHighHalf = {
+inline constexpr std::array<char32_t, 128> HighHalf = {
     0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397, 0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D,
     0x039E, 0x039F, 0x03A0, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7, 0x03A8, 0x03A9, 0x03B1, 0x03B2,
     0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7, 0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF,
@@ -29,12 +29,12 @@ inline constexpr char32_t Malformed = 0xFFFFFFFFu;
 // The byte of a code point, or -1 when code page 737 has none. ASCII maps to itself.
 constexpr int FromUnicode(char32_t cp) {
   if (cp < 128) return static_cast<int>(cp);
-  for (std::size_t i = 0; i < kHighHalf.size(); ++i)
-    if (kHighHalf[i] == cp) return static_cast<int>(128 + i);
+  for (std::size_t i = 0; i < HighHalf.size(); ++i)
+    if (HighHalf[i] == cp) return static_cast<int>(128 + i);
   return -1;
 }
 
-constexpr char32_t ToUnicode(std::uint8_t b) { return b < 128 ? char32_t(b) : kHighHalf[b - 128]; }
+constexpr char32_t ToUnicode(std::uint8_t b) { return b < 128 ? char32_t(b) : HighHalf[b - 128]; }
 
 // Code page 737 bytes as UTF-8 (for messages, scripts and tests).
 inline std::string ToUtf8(std::string_view s) {

@@ -42,8 +42,8 @@ constexpr int Break = 255;
 // The codes as the documents give them, each with its meaning; the error numbers of "score" are
 // the one row that is no single code.
 struct ExitCode {
-  int code;
-  std::string_view meaning;
+  int Code;
+  std::string_view Meaning;
 };
 constexpr std::array<ExitCode, 11> ExitCodeTable = {{
     {Normal, "a normal way out; a missing or damaged data file (\"Error loading NAME file\")"},

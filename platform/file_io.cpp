@@ -146,16 +146,16 @@ FileBytes ReadRegularFile(std::string_view name, std::size_t limit, bool whole) 
   const std::string path(name);
   const int handle = Retry(fileCalls.OpenForReading, path.c_str());
   if (handle < 0) {
-    file.problem = ReadProblem::CannotOpen;
-    file.error = -handle;
+    file.Problem = ReadProblem::CannotOpen;
+    file.Error = -handle;
     return file;
   }
   auto fail = [&](ReadProblem problem, int error) {
     CloseHandle(handle);
-    file.data.reset();
-    file.size = 0;
-    file.problem = problem;
-    file.error = error;
+    file.Data.reset();
+    file.Size = 0;
+    file.Problem = problem;
+    file.Error = error;
     return std::move(file);
   };
   const std::int64_t size = Retry(fileCalls.RegularFileSize, handle);
@@ -165,24 +165,24 @@ FileBytes ReadRegularFile(std::string_view name, std::size_t limit, bool whole) 
   const std::size_t most = whole ? limit + 1 : limit;
   // The size the file has now, and one byte more, so that a file that grew is seen.
   std::size_t capacity = std::min<std::size_t>(static_cast<std::size_t>(size) + 1, most);
-  file.data.reset(static_cast<std::uint8_t*>(fileCalls.Allocate(std::max<std::size_t>(capacity, 1))));
+  file.Data.reset(static_cast<std::uint8_t*>(fileCalls.Allocate(std::max<std::size_t>(capacity, 1))));
   for (;;) {
-    if (file.size == capacity) {
+    if (file.Size == capacity) {
       if (capacity == most) break;
       // The file grew while it was read: more room, up to the most that is read.
       const std::size_t larger = std::min(most, std::max<std::size_t>(2 * capacity, 4096));
       std::unique_ptr<std::uint8_t, FileBytes::Free> more(
           static_cast<std::uint8_t*>(fileCalls.Allocate(larger)));
-      std::copy(file.data.get(), file.data.get() + file.size, more.get());
-      file.data = std::move(more);
+      std::copy(file.Data.get(), file.Data.get() + file.Size, more.get());
+      file.Data = std::move(more);
       capacity = larger;
     }
-    const std::ptrdiff_t n = Retry(fileCalls.Read, handle, file.data.get() + file.size, capacity - file.size);
+    const std::ptrdiff_t n = Retry(fileCalls.Read, handle, file.Data.get() + file.Size, capacity - file.Size);
     if (n < 0) return fail(ReadProblem::ReadFailed, static_cast<int>(-n));
     if (n == 0) break;
-    file.size += static_cast<std::size_t>(n);
+    file.Size += static_cast<std::size_t>(n);
   }
-  if (file.size > limit) return fail(ReadProblem::TooLarge, 0);
+  if (file.Size > limit) return fail(ReadProblem::TooLarge, 0);
   CloseHandle(handle);
   return file;
 }
@@ -323,12 +323,12 @@ InPlaceFile OpenInPlace(std::string_view name) {
   const std::string path(name);
   // Never O_TRUNC or O_CREAT on a name that may lead elsewhere: the file is emptied only once it
   // is known to be a regular file reached the way it may be, and created only under O_EXCL.
-  constexpr int Writing = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
-  int fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+  constexpr int writeFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = OpenRetried(path.c_str(), writeFlags | O_NOFOLLOW, 0);
   if (fd == -ENOENT) {
     fd = OpenRetried(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     // Made by another program in the meantime: looked at once more, as any file that is there.
-    if (fd == -EEXIST) fd = OpenRetried(path.c_str(), Writing | O_NOFOLLOW, 0);
+    if (fd == -EEXIST) fd = OpenRetried(path.c_str(), writeFlags | O_NOFOLLOW, 0);
   }
   if (fd == -ELOOP) {
     struct stat link {};
@@ -336,7 +336,7 @@ InPlaceFile OpenInPlace(std::string_view name) {
       return InPlaceRefused(-1, InPlaceProblem::Failed, errno);
     if (!S_ISLNK(link.st_mode) || ::geteuid() == 0 || link.st_uid != ::geteuid())
       return InPlaceRefused(-1, InPlaceProblem::ForeignLink);
-    fd = OpenRetried(path.c_str(), Writing, 0);
+    fd = OpenRetried(path.c_str(), writeFlags, 0);
     // The link must still be the one looked at: in a folder others may write, another link may
     // have been put in its place meanwhile (opened, nothing written; now closed).
     struct stat again {};
@@ -358,7 +358,7 @@ InPlaceFile OpenInPlace(std::string_view name) {
 }
 
 std::string InPlaceProblemText(const InPlaceFile& file) {
-  switch (file.problem) {
+  switch (file.Problem) {
     case InPlaceProblem::None:
       return {};
     case InPlaceProblem::NotARegularFile:
@@ -368,7 +368,7 @@ std::string InPlaceProblemText(const InPlaceFile& file) {
     case InPlaceProblem::Failed:
       break;
   }
-  return std::strerror(file.error);
+  return std::strerror(file.Error);
 }
 
 int TakeLock(std::string_view lockFileName, const std::function<bool(int)>& keepWaiting) {

@@ -83,11 +83,11 @@ struct FileBytes {
   struct Free {
     void operator()(std::uint8_t* p) const { ::operator delete(p); }
   };
-  std::unique_ptr<std::uint8_t, Free> data;
-  std::size_t size = 0;
-  ReadProblem problem = ReadProblem::None;
-  int error = 0;  // the error number of CannotOpen and ReadFailed
-  std::string_view View() const { return {reinterpret_cast<const char*>(data.get()), size}; }
+  std::unique_ptr<std::uint8_t, Free> Data;
+  std::size_t Size = 0;
+  ReadProblem Problem = ReadProblem::None;
+  int Error = 0;  // the error number of CannotOpen and ReadFailed
+  std::string_view View() const { return {reinterpret_cast<const char*>(Data.get()), Size}; }
 };
 
 // The whole file when it is a regular file of at most `limit` bytes.
@@ -120,9 +120,9 @@ enum class InPlaceProblem {
   Failed,           // error holds the error number
 };
 struct InPlaceFile {
-  int handle = -1;
-  InPlaceProblem problem = InPlaceProblem::None;
-  int error = 0;
+  int Handle = -1;
+  InPlaceProblem Problem = InPlaceProblem::None;
+  int Error = 0;
 };
 InPlaceFile OpenInPlace(std::string_view name);
 // The reason of a refusal, for "cannot write FILE: reason".

@@ -26,18 +26,18 @@ InputSink& MachineInput() {
 
 void FeedInput(const script::ScriptEvent& e) {
   using script::EventKind;
-  switch (e.kind) {
+  switch (e.Kind) {
     case EventKind::Move:
-      PointerMoved(2 * e.x, e.y);
+      PointerMoved(2 * e.X, e.Y);
       break;
     case EventKind::Down:
-      ButtonDown(e.button);
+      ButtonDown(e.Button);
       break;
     case EventKind::Up:
-      ButtonUp(e.button);
+      ButtonUp(e.Button);
       break;
     case EventKind::Key:
-      KeyPressed(e.keys, e.place);
+      KeyPressed(e.Keys, e.Place);
       break;
     case EventKind::Break:
       BreakRequested();

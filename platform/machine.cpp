@@ -25,18 +25,18 @@ TickSource tickSource;
 
 namespace {
 
-std::unique_ptr<Backend> g_backend;
-InterruptHandlers g_handlers;
+std::unique_ptr<Backend> installedBackend;
+InterruptHandlers interruptHandlers;
 // Set from a signal handler or another thread, taken on the main thread.
-std::atomic<bool> g_breakPending{false};
+std::atomic<bool> breakPending{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 Backend& B() {
-  if (!g_backend) {
+  if (!installedBackend) {
     std::fputs("binora: no platform backend installed\n", stderr);
     std::abort();
   }
-  return *g_backend;
+  return *installedBackend;
 }
 
 void WriteLine(std::FILE* to, std::string_view text) {
@@ -121,14 +121,14 @@ void ResetMachine() {
   pressHold.Reset();
   tickSource.Reset();
   quietWake.Reset();
-  g_breakPending.store(false);
+  breakPending.store(false);
 }
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
-  g_backend = std::move(backend);
+  installedBackend = std::move(backend);
   ResetMachine();
 }
-Backend* CurrentBackend() { return g_backend.get(); }
+Backend* CurrentBackend() { return installedBackend.get(); }
 
 // --- Display and console -------------------------------------------------------------------------
 
@@ -194,7 +194,7 @@ TypedKey ReadTypedKey() {
 
 std::uint8_t ReadKey() { return ReadTypedKey().Character; }
 
-void FlushKeys() {
+void FlushKeyboard() {
   HonourBreak();
   B().TakeInput(KeyCall::Flush);  // keys already typed but not yet taken in go too
   keyBuffer.Reset();
@@ -214,7 +214,7 @@ void EndTextInput() {
 
 // --- Time ----------------------------------------------------------------------------------------
 
-void DelayMs(std::uint16_t ms) { B().Delay(ms); }
+void WaitMs(std::uint16_t ms) { B().Delay(ms); }
 
 void WaitForOtherProgram(std::uint16_t ms) { B().WaitForOtherProgram(ms); }
 
@@ -284,16 +284,16 @@ void ButtonUp(std::uint16_t button) {
   mouseDriver.Buttons &= std::uint16_t(~button);
 }
 
-void BreakRequested() { g_breakPending.store(true); }
+void BreakRequested() { breakPending.store(true); }
 
 // --- Process -------------------------------------------------------------------------------------
 
-void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
+void SetInterruptHandlers(InterruptHandlers handlers) { interruptHandlers = handlers; }
 
 [[noreturn]] void ExitProcess(int code, ExitReason reason) {
   std::fflush(stdout);
   std::fflush(stderr);
-  if (g_backend) g_backend->Shutdown({reason, code});
+  if (installedBackend) installedBackend->Shutdown({reason, code});
   std::fflush(stdout);
   std::_Exit(code);
 }
@@ -301,20 +301,20 @@ void SetInterruptHandlers(InterruptHandlers handlers) { g_handlers = handlers; }
 [[noreturn]] void ExitAtOnce(int code) { std::_Exit(code); }
 
 [[noreturn]] void WindowClosed() {
-  if (g_handlers.onClose) g_handlers.onClose();
+  if (interruptHandlers.OnClose) interruptHandlers.OnClose();
   ExitProcess(exits::Normal, ExitReason::Interrupted);
 }
 
 void HonourBreak() {
   // A plain read first: this runs at every input call, and a locked exchange each time would
   // cost more than the rest of a mouse-driver call.
-  if (!g_breakPending.load(std::memory_order_relaxed) || !g_breakPending.exchange(false)) return;
-  if (g_handlers.onBreak) g_handlers.onBreak();
+  if (!breakPending.load(std::memory_order_relaxed) || !breakPending.exchange(false)) return;
+  if (interruptHandlers.OnBreak) interruptHandlers.OnBreak();
   ExitProcess(exits::Break, ExitReason::Interrupted);
 }
 
 void RunShutDown() {
-  if (g_handlers.shutDown) g_handlers.shutDown();
+  if (interruptHandlers.ShutDown) interruptHandlers.ShutDown();
 }
 
 }  // namespace platform

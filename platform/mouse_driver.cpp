@@ -25,11 +25,11 @@ std::uint16_t ReadButtons() {
 void MouseDriver(MouseRegisters& regs) {
   Backend* backend = CurrentBackend();
   if (!backend) return;
-  backend->Poll(regs.ax == 3                   ? InputCall::MouseRead
-                : regs.ax == 6 && regs.bx == 0 ? InputCall::ReleaseQuery
+  backend->Poll(regs.Ax == 3                   ? InputCall::MouseRead
+                : regs.Ax == 6 && regs.Bx == 0 ? InputCall::ReleaseQuery
                                                : InputCall::MouseCall);
   HonourBreak();
-  switch (regs.ax) {
+  switch (regs.Ax) {
     case 0:
       mouseDriver.PointerCounter = -1;
       mouseDriver.LastReleaseX = mouseDriver.LastReleaseY = 0;
@@ -38,10 +38,10 @@ void MouseDriver(MouseRegisters& regs) {
         mouseDriver.X = MouseCentreX;
         mouseDriver.Y = MouseCentreY;
         mouseDriver.ReleaseCount = 0;
-        regs.ax = 0xFFFF;
-        regs.bx = 2;  // a two-button mouse
+        regs.Ax = 0xFFFF;
+        regs.Bx = 2;  // a two-button mouse
       } else {
-        regs.ax = 0;
+        regs.Ax = 0;
       }
       ShowPointerIfCounterZero();
       break;
@@ -55,28 +55,28 @@ void MouseDriver(MouseRegisters& regs) {
       ShowPointerIfCounterZero();
       break;
     case 3:
-      regs.bx = ReadButtons();
-      regs.cx = mouseDriver.X;
-      regs.dx = mouseDriver.Y;
+      regs.Bx = ReadButtons();
+      regs.Cx = mouseDriver.X;
+      regs.Dx = mouseDriver.Y;
       break;
     case 4:
-      mouseDriver.X = std::min(regs.cx, MouseMaxX);
-      mouseDriver.Y = std::min(regs.dx, MouseMaxY);
+      mouseDriver.X = std::min(regs.Cx, MouseMaxX);
+      mouseDriver.Y = std::min(regs.Dx, MouseMaxY);
       backend->PointerWarped();
       break;
     case 6:
       // Only the left button's releases are ever asked for; other buttons change nothing.
-      if (regs.bx == 0) {
+      if (regs.Bx == 0) {
         const std::uint16_t count = mouseDriver.ReleaseCount;
         mouseDriver.ReleaseCount = 0;
         if (count > 0) {
           mouseDriver.LastReleaseX = mouseDriver.ReleaseX;
           mouseDriver.LastReleaseY = mouseDriver.ReleaseY;
         }
-        regs.ax = ReadButtons();
-        regs.bx = count;
-        regs.cx = mouseDriver.LastReleaseX;
-        regs.dx = mouseDriver.LastReleaseY;
+        regs.Ax = ReadButtons();
+        regs.Bx = count;
+        regs.Cx = mouseDriver.LastReleaseX;
+        regs.Dx = mouseDriver.LastReleaseY;
       }
       break;
     default:

@@ -48,7 +48,7 @@ void ErrorLine(std::string_view text);
 
 // The register block through which every mouse-driver call passes its inputs and results.
 struct MouseRegisters {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  std::uint16_t Ax = 0, Bx = 0, Cx = 0, Dx = 0;
 };
 
 // One call of the mouse driver; AX chooses the function, positions are in driver units (0..639
@@ -73,7 +73,7 @@ bool KeyWaiting();
 // 0 and then their scan code).
 std::uint8_t ReadKey();
 // Empties the type-ahead buffer.
-void FlushKeys();
+void FlushKeyboard();
 
 // A key character with its place: when a key in a Latin letter's place on the keyboard types a sign
 // that on a Latin layout is another key's (the Greek layout types ';' in q's place), Place is that
@@ -95,7 +95,7 @@ void EndTextInput();
 // --- Time ------------------------------------------------------------------------------------
 
 // A plain delay; the ticks go on meanwhile, input is not looked at.
-void DelayMs(std::uint16_t ms);
+void WaitMs(std::uint16_t ms);
 // A wait on another program (another game holding the high scores' lock): real time passes on
 // every backend, the replay's too, whose clock moves on with it, so that its time limit still
 // ends the wait. Otherwise a plain delay.
@@ -133,14 +133,14 @@ void SeedRandom(std::uint32_t seed);
 
 // What the program does when the window is closed, a break (Ctrl-C, Ctrl-Break) is requested, or
 // the replay's time limit is reached. They run from inside the input and wait functions, on the
-// main thread. onClose and onBreak end the process themselves (their console
-// lines and exit codes are the game's); shutDown runs the game's common shut-down steps and
+// main thread. OnClose and OnBreak end the process themselves (their console
+// lines and exit codes are the game's); ShutDown runs the game's common shut-down steps and
 // returns, after which the backend ends the process its own way (the replay's time limit).
 // Until set, a close exits with 0 and a break with 255.
 struct InterruptHandlers {
-  void (*onClose)() = nullptr;
-  void (*onBreak)() = nullptr;
-  void (*shutDown)() = nullptr;
+  void (*OnClose)() = nullptr;
+  void (*OnBreak)() = nullptr;
+  void (*ShutDown)() = nullptr;
 };
 void SetInterruptHandlers(InterruptHandlers handlers);
 

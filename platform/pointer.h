@@ -13,7 +13,7 @@ namespace platform {
 
 // 'B' black outline, 'W' white, '.' see-through; one character per screen pixel, the hot spot
 // at the top-left corner.
-inline constexpr std::array<std::string_view, 19> kPointerArrow = {
+inline constexpr std::array<std::string_view, 19> PointerArrow = {
     "B...........", "BB..........", "BWB.........", "BWWB........", "BWWWB.......",
     "BWWWWB......", "BWWWWWB.....", "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..",
     "BWWWWWWWWWB.", "BWWWWWWBBBBB", "BWWWBWWB....", "BWWBBWWB....", "BWB..BWWB...",
@@ -23,12 +23,12 @@ inline constexpr std::array<std::string_view, 19> kPointerArrow = {
 // Draws the arrow with its hot spot at (x, y) into a 320 x 200 picture of 32-bit pixels, in the
 // given colours; what falls off the right or the bottom is not drawn.
 inline void DrawPointerArrow(std::uint32_t* picture, int x, int y, std::uint32_t white, std::uint32_t black) {
-  for (std::size_t row = 0; row < kPointerArrow.size(); ++row) {
+  for (std::size_t row = 0; row < PointerArrow.size(); ++row) {
     const int py = y + int(row);
     if (py >= ScreenHeight) break;
-    for (std::size_t col = 0; col < kPointerArrow[row].size(); ++col) {
+    for (std::size_t col = 0; col < PointerArrow[row].size(); ++col) {
       const int px = x + int(col);
-      const char c = kPointerArrow[row][col];
+      const char c = PointerArrow[row][col];
       if (px >= ScreenWidth || c == '.') continue;
       picture[std::size_t(py) * ScreenWidth + std::size_t(px)] = c == 'W' ? white : black;
     }

@@ -10,13 +10,13 @@ namespace platform {
 
 namespace {
 
-constexpr int kArrowWidth = int(kPointerArrow[0].size()), kArrowHeight = int(kPointerArrow.size());
+constexpr int ArrowWidth = int(PointerArrow[0].size()), ArrowHeight = int(PointerArrow.size());
 
 bool Overlaps(const FrameDamage& d, int x0, int y0, int x1, int y1) {
   return !d.Empty() && d.X0 <= x1 && x0 <= d.X1 && d.Y0 <= y1 && y0 <= d.Y1;
 }
 
-void AddArrow(FrameDamage& d, int x, int y) { d.Add(x, y, x + kArrowWidth - 1, y + kArrowHeight - 1); }
+void AddArrow(FrameDamage& d, int x, int y) { d.Add(x, y, x + ArrowWidth - 1, y + ArrowHeight - 1); }
 
 }  // namespace
 
@@ -42,8 +42,8 @@ ShownPicture::Update ShownPicture::Take(bool whole) {
   if (u.Pointer != pointer_ || (u.Pointer && (u.PointerX != pointerX_ || u.PointerY != pointerY_))) {
     if (pointer_) AddArrow(u.Area, pointerX_, pointerY_);
     if (u.Pointer) AddArrow(u.Area, u.PointerX, u.PointerY);
-  } else if (u.Pointer && Overlaps(u.Area, u.PointerX, u.PointerY, u.PointerX + kArrowWidth - 1,
-                                   u.PointerY + kArrowHeight - 1)) {
+  } else if (u.Pointer && Overlaps(u.Area, u.PointerX, u.PointerY, u.PointerX + ArrowWidth - 1,
+                                   u.PointerY + ArrowHeight - 1)) {
     AddArrow(u.Area, u.PointerX, u.PointerY);
   }
   u.Area.X1 = std::min(u.Area.X1, ScreenWidth - 1);

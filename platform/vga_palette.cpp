@@ -13,21 +13,21 @@ DacPalette MakeDefaultPalette() {
     p[3 * i + 2] = std::uint8_t(b);
   };
   // 0..15: the sixteen text colours.
-  static constexpr int kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  for (int i = 0; i < 16; ++i) set(i, kText[i][0], kText[i][1], kText[i][2]);
+  static constexpr int TextColours[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                             {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                             {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  for (int i = 0; i < 16; ++i) set(i, TextColours[i][0], TextColours[i][1], TextColours[i][2]);
   // 16..31: a grey ramp.
-  static constexpr int kGrey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-  for (int i = 0; i < 16; ++i) set(16 + i, kGrey[i], kGrey[i], kGrey[i]);
+  static constexpr int GreyRamp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) set(16 + i, GreyRamp[i], GreyRamp[i], GreyRamp[i]);
   // 32..247: nine rings of 24 hues (three brightnesses, three saturations each), every ring going
   // blue, magenta, red, yellow, green, cyan and back towards blue over five component levels.
-  static constexpr int kLevels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  static constexpr int HueLevels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                          {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                          {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   int i = 32;
-  for (const auto& v : kLevels) {
+  for (const auto& v : HueLevels) {
     set(i++, v[0], v[0], v[4]);
     for (int k = 1; k <= 4; ++k) set(i++, v[k], v[0], v[4]);  // red up
     for (int k = 3; k >= 0; --k) set(i++, v[4], v[0], v[k]);  // blue down
@@ -43,8 +43,8 @@ DacPalette MakeDefaultPalette() {
 }  // namespace
 
 const DacPalette& DefaultVgaPalette() {
-  static const DacPalette palette = MakeDefaultPalette();
-  return palette;
+  static const DacPalette Palette = MakeDefaultPalette();
+  return Palette;
 }
 
 }  // namespace platform

@@ -6,11 +6,11 @@
 namespace platform {
 
 namespace {
-constexpr std::uint32_t kHundredthsPerDay = 24u * 3600u * 100u;
+constexpr std::uint32_t HundredthsPerDay = 24u * 3600u * 100u;
 }  // namespace
 
 std::uint32_t VirtualTimeOfDay(std::uint32_t startHundredths, std::uint64_t nowNs) {
-  return std::uint32_t((startHundredths + nowNs / (10 * NsPerMs)) % kHundredthsPerDay);
+  return std::uint32_t((startHundredths + nowNs / (10 * NsPerMs)) % HundredthsPerDay);
 }
 
 void VirtualClock::AdvanceThrough(std::uint64_t t) {

@@ -141,7 +141,7 @@ std::string EncodeHighScoreEntry(const HighScoreEntry& entry) {
 HighScoreTable LoadHighScores() {
   if (!FileExists(ScoreFileName)) FatalLoadError(ScoreFileName);
   const files::FileBytes file = files::ReadWholeFile(ScoreFileName, files::ScoreFileLimit);
-  switch (file.problem) {
+  switch (file.Problem) {
     case files::ReadProblem::None:
       break;
     case files::ReadProblem::NotARegularFile:
@@ -151,7 +151,7 @@ HighScoreTable LoadHighScores() {
                                                           std::to_string(files::ScoreFileLimit) + " bytes");
     case files::ReadProblem::CannotOpen:
     case files::ReadProblem::ReadFailed:
-      FailScoreRead(file.error);
+      FailScoreRead(file.Error);
   }
   HighScoreTable table;
   if (DecodeHighScores(file.View(), table) != ScoreFileDamage::None) FatalLoadError(ScoreFileName);

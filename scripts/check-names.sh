@@ -7,10 +7,11 @@ tool=${1:-clang-tidy}
 build=${2:-build}
 root=$(pwd)
 # The folders the convention is checked in; a header is checked through the sources that include it.
-folders="gfx services scores game shell web"
+folders="platform gfx services scores game shell web"
 filter="^$root/($(echo $folders | tr ' ' '|'))/"
-# The sources of these folders that this build compiles (the browser's own are not in it).
-sources=$(git ls-files $(for f in $folders; do echo "$f/*.cpp"; done) | while read -r f; do
+# The sources of these folders and of their subfolders (platform/'s backends) that this build
+# compiles (the browser's backend and program are not in it).
+sources=$(for f in $folders; do git ls-files "$f/*.cpp"; done | while read -r f; do
   grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"
 done)
 [ -n "$sources" ] || { echo "check-names.sh: no sources of $folders in $build/compile_commands.json" >&2; exit 2; }

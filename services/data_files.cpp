@@ -30,10 +30,10 @@ namespace {
 [[noreturn]] void DataFileReadFailure(const files::FileBytes& file, std::string_view what,
                                       std::string_view name, std::size_t limit) {
   const std::string subject = std::string(what) + " file " + std::string(name);
-  if (file.problem == files::ReadProblem::TooLarge)
+  if (file.Problem == files::ReadProblem::TooLarge)
     RunTimeFailure(platform::exits::UnreadableFile,
                    "binora: the " + subject + " is larger than " + std::to_string(limit) + " bytes");
-  const char* step = file.problem == files::ReadProblem::CannotOpen ? "open" : "read";
+  const char* step = file.Problem == files::ReadProblem::CannotOpen ? "open" : "read";
   RunTimeFailure(platform::exits::UnreadableFile, std::string("binora: cannot ") + step + " the " + subject);
 }
 
@@ -61,11 +61,11 @@ void LoadFont() {
     platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Failed);
   }
   const files::FileBytes file = files::ReadWholeFile(FontFile, files::FontFileLimit);
-  if (file.problem == files::ReadProblem::NotARegularFile) {
+  if (file.Problem == files::ReadProblem::NotARegularFile) {
     platform::ConsoleLine("The file gr.fnt does not exist;");
     platform::ExitProcess(platform::exits::Normal, platform::ExitReason::Failed);
   }
-  if (file.problem != files::ReadProblem::None)
+  if (file.Problem != files::ReadProblem::None)
     DataFileReadFailure(file, "font", FontFile, files::FontFileLimit);
   const std::string_view bytes = file.View();
   // A partial last glyph would be read past the end of the file.
@@ -82,14 +82,14 @@ void LoadPalette(std::string_view name) {
   const std::string path(name);
   // The 768 bytes are read before any entry changes, so a short file leaves the palette as it was.
   const files::FileBytes file = files::ReadFileStart(name, files::PaletteFileBytesRead);
-  if (file.problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
+  if (file.Problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
   // Never too large: only the first 768 bytes are read.
-  if (file.problem != files::ReadProblem::None)
+  if (file.Problem != files::ReadProblem::None)
     DataFileReadFailure(file, "palette", name, files::PaletteFileBytesRead);
-  if (file.size != PaletteFileBytes)
+  if (file.Size != PaletteFileBytes)
     RunTimeFailure(platform::exits::UnreadableFile,
                    "binora: the palette file " + path + " is shorter than 768 bytes");
-  const std::uint8_t* buffer = file.data.get();
+  const std::uint8_t* buffer = file.Data.get();
   // Bytes past 63 go to the adapter as they are; it uses only their low six bits.
   for (int i = 0; i < 256; ++i)
     SetPaletteEntry(static_cast<std::uint8_t>(i), buffer[3 * i], buffer[3 * i + 1], buffer[3 * i + 2]);
@@ -98,10 +98,10 @@ void LoadPalette(std::string_view name) {
 void ShowPicture(std::string_view name) {
   const std::string path(name);
   const files::FileBytes file = files::ReadWholeFile(name, files::PictureFileLimit);
-  if (file.problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
-  if (file.problem != files::ReadProblem::None)
+  if (file.Problem == files::ReadProblem::NotARegularFile) FatalLoadError(name);
+  if (file.Problem != files::ReadProblem::None)
     DataFileReadFailure(file, "picture", name, files::PictureFileLimit);
-  GifDecoder* decoder = GifDecoder::OpenBytes(file.data.get(), file.size);
+  GifDecoder* decoder = GifDecoder::OpenBytes(file.Data.get(), file.Size);
   if (!decoder) RunTimeFailure(platform::exits::OutOfMemory, "binora: not enough memory to decode " + path);
   decoder->Decode();
   decoder->Close();

@@ -11,14 +11,14 @@ InputState input;
 namespace {
 // Loads AX (the other words stay as the previous call left them) and calls the driver.
 void CallDriver(std::uint16_t function) {
-  input.MouseRegisters.ax = function;
+  input.MouseRegisters.Ax = function;
   platform::MouseDriver(input.MouseRegisters);
 }
 }  // namespace
 
 bool ResetMouse() {
   CallDriver(0);
-  return input.MouseRegisters.ax != 0;
+  return input.MouseRegisters.Ax != 0;
 }
 
 void ShowPointer() { CallDriver(1); }
@@ -26,23 +26,23 @@ void HidePointer() { CallDriver(2); }
 
 void PollMouse() {
   CallDriver(3);
-  input.MouseX = static_cast<std::int16_t>(input.MouseRegisters.cx >> 1);
-  input.MouseY = static_cast<std::int16_t>(input.MouseRegisters.dx);
+  input.MouseX = static_cast<std::int16_t>(input.MouseRegisters.Cx >> 1);
+  input.MouseY = static_cast<std::int16_t>(input.MouseRegisters.Dx);
 }
 
 void PollButtons() { CallDriver(3); }
 
 void SetPointerPosition(std::uint16_t x, std::uint16_t y) {
-  input.MouseRegisters.cx = x;
-  input.MouseRegisters.dx = y;
+  input.MouseRegisters.Cx = x;
+  input.MouseRegisters.Dx = y;
   CallDriver(4);
 }
 
 void WaitButtonsUp() {
   for (;;) {
-    input.MouseRegisters.bx = 0;  // the left button's release count
+    input.MouseRegisters.Bx = 0;  // the left button's release count
     CallDriver(6);
-    if (input.MouseRegisters.ax == 0) break;
+    if (input.MouseRegisters.Ax == 0) break;
     platform::NoChangeUntilInput();
   }
 }
@@ -68,7 +68,7 @@ void WaitSecondsOrInput(int n) {
   FlushKeyboard();
 }
 
-void FlushKeyboard() { platform::FlushKeys(); }
+void FlushKeyboard() { platform::FlushKeyboard(); }
 bool KeyWaiting() { return platform::KeyWaiting(); }
 std::uint8_t ReadKeyChar() { return platform::ReadKey(); }
 std::uint8_t ReadCommandKey() { return CommandKey(platform::ReadTypedKey()); }
@@ -77,6 +77,6 @@ void ReadKeyIfAny() {
   if (KeyWaiting()) input.LastKey = ReadCommandKey();
 }
 
-void WaitMs(std::uint16_t ms) { platform::DelayMs(ms); }
+void WaitMs(std::uint16_t ms) { platform::WaitMs(ms); }
 
 }  // namespace binora::services

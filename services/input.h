@@ -14,7 +14,7 @@ struct InputState {
   std::int16_t MouseY = 0;   // 0..199
   std::uint8_t LastKey = 0;  // the last key read as a command (ReadCommandKey); a space: none pending
 
-  std::uint16_t MouseButtons() const { return MouseRegisters.bx; }
+  std::uint16_t MouseButtons() const { return MouseRegisters.Bx; }
   void Reset() { *this = InputState{}; }
 };
 extern InputState input;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   auto options = platform::desktop::ParseDesktopCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) {
     // The launcher's own failures, already on its standard error.
-    if (!exit->errorBox.empty()) return platform::desktop::ShowErrorBox(exit->errorBox) ? 0 : 1;
+    if (!exit->ErrorBox.empty()) return platform::desktop::ShowErrorBox(exit->ErrorBox) ? 0 : 1;
     return platform::Finish(*exit);
   }
   const auto& chosen = std::get<platform::desktop::DesktopOptions>(options);

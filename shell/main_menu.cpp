@@ -156,7 +156,7 @@ void MainMenu() {
   GrabBlock(277, 22, 319, 34, images.StartButtonImage.data());
   DrawBoardFaceDown();
   // DX is what the last wait left: the y of the driver's last left release.
-  SetPointerPosition(FenceDriverX, input.MouseRegisters.dx);
+  SetPointerPosition(FenceDriverX, input.MouseRegisters.Dx);
   ShowPointer();
   menu = MenuState{};
   tick.Ticks = 0;
@@ -177,7 +177,7 @@ void MainMenu() {
     }
     // From here on MouseX, MouseY and the buttons are what an action left, not a fresh poll.
     UpdateEntry31();
-    if (input.MouseX < 249) SetPointerPosition(FenceDriverX, input.MouseRegisters.dx);
+    if (input.MouseX < 249) SetPointerPosition(FenceDriverX, input.MouseRegisters.Dx);
     if (input.MouseX >= 268 && input.MouseButtons() == 1 && input.MouseY >= 111 && input.MouseY <= 146)
       HiddenSpriteScreen();
     ReadKeyIfAny();

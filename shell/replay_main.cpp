@@ -24,12 +24,12 @@ namespace {
 std::optional<std::string> ReadScript(const char* name) {
   const platform::files::FileBytes file =
       platform::files::ReadWholeFile(name, platform::files::ScriptFileLimit);
-  if (file.problem == platform::files::ReadProblem::TooLarge) {
+  if (file.Problem == platform::files::ReadProblem::TooLarge) {
     std::fprintf(stderr, "binora-replay: %s is larger than %zu bytes\n", name,
                  platform::files::ScriptFileLimit);
     return std::nullopt;
   }
-  if (file.problem != platform::files::ReadProblem::None) {
+  if (file.Problem != platform::files::ReadProblem::None) {
     std::fprintf(stderr, "binora-replay: cannot read %s\n", name);
     return std::nullopt;
   }
@@ -53,20 +53,20 @@ void OnOutOfMemoryBeforeTheGame() {
 int main(int argc, char** argv) {
   auto options = platform::replay::ParseReplayCommandLine(argc, argv);
   if (auto* exit = std::get_if<platform::CommandLineExit>(&options)) return platform::Finish(*exit);
-  const char* script = std::get<platform::replay::ReplayOptions>(options).script.c_str();
+  const char* script = std::get<platform::replay::ReplayOptions>(options).Script.c_str();
   std::optional<std::string> text = ReadScript(script);
   if (!text) return platform::exits::NoInput;
   auto parsed = platform::script::ParseReplayScript(*text);
   if (auto* error = std::get_if<platform::script::ScriptError>(&parsed)) {
-    std::fprintf(stderr, "%s:%d: %s\n", script, error->line, error->message.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", script, error->Line, error->Message.c_str());
     return platform::exits::Usage;
   }
   auto& replay = std::get<platform::script::ReplayScript>(parsed);
-  replay.shotFolder = std::get<platform::replay::ReplayOptions>(options).shotFolder;
+  replay.ShotFolder = std::get<platform::replay::ReplayOptions>(options).ShotFolder;
   const platform::Language language =
-      std::get<platform::replay::ReplayOptions>(options).language.value_or(replay.language);
+      std::get<platform::replay::ReplayOptions>(options).Spoken.value_or(replay.Spoken);
   std::unique_ptr<platform::ReplayWatcher> watcher;
-  if (std::get<platform::replay::ReplayOptions>(options).window) {
+  if (std::get<platform::replay::ReplayOptions>(options).Window) {
     std::string failure = "this binora-replay is built without the desktop";
 #ifdef BINORA_WATCH_WINDOW
     watcher = platform::desktop::OpenWatchWindow(failure);

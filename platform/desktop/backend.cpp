@@ -46,21 +46,21 @@ using Clock = std::chrono::steady_clock;
 
 // The window's events are looked at no more often than this: polling loops call the driver
 // millions of times a second.
-constexpr std::uint64_t kPumpIntervalNs = 1'000'000;
+constexpr std::uint64_t PumpIntervalNs = 1'000'000;
 // The longest idle sleep while the tick source is stopped (start-up, the shut-down).
-constexpr std::uint64_t kIdleSleepWithoutTicksNs = 10'000'000;
+constexpr std::uint64_t IdleSleepWithoutTicksNs = 10'000'000;
 // Controllers wake no display: while none is taken up, a new one is looked for this often.
-constexpr std::uint64_t kDeviceLookNs = 250'000'000;
+constexpr std::uint64_t DeviceLookNs = 250'000'000;
 
 // While a game is recorded, a break reaches the game as a line of the recording, at its moment.
-std::atomic<bool> g_recording{false}, g_breakToRecord{false};
+std::atomic<bool> recordingGame{false}, breakForRecording{false};
 // Set by every interrupt signal: a break while the last lines are up ends the wait for them.
-volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t interruptRequested = 0;
 
 extern "C" void OnInterruptSignal(int) {
-  g_interrupted = 1;
-  if (g_recording.load()) {
-    g_breakToRecord.store(true);
+  interruptRequested = 1;
+  if (recordingGame.load()) {
+    breakForRecording.store(true);
   } else {
     BreakRequested();
   }
@@ -154,19 +154,19 @@ class SdlBackend final : public Backend, private RunHost, private EventTranslato
 };
 
 SdlBackend::SdlBackend(const DesktopOptions& options)
-    : options_(WithSettings(options, settings_.values)),
-      presenter_(x11_, options_.filter.value_or(ScalingFilter::Sharp), options_.aspect.value_or(true)),
-      away_(options_.pauseWhenAway) {
+    : options_(WithSettings(options, settings_.Values)),
+      presenter_(x11_, options_.Filter.value_or(ScalingFilter::Sharp), options_.Aspect.value_or(true)),
+      away_(options_.PauseWhenAway) {
   struct sigaction action {};
   action.sa_handler = OnInterruptSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
-  for (const std::string& line : settings_.refused) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : settings_.Refused) std::fprintf(stderr, "%s\n", line.c_str());
   // The recording's file is opened before there is a window: one that cannot be written (a FIFO,
   // a device, a link not followed) ends the program before the game starts.
   int recording = -1;
-  if (!options_.recordFile.empty()) {
-    recording = OpenRecordingFile(options_.recordFile);
+  if (!options_.RecordFile.empty()) {
+    recording = OpenRecordingFile(options_.RecordFile);
     if (recording < 0) std::exit(exits::CannotCreate);
   }
   if (!Open()) Release();
@@ -174,16 +174,16 @@ SdlBackend::SdlBackend(const DesktopOptions& options)
 }
 
 void SdlBackend::StartRecording(int handle) {
-  recorded_ = std::make_unique<RecordedRun>(static_cast<RunHost&>(*this), g_breakToRecord);
+  recorded_ = std::make_unique<RecordedRun>(static_cast<RunHost&>(*this), breakForRecording);
   // Without a window the game finds no mouse: so does its replay.
-  if (!recorded_->Start(handle, HostTimeOfDay(), !window_, options_.language.value_or(Language::Greek))) {
-    std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.recordFile.c_str(), std::strerror(errno));
+  if (!recorded_->Start(handle, HostTimeOfDay(), !window_, options_.Spoken.value_or(Language::Greek))) {
+    std::fprintf(stderr, "binora: cannot write %s: %s\n", options_.RecordFile.c_str(), std::strerror(errno));
     Release();
     std::exit(exits::CannotCreate);
   }
   run_ = recorded_.get();
   events_.SendTo(run_->Input());
-  g_recording.store(true);
+  recordingGame.store(true);
 }
 
 bool SdlBackend::Open() {
@@ -195,7 +195,7 @@ bool SdlBackend::Open() {
   if (!InitVideo(failure_)) return false;
   // Gamepads are welcome but not needed: without the subsystem the game plays by mouse.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  window_ = OpenGameWindow(options_, settings_.values, presenter_.Aspect(), failure_);
+  window_ = OpenGameWindow(options_, settings_.Values, presenter_.Aspect(), failure_);
   if (!window_) return false;
   if (!SDL_GetWindowSurface(window_)) {
     failure_ = SDL_GetError();
@@ -247,7 +247,7 @@ void SdlBackend::Shutdown(const ProcessExit& exit) {
   // The lines of the way out reach the text screen too, for the moment the window still exists.
   if (window_ && presenter_.PictureChanged()) Present();
   if (window_ && exit.Reason == ExitReason::Finished && !console.Lines.empty())
-    wayOut_.HoldLastLines(presenter_, wait_, g_interrupted);
+    wayOut_.HoldLastLines(presenter_, wait_, interruptRequested);
   Release();
   // The host's own words, not the game's code page.
   const std::string displayFailure = mouseRefused_ ? "binora: cannot open the display: " + failure_ : "";
@@ -272,12 +272,12 @@ void SdlBackend::Present() {
 void SdlBackend::Service(bool force) {
   if (!window_) return;
   const std::uint64_t now = NowNs();
-  if (!force && now - lastPumpNs_ < kPumpIntervalNs) return;
+  if (!force && now - lastPumpNs_ < PumpIntervalNs) return;
   lastPumpNs_ = now;
   // A controller's events and its coming wake no display: SDL is asked for them at every service
-  // while one is taken up, and for a new one every kDeviceLookNs.
+  // while one is taken up, and for a new one every DeviceLookNs.
   const std::uint64_t host = HostNs();
-  const bool devices = events_.Pads().Any() || host - lastDeviceLookNs_ >= kDeviceLookNs;
+  const bool devices = events_.Pads().Any() || host - lastDeviceLookNs_ >= DeviceLookNs;
   if (devices) {
     wait_.Stir();
     lastDeviceLookNs_ = host;
@@ -307,8 +307,8 @@ void SdlBackend::WindowEvent(const SDL_WindowEvent& e) {
   // The player's own size for the window (not the full screen's, nor a maximised one's).
   if (e.event == SDL_WINDOWEVENT_RESIZED &&
       !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
-    settings_.values.windowWidth = e.data1;
-    settings_.values.windowHeight = e.data2;
+    settings_.Values.WindowWidth = e.data1;
+    settings_.Values.WindowHeight = e.data2;
     windowSizeChanged_ = true;
   }
   if (e.event == SDL_WINDOWEVENT_EXPOSED) presenter_.WindowExposed();
@@ -319,13 +319,13 @@ void SdlBackend::ToggleFullScreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   presenter_.UpdateLayout();
-  settings_.values.fullscreen = !full;
+  settings_.Values.Fullscreen = !full;
   SaveChangedSettings();
 }
 
 void SdlBackend::ToggleAspect() {
   presenter_.SetAspect(!presenter_.Aspect());
-  settings_.values.aspect = presenter_.Aspect();
+  settings_.Values.Aspect = presenter_.Aspect();
   SaveChangedSettings();
 }
 
@@ -349,7 +349,7 @@ std::uint64_t SdlBackend::IdleDeadline() {
   const std::uint64_t now = NowNs();
   // The next tick, or the tick the waiting loop said it next reads a change at; a gamepad's
   // glide steps the pointer at every tick.
-  std::uint64_t until = NextTickDueNs() == NeverNs ? now + kIdleSleepWithoutTicksNs
+  std::uint64_t until = NextTickDueNs() == NeverNs ? now + IdleSleepWithoutTicksNs
                         : events_.Pads().Any()     ? NextTickDueNs()
                                                    : QuietWakeDueNs(now);
   // A picture drawn since the last presentation is shown at the next display frame, not later.
@@ -383,8 +383,8 @@ void SdlBackend::WarpHostPointer() {
 }  // namespace
 
 Language ChosenLanguage(const DesktopOptions& options) {
-  if (options.language) return *options.language;
-  return LoadSettings(SettingsPath()).values.language.value_or(Language::Greek);
+  if (options.Spoken) return *options.Spoken;
+  return LoadSettings(SettingsPath()).Values.Spoken.value_or(Language::Greek);
 }
 
 std::unique_ptr<Backend> MakeSdlBackend(const DesktopOptions& options) {

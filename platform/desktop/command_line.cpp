@@ -8,39 +8,39 @@ namespace platform::desktop {
 namespace {
 
 enum : int {
-  kFullscreen = kFirstLongOption,
-  kWindow,
-  kScale,
-  kAspect,
-  kNoAspect,
-  kFilter,
-  kNoPauseWhenAway,
-  kRecord,
-  kErrorBox,
-  kLanguage,
-  kVersion,
-  kHelp,  // -h is the same, but a mistake about it names it as written
+  FullscreenOption = FirstLongOption,
+  WindowOption,
+  ScaleOption,
+  AspectOption,
+  NoAspectOption,
+  FilterOption,
+  NoPauseWhenAwayOption,
+  RecordOption,
+  ErrorBoxOption,
+  LanguageOption,
+  VersionOption,
+  HelpOption,  // -h is the same, but a mistake about it names it as written
 };
 
-const option kOptions[] = {
-    {"fullscreen", no_argument, nullptr, kFullscreen},
-    {"window", no_argument, nullptr, kWindow},
-    {"scale", required_argument, nullptr, kScale},
-    {"aspect", no_argument, nullptr, kAspect},
-    {"no-aspect", no_argument, nullptr, kNoAspect},
-    {"filter", required_argument, nullptr, kFilter},
-    {"no-pause-when-away", no_argument, nullptr, kNoPauseWhenAway},
-    {"record", required_argument, nullptr, kRecord},
-    {"language", required_argument, nullptr, kLanguage},
-    {"error-box", required_argument, nullptr, kErrorBox},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
+const option LongOptions[] = {
+    {"fullscreen", no_argument, nullptr, FullscreenOption},
+    {"window", no_argument, nullptr, WindowOption},
+    {"scale", required_argument, nullptr, ScaleOption},
+    {"aspect", no_argument, nullptr, AspectOption},
+    {"no-aspect", no_argument, nullptr, NoAspectOption},
+    {"filter", required_argument, nullptr, FilterOption},
+    {"no-pause-when-away", no_argument, nullptr, NoPauseWhenAwayOption},
+    {"record", required_argument, nullptr, RecordOption},
+    {"language", required_argument, nullptr, LanguageOption},
+    {"error-box", required_argument, nullptr, ErrorBoxOption},
+    {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
-constexpr const char* kProgram = "binora";
+constexpr const char* ProgramName = "binora";
 
-constexpr const char* kDesktopHelp =
+constexpr const char* DesktopHelp =
     "usage: binora [OPTION]...\n"
     "Binora 2, the Greek memory game of finding pairs of pictures, in a window.\n"
     "\n"
@@ -65,27 +65,27 @@ constexpr const char* kDesktopHelp =
 // The value of an option that takes one, into the options; the exit when it is a mistake.
 std::optional<CommandLineExit> TakeValue(int c, const char* value, DesktopOptions& result) {
   switch (c) {
-    case kScale:
-      result.scale = WholeNumber(value, 1, kMaxScale);
-      if (!result.scale)
-        return Mistake(kProgram, "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) +
-                                     ", not '" + value + "'");
+    case ScaleOption:
+      result.Scale = WholeNumber(value, 1, MaxScale);
+      if (!result.Scale)
+        return Mistake(ProgramName, "--scale takes a whole number from 1 to " + std::to_string(MaxScale) +
+                                        ", not '" + value + "'");
       break;
-    case kFilter:
+    case FilterOption:
       if (std::strcmp(value, "sharp") == 0)
-        result.filter = ScalingFilter::Sharp;
+        result.Filter = ScalingFilter::Sharp;
       else if (std::strcmp(value, "nearest") == 0)
-        result.filter = ScalingFilter::Nearest;
+        result.Filter = ScalingFilter::Nearest;
       else
-        return Mistake(kProgram, std::string("--filter takes sharp or nearest, not '") + value + "'");
+        return Mistake(ProgramName, std::string("--filter takes sharp or nearest, not '") + value + "'");
       break;
-    case kRecord:
-      if (!*value) return Mistake(kProgram, "--record needs a file name");
-      result.recordFile = value;
+    case RecordOption:
+      if (!*value) return Mistake(ProgramName, "--record needs a file name");
+      result.RecordFile = value;
       break;
-    case kLanguage:
-      result.language = LanguageFromCode(value);
-      if (!result.language) return LanguageMistake(kProgram, value);
+    case LanguageOption:
+      result.Spoken = LanguageFromCode(value);
+      if (!result.Spoken) return LanguageMistake(ProgramName, value);
       break;
     default:
       break;
@@ -96,32 +96,32 @@ std::optional<CommandLineExit> TakeValue(int c, const char* value, DesktopOption
 // One option read by getopt_long, into the options; the exit when it ends the program.
 std::optional<CommandLineExit> TakeOption(int c, Arguments& args, DesktopOptions& result) {
   switch (c) {
-    case kFullscreen:
-    case kWindow:
-      result.fullscreen = c == kFullscreen;
+    case FullscreenOption:
+    case WindowOption:
+      result.Fullscreen = c == FullscreenOption;
       return std::nullopt;
-    case kAspect:
-    case kNoAspect:
-      result.aspect = c == kAspect;
+    case AspectOption:
+    case NoAspectOption:
+      result.Aspect = c == AspectOption;
       return std::nullopt;
-    case kNoPauseWhenAway:
-      result.pauseWhenAway = false;
+    case NoPauseWhenAwayOption:
+      result.PauseWhenAway = false;
       return std::nullopt;
-    case kScale:
-    case kFilter:
-    case kRecord:
-    case kLanguage:
+    case ScaleOption:
+    case FilterOption:
+    case RecordOption:
+    case LanguageOption:
       return TakeValue(c, optarg, result);
-    case kErrorBox:
-      if (!*optarg) return Mistake(kProgram, "--error-box needs a text");
+    case ErrorBoxOption:
+      if (!*optarg) return Mistake(ProgramName, "--error-box needs a text");
       return CommandLineExit{0, "", "", optarg};
     case 'h':
-    case kHelp:
-      return CommandLineExit{0, kDesktopHelp, "", ""};
-    case kVersion:
-      return VersionExit(kProgram);
+    case HelpOption:
+      return CommandLineExit{0, DesktopHelp, "", ""};
+    case VersionOption:
+      return VersionExit(ProgramName);
     default:
-      return OptionMistake(kProgram, c, args, kOptions);
+      return OptionMistake(ProgramName, c, args, LongOptions);
   }
 }
 
@@ -130,10 +130,10 @@ std::optional<CommandLineExit> TakeOption(int c, Arguments& args, DesktopOptions
 std::variant<DesktopOptions, CommandLineExit> ParseDesktopCommandLine(int argc, const char* const* argv) {
   Arguments args(argc, argv);
   DesktopOptions result;
-  for (int c; (c = getopt_long(args.count(), args.argv(), ":h", kOptions, nullptr)) != -1;)
+  for (int c; (c = getopt_long(args.Count(), args.Argv(), ":h", LongOptions, nullptr)) != -1;)
     if (std::optional<CommandLineExit> exit = TakeOption(c, args, result)) return *exit;
-  if (optind < args.count())
-    return Mistake(kProgram, "unexpected argument '" + args.text[std::size_t(optind)] + "'");
+  if (optind < args.Count())
+    return Mistake(ProgramName, "unexpected argument '" + args.Text[std::size_t(optind)] + "'");
   return result;
 }
 

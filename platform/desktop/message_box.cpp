@@ -33,8 +33,8 @@ bool Says(const std::vector<std::string>& lines, std::string_view text) {
 }
 
 struct Advice {
-  const char* greek;
-  const char* english;
+  const char* Greek;
+  const char* English;
 };
 
 // What to do, by the way out: a data file missing or damaged (the launcher puts back every file
@@ -76,7 +76,7 @@ std::string ErrorBoxText(const std::vector<std::string>& cp737Lines, int exitCod
   const std::optional<Advice> advice = AdviceFor(cp737Lines, exitCode);
   if (!advice) return text;
   text += "\n\nΦάκελος / Folder: " + folder + "\n\n";
-  text += std::string(advice->greek) + "\n\n" + advice->english;
+  text += std::string(advice->Greek) + "\n\n" + advice->English;
   return text;
 }
 

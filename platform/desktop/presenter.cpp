@@ -11,11 +11,11 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
+constexpr int PictureWidth = ScreenWidth, PictureHeight = ScreenHeight;
 // The text screen's font: an 8 x 16 console font (the first one found).
-constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
-                                         "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
-                                         "/usr/share/consolefonts/default8x16.psf.gz"};
+constexpr const char* ConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
+                                        "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+                                        "/usr/share/consolefonts/default8x16.psf.gz"};
 
 // Mixes two pixels of a format with 8-bit channels, weight / 256 of a.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
@@ -29,7 +29,7 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
 
 Presenter::Presenter(const X11Link& x11, ScalingFilter filter, bool aspect)
     : x11_(x11), filter_(filter), aspect_(aspect) {
-  for (const char* font : kConsoleFonts)
+  for (const char* font : ConsoleFonts)
     if (text_.LoadFont(font)) break;
 }
 
@@ -52,19 +52,19 @@ void Presenter::SetAspect(bool aspect) {
 }
 
 bool Presenter::DriverPointAt(int windowX, int windowY, int& x, int& y) const {
-  if (picture_.w <= 0 || picture_.h <= 0) return false;
+  if (picture_.W <= 0 || picture_.H <= 0) return false;
   const int sx = int(windowX * pixelsPerPoint_), sy = int(windowY * pixelsPerPoint_);
-  x = (sx - picture_.x) * 640 / picture_.w;
-  y = (sy - picture_.y) * kHeight / picture_.h;
-  if (sx < picture_.x) x = 0;
-  if (sy < picture_.y) y = 0;
+  x = (sx - picture_.X) * 640 / picture_.W;
+  y = (sy - picture_.Y) * PictureHeight / picture_.H;
+  if (sx < picture_.X) x = 0;
+  if (sy < picture_.Y) y = 0;
   return true;
 }
 
 bool Presenter::WindowPointOf(int x, int y, int& windowX, int& windowY) const {
-  if (picture_.w <= 0) return false;
-  const int sx = picture_.x + (x * picture_.w + picture_.w / 2) / 640;
-  const int sy = picture_.y + (y * picture_.h + picture_.h / 2) / kHeight;
+  if (picture_.W <= 0) return false;
+  const int sx = picture_.X + (x * picture_.W + picture_.W / 2) / 640;
+  const int sy = picture_.Y + (y * picture_.H + picture_.H / 2) / PictureHeight;
   windowX = int(sx / pixelsPerPoint_);
   windowY = int(sy / pixelsPerPoint_);
   return true;
@@ -85,7 +85,7 @@ void Presenter::Present() {
   shownGraphics_ = display.Graphics;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (picture_.x < 0 || picture_.y < 0) {
+  if (picture_.X < 0 || picture_.Y < 0) {
     // A window smaller than the picture (it can be made so in full screen): black until it grows.
     TakeFrame();
     if (whole) SendToWindow(surface, nullptr);
@@ -103,15 +103,16 @@ void Presenter::PresentText(SDL_Surface* surface) {
   text_.Render(console.Lines, textArgb_.data());
   // Nearest pixels, the text screen's 640 x 400 over the picture's place, a window row at a time
   // (a whole window's worth of rows would be megabytes kept for a screen seldom shown).
-  const int W = picture_.w, H = picture_.h;
-  band_.resize(std::size_t(W));
-  auto* row = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.y) * surface->pitch +
-              std::ptrdiff_t(picture_.x) * surface->format->BytesPerPixel;
-  for (int j = 0; j < H; ++j, row += surface->pitch) {
-    const std::uint32_t* src = textArgb_.data() + std::size_t(j * TextScreen::Height / H) * TextScreen::Width;
-    for (int i = 0; i < W; ++i) band_[std::size_t(i)] = src[i * TextScreen::Width / W];
-    SDL_ConvertPixels(W, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), W * 4, surface->format->format, row,
-                      surface->pitch);
+  const int pictureW = picture_.W, pictureH = picture_.H;
+  band_.resize(std::size_t(pictureW));
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + std::ptrdiff_t(picture_.Y) * surface->pitch +
+              std::ptrdiff_t(picture_.X) * surface->format->BytesPerPixel;
+  for (int j = 0; j < pictureH; ++j, row += surface->pitch) {
+    const std::uint32_t* src =
+        textArgb_.data() + std::size_t(j * TextScreen::Height / pictureH) * TextScreen::Width;
+    for (int i = 0; i < pictureW; ++i) band_[std::size_t(i)] = src[i * TextScreen::Width / pictureW];
+    SDL_ConvertPixels(pictureW, 1, SDL_PIXELFORMAT_ARGB8888, band_.data(), pictureW * 4,
+                      surface->format->format, row, surface->pitch);
   }
   SendToWindow(surface, nullptr);
 }
@@ -127,7 +128,7 @@ void Presenter::PresentPicture(SDL_Surface* surface, bool whole) {
   const FrameDamage& d = u.Area;
   if (d.Empty()) return;
   for (int y = d.Y0; y <= d.Y1; ++y) {
-    const std::size_t at = std::size_t(y) * kWidth;
+    const std::size_t at = std::size_t(y) * PictureWidth;
     for (int x = d.X0; x <= d.X1; ++x)
       converted_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
   }
@@ -141,8 +142,8 @@ void Presenter::PresentPicture(SDL_Surface* surface, bool whole) {
 void Presenter::ScaleIntoSurface(SDL_Surface* surface, const FrameDamage& d, bool whole) {
   const SDL_PixelFormat* format = surface->format;
   // Across, the scale is a whole factor; down, it is one too, or 1.2 times one with the 4:3 look.
-  const int W = picture_.w, H = picture_.h, across = W / kWidth;
-  const RowSpan rows = WindowRows(d.Y0, d.Y1, H, filter_);
+  const int pictureW = picture_.W, pictureH = picture_.H, across = pictureW / PictureWidth;
+  const RowSpan rows = WindowRows(d.Y0, d.Y1, pictureH, filter_);
   const int iStart = d.X0 * across, iEnd = (d.X1 + 1) * across, bandW = iEnd - iStart;
   const bool direct =
       format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
@@ -150,16 +151,16 @@ void Presenter::ScaleIntoSurface(SDL_Surface* surface, const FrameDamage& d, boo
   for (int j = rows.First; j < rows.End; ++j) {
     std::uint32_t* dst =
         direct ? reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                  std::ptrdiff_t(picture_.y + j) * surface->pitch) +
-                     picture_.x + iStart
+                                                  std::ptrdiff_t(picture_.Y + j) * surface->pitch) +
+                     picture_.X + iStart
                : band_.data() + std::size_t(j - rows.First) * std::size_t(bandW);
-    const RowSource src = SourceRow(j, H, filter_);
-    const std::uint32_t* a = converted_.data() + std::size_t(src.Row) * kWidth;
+    const RowSource src = SourceRow(j, pictureH, filter_);
+    const std::uint32_t* a = converted_.data() + std::size_t(src.Row) * PictureWidth;
     if (src.Weight == 256) {
       for (int x = d.X0; x <= d.X1; ++x)
         for (int k = 0; k < across; ++k) *dst++ = a[x];
     } else {
-      const std::uint32_t* b = a + kWidth;
+      const std::uint32_t* b = a + PictureWidth;
       for (int x = d.X0; x <= d.X1; ++x) {
         const std::uint32_t mixed = Mix(a[x], b[x], std::uint32_t(src.Weight));
         for (int k = 0; k < across; ++k) *dst++ = mixed;
@@ -169,14 +170,14 @@ void Presenter::ScaleIntoSurface(SDL_Surface* surface, const FrameDamage& d, boo
   if (!direct) {
     // The colours were mapped for the surface's format already; only the layout differs.
     auto* to = static_cast<std::uint8_t*>(surface->pixels) +
-               std::ptrdiff_t(picture_.y + rows.First) * surface->pitch +
-               std::ptrdiff_t(picture_.x + iStart) * format->BytesPerPixel;
+               std::ptrdiff_t(picture_.Y + rows.First) * surface->pitch +
+               std::ptrdiff_t(picture_.X + iStart) * format->BytesPerPixel;
     for (int j = 0; j < rows.End - rows.First; ++j)
       for (int i = 0; i < bandW; ++i)
         std::memcpy(to + std::ptrdiff_t(j) * surface->pitch + std::ptrdiff_t(i) * format->BytesPerPixel,
                     &band_[std::size_t(j) * std::size_t(bandW) + std::size_t(i)], format->BytesPerPixel);
   }
-  const SDL_Rect rect{picture_.x + iStart, picture_.y + rows.First, bandW, rows.End - rows.First};
+  const SDL_Rect rect{picture_.X + iStart, picture_.Y + rows.First, bandW, rows.End - rows.First};
   SendToWindow(surface, whole ? nullptr : &rect);
 }
 

@@ -27,7 +27,7 @@ using script::ScriptEvent;
 namespace {
 
 // The longest sleep while waiting with the ticks stopped.
-constexpr std::uint64_t kLongestSleepNs = 10'000'000;
+constexpr std::uint64_t LongestSleepNs = 10'000'000;
 
 }  // namespace
 
@@ -35,10 +35,10 @@ constexpr std::uint64_t kLongestSleepNs = 10'000'000;
 
 int OpenRecordingFile(const std::string& path) {
   const files::InPlaceFile file = files::OpenInPlace(path);
-  if (file.handle < 0)
+  if (file.Handle < 0)
     std::fprintf(stderr, "binora: cannot write %s: %s\n", path.c_str(),
                  files::InPlaceProblemText(file).c_str());
-  return file.handle;
+  return file.Handle;
 }
 
 RecordingClock::~RecordingClock() {
@@ -56,7 +56,7 @@ bool RecordingClock::Start(int handle, std::uint32_t clockHundredths, bool noMou
   clockHundredths_ = clockHundredths - clockHundredths % 100;
   Write("# A game of Binora 2 recorded with binora --record: play it back with binora-replay.\n");
   Write(script::ClockLine(clockHundredths_));
-  limitMs_ = kRecordingLimitMarginMs;
+  limitMs_ = RecordingLimitMarginMs;
   const std::string limit = script::LimitLine(limitMs_);
   limitAt_ = end_ + limit.size() - 1 - script::LimitDigits;
   Write(limit);
@@ -99,8 +99,8 @@ void RecordingClock::WriteFailed(int error) {
 
 void RecordingClock::KeepLimit(bool always) {
   const std::uint64_t nowMs = ClockNs() / NsPerMs;
-  if (fd_ < 0 || writeFailed_ || (!always && nowMs + kRecordingLimitMarginMs / 2 < limitMs_)) return;
-  limitMs_ = std::min(nowMs + kRecordingLimitMarginMs, script::MaxTimeMs);
+  if (fd_ < 0 || writeFailed_ || (!always && nowMs + RecordingLimitMarginMs / 2 < limitMs_)) return;
+  limitMs_ = std::min(nowMs + RecordingLimitMarginMs, script::MaxTimeMs);
   const std::string limit = script::LimitLine(limitMs_);
   const std::string_view digits =
       std::string_view(limit).substr(limit.size() - 1 - script::LimitDigits, script::LimitDigits);
@@ -117,7 +117,7 @@ void RecordingClock::Finish() {
 void RecordingClock::Add(ScriptEvent e) {
   // After a quiet sleep the clock catches up with the wall clock: the input is the game's at the
   // moment it was made, not at the moment the clock had reached.
-  e.timeMs = InputMs(std::max(ClockNs(), PaceNs()));
+  e.TimeMs = InputMs(std::max(ClockNs(), PaceNs()));
   Write(script::EventLine(e));
   coming_.push_back(std::move(e));
   Rethink();
@@ -125,30 +125,30 @@ void RecordingClock::Add(ScriptEvent e) {
 
 void RecordingClock::Move(int x, int y) {
   ScriptEvent e;
-  e.kind = EventKind::Move;
-  e.x = std::uint16_t(std::clamp(x, 0, ScreenWidth - 1));
-  e.y = std::uint16_t(std::clamp(y, 0, ScreenHeight - 1));
+  e.Kind = EventKind::Move;
+  e.X = std::uint16_t(std::clamp(x, 0, ScreenWidth - 1));
+  e.Y = std::uint16_t(std::clamp(y, 0, ScreenHeight - 1));
   // Where the pointer is by the time it comes: after the moves still coming, else where it is.
   int atX = mouseDriver.X / 2, atY = mouseDriver.Y;
   for (const ScriptEvent& c : coming_)
-    if (c.kind == EventKind::Move) atX = c.x, atY = c.y;
-  if (e.x == atX && e.y == atY) return;
+    if (c.Kind == EventKind::Move) atX = c.X, atY = c.Y;
+  if (e.X == atX && e.Y == atY) return;
   Add(e);
 }
 
 void RecordingClock::Press(std::uint16_t button) {
   if (!button) return;
   ScriptEvent e;
-  e.kind = EventKind::Down;
-  e.button = button;
+  e.Kind = EventKind::Down;
+  e.Button = button;
   Add(e);
 }
 
 void RecordingClock::Release(std::uint16_t button) {
   if (!button) return;
   ScriptEvent e;
-  e.kind = EventKind::Up;
-  e.button = button;
+  e.Kind = EventKind::Up;
+  e.Button = button;
   Add(e);
 }
 
@@ -158,16 +158,16 @@ void RecordingClock::Keys(std::string_view characters, std::uint8_t place) {
   for (const std::string& key : script::SplitKeys(characters)) {
     if (script::KeyScriptText(key, place).empty()) continue;
     ScriptEvent e;
-    e.kind = EventKind::Key;
-    e.keys = key;
-    e.place = place;
+    e.Kind = EventKind::Key;
+    e.Keys = key;
+    e.Place = place;
     Add(e);
   }
 }
 
 void RecordingClock::Break() {
   ScriptEvent e;
-  e.kind = EventKind::Break;
+  e.Kind = EventKind::Break;
   Add(e);
 }
 
@@ -176,38 +176,38 @@ void RecordingClock::Close() {
   if (closeWritten_) return;
   closeWritten_ = true;
   ScriptEvent e;
-  e.kind = EventKind::Close;
+  e.Kind = EventKind::Close;
   Add(e);
 }
 
 void RecordingClock::Shot(const std::string& file) {
   ScriptEvent e;
-  e.kind = EventKind::Shot;
-  e.file = file;
-  e.format = script::ShotFormat::Png;
+  e.Kind = EventKind::Shot;
+  e.File = file;
+  e.Format = script::ShotFormat::Png;
   Add(e);
 }
 
 bool RecordingClock::PressComing() const {
   return std::any_of(coming_.begin(), coming_.end(),
-                     [](const ScriptEvent& e) { return e.kind == EventKind::Down; });
+                     [](const ScriptEvent& e) { return e.Kind == EventKind::Down; });
 }
 
 bool RecordingClock::EndComing() const {
   return std::any_of(coming_.begin(), coming_.end(), [](const ScriptEvent& e) {
-    return e.kind == EventKind::Break || e.kind == EventKind::Close;
+    return e.Kind == EventKind::Break || e.Kind == EventKind::Close;
   });
 }
 
 std::uint64_t RecordingClock::NextEventNs() const {
-  return coming_.empty() ? NeverNs : coming_.front().timeMs * NsPerMs;
+  return coming_.empty() ? NeverNs : coming_.front().TimeMs * NsPerMs;
 }
 
 void RecordingClock::FireNextEvent() {
   const ScriptEvent e = std::move(coming_.front());
   coming_.pop_front();
-  if (e.kind == EventKind::Shot) {
-    host_.TakeShot(e.file);
+  if (e.Kind == EventKind::Shot) {
+    host_.TakeShot(e.File);
   } else {
     FeedInput(e);
   }
@@ -224,7 +224,7 @@ std::uint64_t RecordingClock::PaceNs() {
   const std::uint64_t now = ClockNs();
   std::uint64_t wall = host_.WallNs() - wallOffsetNs_;
   // A sleep to the tick the waiting loop named is caught up on, not given up as a stall.
-  const std::uint64_t allowed = std::max(now, quietUntilNs_) + kMaxBehindNs;
+  const std::uint64_t allowed = std::max(now, quietUntilNs_) + MaxBehindNs;
   if (wall > allowed) {
     wallOffsetNs_ += wall - allowed;
     wall = allowed;
@@ -250,7 +250,7 @@ void RecordingClock::Poll() {
   // A loop that polls runs ahead of the wall clock; it is held back to it. While nothing it reads
   // changes before a tick it named, it sleeps to that tick or the first input, and its polls then
   // catch up with the wall clock at once.
-  if (ClockNs() > PaceNs() + kMaxAheadNs && !EndComing()) {
+  if (ClockNs() > PaceNs() + MaxAheadNs && !EndComing()) {
     const std::uint64_t quiet = QuietUntilNs();
     if (quiet != NeverNs) {
       SleepUntil(quiet);
@@ -270,7 +270,7 @@ void RecordingClock::Delay(std::uint16_t ms) {
     if (wall > ClockNs()) {
       AdvanceTo(std::min(end, wall));
     } else {
-      SleepUntil(std::min({end, NextTickDueNs(), ClockNs() + kLongestSleepNs}));
+      SleepUntil(std::min({end, NextTickDueNs(), ClockNs() + LongestSleepNs}));
       if (EndComing()) AdvanceTo(std::min(end, NextEventNs()));
     }
   }
@@ -294,7 +294,7 @@ void RecordingClock::WaitForInput() {
       AdvanceTo(wall);
     } else {
       const std::uint64_t quiet = QuietUntilNs();
-      SleepUntil(quiet != NeverNs ? quiet : std::min(NextTickDueNs(), ClockNs() + kLongestSleepNs));
+      SleepUntil(quiet != NeverNs ? quiet : std::min(NextTickDueNs(), ClockNs() + LongestSleepNs));
     }
   }
 }

@@ -16,12 +16,12 @@ namespace platform::desktop {
 
 // A recording keeps its limit this far past the clock's moment (brought up to date as the game
 // goes on): a recording cut short (a crash) replays no longer than that past its end.
-constexpr std::uint64_t kRecordingLimitMarginMs = 60'000;
+constexpr std::uint64_t RecordingLimitMarginMs = 60'000;
 // The virtual clock runs ahead of the wall clock by this much at most before the desktop sleeps;
-// behind it, by more than kMaxBehindNs past where a quiet sleep was to end (a stall of the host),
+// behind it, by more than MaxBehindNs past where a quiet sleep was to end (a stall of the host),
 // it gives up the rest.
-constexpr std::uint64_t kMaxAheadNs = 4'000'000;
-constexpr std::uint64_t kMaxBehindNs = 100'000'000;
+constexpr std::uint64_t MaxAheadNs = 4'000'000;
+constexpr std::uint64_t MaxBehindNs = 100'000'000;
 
 // The millisecond at which input seen at virtual moment nowNs reaches the game: the next whole
 // one after it (the replay fires a line of that moment at the first call that reaches it). Its
@@ -96,7 +96,7 @@ class RecordingClock final : public VirtualClock {
   void WriteFailed(int error);
   // Writes the limit again once the clock has used up half its margin (or always).
   void KeepLimit(bool always = false);
-  // The wall clock where the recording started, given up to kMaxBehindNs behind the virtual one.
+  // The wall clock where the recording started, given up to MaxBehindNs behind the virtual one.
   std::uint64_t PaceNs();
   // While the waiting loop's word holds and no input is on its way: the moment of the tick it named
   // (or of its longest quiet sleep), kept as the sleep's end; else NeverNs.

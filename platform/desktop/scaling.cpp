@@ -6,13 +6,13 @@
 namespace platform::desktop {
 
 PictureRect FitPicture(int w, int h, bool aspect) {
-  const int tall = aspect ? kCorrectedHeight : ScreenHeight;
+  const int tall = aspect ? CorrectedHeight : ScreenHeight;
   const int scale = std::max(1, std::min(w / ScreenWidth, h / tall));
   PictureRect r;
-  r.w = ScreenWidth * scale;
-  r.h = tall * scale;
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
+  r.W = ScreenWidth * scale;
+  r.H = tall * scale;
+  r.X = (w - r.W) / 2;
+  r.Y = (h - r.H) / 2;
   return r;
 }
 

@@ -15,12 +15,12 @@ enum class ScalingFilter {
 };
 
 // The picture shown 1.2 times taller than wide has 240 rows' worth of height.
-inline constexpr int kCorrectedHeight = 240;
+inline constexpr int CorrectedHeight = 240;
 
 // Where the picture lies in an output of w x h pixels: the largest whole factor across that fits
 // (at least 1), the same down or 1.2 times it with the 4:3 look, centred; the rest is black.
 struct PictureRect {
-  int x = 0, y = 0, w = ScreenWidth, h = ScreenHeight;
+  int X = 0, Y = 0, W = ScreenWidth, H = ScreenHeight;
 };
 PictureRect FitPicture(int w, int h, bool aspect);
 

@@ -18,9 +18,9 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr std::size_t kUserDirsFileLimit = 64 * 1024;  // a few lines, in practice
+constexpr std::size_t UserDirsFileLimit = 64 * 1024;  // a few lines, in practice
 // Tries at one second's name before giving up: far more than one second can take.
-constexpr int kMostAttempts = 1000;
+constexpr int MostAttempts = 1000;
 
 bool Absolute(const char* path) { return path && path[0] == '/'; }
 
@@ -104,8 +104,8 @@ std::string ScreenshotFolderFor(const char* configHome, const char* home) {
   const std::string config = ConfigFolder(configHome, home);
   std::string pictures;
   if (!config.empty()) {
-    const files::FileBytes userDirs = files::ReadWholeFile(config + "/user-dirs.dirs", kUserDirsFileLimit);
-    if (userDirs.problem == files::ReadProblem::None)
+    const files::FileBytes userDirs = files::ReadWholeFile(config + "/user-dirs.dirs", UserDirsFileLimit);
+    if (userDirs.Problem == files::ReadProblem::None)
       pictures = PicturesFolderFrom(userDirs.View(), homeFolder);
   }
   if (pictures.empty() && !homeFolder.empty()) pictures = homeFolder + "/Pictures";
@@ -125,7 +125,7 @@ std::string WriteScreenshot(const std::string& folder, const std::tm& local, std
     problem = std::strerror(-r);
     return {};
   }
-  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= MostAttempts; ++attempt) {
     const std::string path = folder + "/" + ScreenshotName(local, attempt);
     const int r = files::WriteNewFile(path, png);
     if (r == 0) return path;

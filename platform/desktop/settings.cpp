@@ -12,16 +12,16 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr std::size_t kSettingsFileLimit = 64 * 1024;
+constexpr std::size_t SettingsFileLimit = 64 * 1024;
 
-constexpr const char* kHeading =
+constexpr const char* SettingsHeading =
     "# Binora 2 on the desktop: the settings kept between games, one `key = value` a line.\n"
     "# fullscreen, aspect (the 4:3 look) and pause_when_away take yes or no; window is the\n"
     "# window's size as WIDTHxHEIGHT; filter is sharp or nearest; language is en (English) or el\n"
     "# (Greek). Other lines are left as they are.\n";
 
-constexpr std::string_view kKeys[] = {"fullscreen", "aspect",          "window",
-                                      "filter",     "pause_when_away", "language"};
+constexpr std::string_view SettingsKeys[] = {"fullscreen", "aspect",          "window",
+                                             "filter",     "pause_when_away", "language"};
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -54,7 +54,7 @@ std::optional<int> ParseDimension(std::string_view v) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > kMaxWindowSide) return std::nullopt;
+  if (n < 1 || n > MaxWindowSide) return std::nullopt;
   return n;
 }
 
@@ -66,17 +66,17 @@ bool Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
     setting = b.value_or(fallback);
     return b.has_value();
   };
-  if (key == "fullscreen") return flag(s.fullscreen, defaults.fullscreen);
-  if (key == "aspect") return flag(s.aspect, defaults.aspect);
-  if (key == "pause_when_away") return flag(s.pauseWhenAway, defaults.pauseWhenAway);
+  if (key == "fullscreen") return flag(s.Fullscreen, defaults.Fullscreen);
+  if (key == "aspect") return flag(s.Aspect, defaults.Aspect);
+  if (key == "pause_when_away") return flag(s.PauseWhenAway, defaults.PauseWhenAway);
   if (key == "filter") {
     const bool known = value == "sharp" || value == "nearest";
-    s.filter = value == "nearest" ? ScalingFilter::Nearest : defaults.filter;
+    s.Filter = value == "nearest" ? ScalingFilter::Nearest : defaults.Filter;
     return known;
   }
   if (key == "language") {
     const auto language = LanguageFromCode(value);
-    s.language = language;  // unreadable: the game's default, Greek, and nothing written for it
+    s.Spoken = language;  // unreadable: the game's default, Greek, and nothing written for it
     return language.has_value();
   }
   if (key == "window") {
@@ -84,8 +84,8 @@ bool Apply(DesktopSettings& s, std::string_view key, std::string_view value) {
     std::optional<int> w, h;
     if (x != std::string_view::npos)
       w = ParseDimension(value.substr(0, x)), h = ParseDimension(value.substr(x + 1));
-    s.windowWidth = w && h ? *w : defaults.windowWidth;
-    s.windowHeight = w && h ? *h : defaults.windowHeight;
+    s.WindowWidth = w && h ? *w : defaults.WindowWidth;
+    s.WindowHeight = w && h ? *h : defaults.WindowHeight;
     return w && h;
   }
   return true;  // not a key of the game's: kept as it is
@@ -97,16 +97,16 @@ std::string Refusal(std::string_view key) {
 }
 
 std::string Value(const DesktopSettings& s, std::string_view key) {
-  if (key == "fullscreen") return s.fullscreen ? "yes" : "no";
-  if (key == "aspect") return s.aspect ? "yes" : "no";
-  if (key == "pause_when_away") return s.pauseWhenAway ? "yes" : "no";
-  if (key == "filter") return s.filter == ScalingFilter::Nearest ? "nearest" : "sharp";
-  if (key == "language") return std::string(LanguageCode(s.language.value_or(Language::Greek)));
-  return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+  if (key == "fullscreen") return s.Fullscreen ? "yes" : "no";
+  if (key == "aspect") return s.Aspect ? "yes" : "no";
+  if (key == "pause_when_away") return s.PauseWhenAway ? "yes" : "no";
+  if (key == "filter") return s.Filter == ScalingFilter::Nearest ? "nearest" : "sharp";
+  if (key == "language") return std::string(LanguageCode(s.Spoken.value_or(Language::Greek)));
+  return std::to_string(s.WindowWidth) + "x" + std::to_string(s.WindowHeight);
 }
 
 bool Known(std::string_view key) {
-  for (auto k : kKeys)
+  for (auto k : SettingsKeys)
     if (k == key) return true;
   return false;
 }
@@ -127,35 +127,36 @@ SettingsFile ParseSettings(std::string_view text) {
   while (!text.empty()) {
     const auto end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    file.lines.emplace_back(line);
+    file.Lines.emplace_back(line);
     std::string_view key, value;
-    if (SplitLine(line, key, value) && !Apply(file.values, key, value)) file.refused.push_back(Refusal(key));
+    if (SplitLine(line, key, value) && !Apply(file.Values, key, value)) file.Refused.push_back(Refusal(key));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   return file;
 }
 
 std::string FormatSettings(const SettingsFile& file) {
-  std::string out = file.lines.empty() ? kHeading : "";
-  bool written[std::size(kKeys)] = {};
-  for (const std::string& line : file.lines) {
+  std::string out = file.Lines.empty() ? SettingsHeading : "";
+  bool written[std::size(SettingsKeys)] = {};
+  for (const std::string& line : file.Lines) {
     std::string_view key, value;
     if (SplitLine(line, key, value) && Known(key)) {
-      for (std::size_t k = 0; k < std::size(kKeys); ++k) {
-        if (kKeys[k] != key) continue;
+      for (std::size_t k = 0; k < std::size(SettingsKeys); ++k) {
+        if (SettingsKeys[k] != key) continue;
         // A key given twice is written once, where it first stood.
-        if (!written[k]) out += std::string(key) + " = " + Value(file.values, key) + "\n";
+        if (!written[k]) out += std::string(key) + " = " + Value(file.Values, key) + "\n";
         written[k] = true;
       }
       continue;
     }
     out += line + "\n";
   }
-  for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+  for (std::size_t k = 0; k < std::size(SettingsKeys); ++k) {
     if (written[k]) continue;
-    if (kKeys[k] == "window" && (file.values.windowWidth < 1 || file.values.windowHeight < 1)) continue;
-    if (kKeys[k] == "language" && !file.values.language) continue;
-    out += std::string(kKeys[k]) + " = " + Value(file.values, kKeys[k]) + "\n";
+    if (SettingsKeys[k] == "window" && (file.Values.WindowWidth < 1 || file.Values.WindowHeight < 1))
+      continue;
+    if (SettingsKeys[k] == "language" && !file.Values.Spoken) continue;
+    out += std::string(SettingsKeys[k]) + " = " + Value(file.Values, SettingsKeys[k]) + "\n";
   }
   return out;
 }
@@ -173,33 +174,33 @@ std::string SettingsPath() {
 
 SettingsFile LoadSettings(const std::string& path) {
   if (path.empty()) return {};
-  const files::FileBytes bytes = files::ReadWholeFile(path, kSettingsFileLimit);
-  if (bytes.problem == files::ReadProblem::None) return ParseSettings(bytes.View());
+  const files::FileBytes bytes = files::ReadWholeFile(path, SettingsFileLimit);
+  if (bytes.Problem == files::ReadProblem::None) return ParseSettings(bytes.View());
   SettingsFile defaults;
   // A missing file (or folder on the way) is the first game's; anything else is told.
-  if (bytes.problem == files::ReadProblem::CannotOpen && (bytes.error == ENOENT || bytes.error == ENOTDIR))
+  if (bytes.Problem == files::ReadProblem::CannotOpen && (bytes.Error == ENOENT || bytes.Error == ENOTDIR))
     return defaults;
-  const std::string why = bytes.problem == files::ReadProblem::NotARegularFile ? "not a regular file"
-                          : bytes.problem == files::ReadProblem::TooLarge
-                              ? "larger than " + std::to_string(kSettingsFileLimit) + " bytes"
-                              : std::strerror(bytes.error);
-  defaults.refused.push_back("binora: cannot read " + path + ": " + why + "; the settings are the defaults");
-  defaults.unreadable = true;
+  const std::string why = bytes.Problem == files::ReadProblem::NotARegularFile ? "not a regular file"
+                          : bytes.Problem == files::ReadProblem::TooLarge
+                              ? "larger than " + std::to_string(SettingsFileLimit) + " bytes"
+                              : std::strerror(bytes.Error);
+  defaults.Refused.push_back("binora: cannot read " + path + ": " + why + "; the settings are the defaults");
+  defaults.Unreadable = true;
   return defaults;
 }
 
 bool SaveSettings(const std::string& path, const SettingsFile& file) {
-  if (path.empty() || file.unreadable || !MakeFolders(path)) return false;
+  if (path.empty() || file.Unreadable || !MakeFolders(path)) return false;
   return files::WriteWholeFile(path, FormatSettings(file), false) == 0;
 }
 
 DesktopOptions WithSettings(const DesktopOptions& commandLine, const DesktopSettings& settings) {
   DesktopOptions o = commandLine;
-  if (!o.fullscreen) o.fullscreen = settings.fullscreen;
-  if (!o.aspect) o.aspect = settings.aspect;
-  if (!o.filter) o.filter = settings.filter;
-  if (!o.language) o.language = settings.language;
-  o.pauseWhenAway = commandLine.pauseWhenAway && settings.pauseWhenAway;
+  if (!o.Fullscreen) o.Fullscreen = settings.Fullscreen;
+  if (!o.Aspect) o.Aspect = settings.Aspect;
+  if (!o.Filter) o.Filter = settings.Filter;
+  if (!o.Spoken) o.Spoken = settings.Spoken;
+  o.PauseWhenAway = commandLine.PauseWhenAway && settings.PauseWhenAway;
   return o;
 }
 

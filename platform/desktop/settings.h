@@ -14,27 +14,27 @@
 namespace platform::desktop {
 
 struct DesktopSettings {
-  bool fullscreen = false;
-  bool aspect = true;  // the 4:3 look
+  bool Fullscreen = false;
+  bool Aspect = true;  // the 4:3 look
   // The window's size in window coordinates; 0 while the game has never been asked otherwise.
-  int windowWidth = 0, windowHeight = 0;
-  ScalingFilter filter = ScalingFilter::Sharp;
-  bool pauseWhenAway = true;
-  std::optional<Language> language;  // en or el; written only once it is given
+  int WindowWidth = 0, WindowHeight = 0;
+  ScalingFilter Filter = ScalingFilter::Sharp;
+  bool PauseWhenAway = true;
+  std::optional<Language> Spoken;  // en or el; written only once it is given
 };
 
 // The longest side a window may be given in the settings; a larger value is out of range. A window
 // larger than the display, in range or not, is fitted to the display when it opens.
-constexpr int kMaxWindowSide = 16384;
+constexpr int MaxWindowSide = 16384;
 
 // A settings file read: the values, and its lines as they were, for writing them back; and the
 // lines that tell the player what could not be taken, one for each key or for the whole file.
 struct SettingsFile {
-  DesktopSettings values;
-  std::vector<std::string> lines;
-  std::vector<std::string> refused;
+  DesktopSettings Values;
+  std::vector<std::string> Lines;
+  std::vector<std::string> Refused;
   // The file is there but could not be read: it is never written over.
-  bool unreadable = false;
+  bool Unreadable = false;
 };
 
 // Reads the text of a settings file. A known key with a value it cannot take (unreadable, or out

@@ -15,28 +15,28 @@ std::uint32_t Le32(std::string_view s, std::size_t at) {
          std::uint32_t(std::uint8_t(s[at + 2])) << 16 | std::uint32_t(std::uint8_t(s[at + 3])) << 24;
 }
 
-constexpr std::uint32_t kGrey = 0xFFAAAAAAu, kBlack = 0xFF000000u;
+constexpr std::uint32_t TextGrey = 0xFFAAAAAAu, TextBlack = 0xFF000000u;
 
 // What a PSF font's header says: version 1 or 2, its glyphs and whether a Unicode table follows.
 struct PsfHeader {
-  std::size_t count = 0, headerSize = 0, glyphBytes = 0;
-  bool table = false, psf2 = false;
+  std::size_t Count = 0, HeaderSize = 0, GlyphBytes = 0;
+  bool Table = false, Psf2 = false;
 };
 
 std::optional<PsfHeader> ReadPsfHeader(std::string_view psf) {
   PsfHeader h;
   if (psf.size() >= 4 && std::uint8_t(psf[0]) == 0x36 && std::uint8_t(psf[1]) == 0x04) {
     std::uint8_t mode = std::uint8_t(psf[2]);
-    h.count = (mode & 1) ? 512 : 256;
-    h.table = (mode & 6) != 0;
-    h.headerSize = 4;
-    h.glyphBytes = std::uint8_t(psf[3]);
+    h.Count = (mode & 1) ? 512 : 256;
+    h.Table = (mode & 6) != 0;
+    h.HeaderSize = 4;
+    h.GlyphBytes = std::uint8_t(psf[3]);
   } else if (psf.size() >= 32 && Le32(psf, 0) == 0x864AB572u) {
-    h.psf2 = true;
-    h.headerSize = Le32(psf, 8);
-    h.table = Le32(psf, 12) & 1;
-    h.count = Le32(psf, 16);
-    h.glyphBytes = Le32(psf, 20);
+    h.Psf2 = true;
+    h.HeaderSize = Le32(psf, 8);
+    h.Table = Le32(psf, 12) & 1;
+    h.Count = Le32(psf, 16);
+    h.GlyphBytes = Le32(psf, 20);
     if (Le32(psf, 24) != TextScreen::CellHeight || Le32(psf, 28) != TextScreen::CellWidth)
       return std::nullopt;
   } else {
@@ -48,12 +48,12 @@ std::optional<PsfHeader> ReadPsfHeader(std::string_view psf) {
 // The Unicode table: for each glyph its code points, up to a terminator; the first glyph of each
 // ASCII character goes into glyphOf.
 void MapUnicodeTable(std::string_view psf, const PsfHeader& h, std::array<int, 128>& glyphOf) {
-  std::size_t at = h.headerSize + h.count * h.glyphBytes;
-  for (std::size_t g = 0; g < h.count && at < psf.size(); ++g) {
+  std::size_t at = h.HeaderSize + h.Count * h.GlyphBytes;
+  for (std::size_t g = 0; g < h.Count && at < psf.size(); ++g) {
     bool sequence = false;  // combining sequences name no single character
     while (at < psf.size()) {
       std::uint32_t cp;
-      if (h.psf2) {
+      if (h.Psf2) {
         std::uint8_t b = std::uint8_t(psf[at]);
         if (b == 0xFF) {
           ++at;
@@ -103,14 +103,14 @@ bool TextScreen::TakeFont(std::string_view psf) {
   glyphOf_.fill(-1);
   const std::optional<PsfHeader> header = ReadPsfHeader(psf);
   if (!header) return false;
-  const std::size_t count = header->count, headerSize = header->headerSize, glyphBytes = header->glyphBytes;
+  const std::size_t count = header->Count, headerSize = header->HeaderSize, glyphBytes = header->GlyphBytes;
   if (glyphBytes != CellHeight || count == 0 || headerSize + count * glyphBytes > psf.size()) return false;
   glyphs_.resize(count);
   for (std::size_t g = 0; g < count; ++g)
     for (int row = 0; row < CellHeight; ++row)
       glyphs_[g][std::size_t(row)] = std::uint8_t(psf[headerSize + g * glyphBytes + std::size_t(row)]);
 
-  if (!header->table) {
+  if (!header->Table) {
     for (int c = 0; c < 128 && std::size_t(c) < count; ++c) glyphOf_[std::size_t(c)] = c;
   } else {
     MapUnicodeTable(psf, *header, glyphOf_);
@@ -119,7 +119,7 @@ bool TextScreen::TakeFont(std::string_view psf) {
 }
 
 void TextScreen::Render(const std::vector<std::string>& lines, std::uint32_t* argb) const {
-  std::fill(argb, argb + Width * Height, kBlack);
+  std::fill(argb, argb + Width * Height, TextBlack);
   if (glyphs_.empty()) return;
   for (std::size_t row = 0; row < lines.size() && row < std::size_t(Rows); ++row) {
     const std::string& line = lines[row];
@@ -132,7 +132,7 @@ void TextScreen::Render(const std::vector<std::string>& lines, std::uint32_t* ar
         std::uint8_t bits = glyphs_[std::size_t(g)][std::size_t(y)];
         std::uint32_t* out = argb + (row * CellHeight + std::size_t(y)) * Width + col * CellWidth;
         for (int x = 0; x < CellWidth; ++x)
-          if (bits & (0x80 >> x)) out[x] = kGrey;
+          if (bits & (0x80 >> x)) out[x] = TextGrey;
       }
     }
   }

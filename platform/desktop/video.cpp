@@ -16,12 +16,12 @@ namespace {
 // else uses, so it offers the game nothing. The address "disabled:" while the video opens makes
 // libdbus give up at once; SDL does not ask again, and the environment is then as it was.
 struct NoBusLaunch {
-  bool set = !std::getenv("DBUS_SESSION_BUS_ADDRESS") && !UserBus();
+  bool AddressSet = !std::getenv("DBUS_SESSION_BUS_ADDRESS") && !UserBus();
   NoBusLaunch() {
-    if (set) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (AddressSet) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
   ~NoBusLaunch() {
-    if (set) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (AddressSet) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
   static bool UserBus() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");

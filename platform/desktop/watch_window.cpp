@@ -24,17 +24,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxSpeed = 64;
-constexpr std::uint64_t kFrameNs = 1'000'000'000 / 60;
+constexpr int MaxSpeed = 64;
+constexpr std::uint64_t FrameNs = 1'000'000'000 / 60;
 // The window's events are looked at no more often than this.
-constexpr std::uint64_t kLookNs = 2'000'000;
+constexpr std::uint64_t LookNs = 2'000'000;
 // The clock runs ahead of the wall clock by this much at most before the window sleeps; behind it
-// by more than kMaxBehindNs (a slow host, a long shot written) it gives up the rest.
-constexpr std::uint64_t kMaxAheadNs = 2'000'000;
-constexpr std::uint64_t kMaxBehindNs = 100'000'000;
-constexpr const char* kConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
-                                         "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
-                                         "/usr/share/consolefonts/default8x16.psf.gz"};
+// by more than MaxBehindNs (a slow host, a long shot written) it gives up the rest.
+constexpr std::uint64_t MaxAheadNs = 2'000'000;
+constexpr std::uint64_t MaxBehindNs = 100'000'000;
+constexpr const char* ConsoleFonts[] = {"/usr/share/consolefonts/Lat15-VGA16.psf.gz",
+                                        "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+                                        "/usr/share/consolefonts/default8x16.psf.gz"};
 
 class WatchWindow final : public ReplayWatcher {
  public:
@@ -74,7 +74,7 @@ bool WatchWindow::Open(std::string& failure) {
   if (!InitVideo(failure)) return false;
   window_ =
       SDL_CreateWindow("Binora 2 replay", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * 3,
-                       kCorrectedHeight * 3, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                       CorrectedHeight * 3, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   if (renderer_) {
@@ -88,7 +88,7 @@ bool WatchWindow::Open(std::string& failure) {
     Close();
     return false;
   }
-  for (const char* font : kConsoleFonts)
+  for (const char* font : ConsoleFonts)
     if (textScreen_.LoadFont(font)) break;
   ShowTitle();
   Present();
@@ -119,7 +119,7 @@ void WatchWindow::ShowTitle() {
 }
 
 void WatchWindow::SetSpeed(int speed, std::uint64_t nowNs) {
-  speed_ = std::clamp(speed, 1, kMaxSpeed);
+  speed_ = std::clamp(speed, 1, MaxSpeed);
   Rebase(nowNs);
   ShowTitle();
 }
@@ -159,9 +159,9 @@ bool WatchWindow::Look(std::uint64_t nowNs) {
 
 bool WatchWindow::ClockMoved(std::uint64_t nowNs) {
   std::uint64_t wall = WallNs();
-  if (wall - lastLookNs_ >= kLookNs && !Look(nowNs)) return false;
+  if (wall - lastLookNs_ >= LookNs && !Look(nowNs)) return false;
   while (paused_) {
-    if (wall - lastPresentNs_ >= kFrameNs) Present();
+    if (wall - lastPresentNs_ >= FrameNs) Present();
     SDL_WaitEventTimeout(nullptr, 16);
     if (!Look(nowNs)) return false;
     wall = WallNs();
@@ -169,18 +169,18 @@ bool WatchWindow::ClockMoved(std::uint64_t nowNs) {
   // Where the wall clock says the replay should be, at the speed chosen.
   for (;;) {
     const std::uint64_t due = wallBaseNs_ + (nowNs - virtualBaseNs_) / std::uint64_t(speed_);
-    if (due <= wall + kMaxAheadNs) {
-      if (wall > due + kMaxBehindNs) Rebase(nowNs);
+    if (due <= wall + MaxAheadNs) {
+      if (wall > due + MaxBehindNs) Rebase(nowNs);
       break;
     }
-    if (wall - lastPresentNs_ >= kFrameNs) Present();
+    if (wall - lastPresentNs_ >= FrameNs) Present();
     const std::uint64_t sleepMs = std::min<std::uint64_t>((due - wall) / 1'000'000 + 1, 16);
     SDL_WaitEventTimeout(nullptr, int(sleepMs));
     if (!Look(nowNs)) return false;
     if (paused_) return ClockMoved(nowNs);
     wall = WallNs();
   }
-  if (wall - lastPresentNs_ >= kFrameNs) Present();
+  if (wall - lastPresentNs_ >= FrameNs) Present();
   return true;
 }
 
@@ -189,7 +189,7 @@ void WatchWindow::Present() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const PictureRect fit = FitPicture(w, h, true);
-  const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+  const SDL_Rect to{fit.X, fit.Y, fit.W, fit.H};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (display.Graphics && display.FrameBuffer) {

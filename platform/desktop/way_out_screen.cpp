@@ -47,7 +47,7 @@ void WayOutScreen::HoldLastLines(Presenter& presenter, DisplayWait& wait,
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) return;
   interrupted = 0;
-  const std::uint64_t end = HostNs() + kLastLinesNs;
+  const std::uint64_t end = HostNs() + LastLinesNs;
   for (std::uint64_t now; !interrupted && (now = HostNs()) < end;) {
     // On the host's clock: the machine's may stand still (the player away, a recording ended).
     wait.Sleep(end - now);

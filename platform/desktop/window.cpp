@@ -10,31 +10,33 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int kWidth = ScreenWidth, kHeight = ScreenHeight;
-constexpr int kMinDefaultScale = 3;
+constexpr int PictureWidth = ScreenWidth, PictureHeight = ScreenHeight;
+constexpr int MinDefaultScale = 3;
 
 struct WindowSize {
-  int width = 0, height = 0;
+  int Width = 0, Height = 0;
 };
 
 WindowSize StartSize(const DesktopOptions& options, const DesktopSettings& settings, bool aspect) {
-  const int tall = aspect ? kCorrectedHeight : kHeight;
-  int scale = kMinDefaultScale;
+  const int tall = aspect ? CorrectedHeight : PictureHeight;
+  int scale = MinDefaultScale;
   SDL_Rect usable;
-  if (options.scale) {
-    scale = *options.scale;
+  if (options.Scale) {
+    scale = *options.Scale;
   } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (kWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10) ++scale;
+    while (PictureWidth * (scale + 1) <= usable.w * 9 / 10 && tall * (scale + 1) <= usable.h * 9 / 10)
+      ++scale;
   }
-  WindowSize size{kWidth * scale, tall * scale};
-  if (!options.scale && settings.windowWidth > 0) {
+  WindowSize size{PictureWidth * scale, tall * scale};
+  if (!options.Scale && settings.WindowWidth > 0) {
     // The size the player last gave the window.
-    size.width = std::max(settings.windowWidth, kWidth);
-    size.height = std::max(settings.windowHeight, kCorrectedHeight);
+    size.Width = std::max(settings.WindowWidth, PictureWidth);
+    size.Height = std::max(settings.WindowHeight, CorrectedHeight);
     // Kept on a larger display, or edited by hand: never larger than this display.
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= kWidth && usable.h >= kCorrectedHeight) {
-      size.width = std::min(size.width, usable.w);
-      size.height = std::min(size.height, usable.h);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= PictureWidth &&
+        usable.h >= CorrectedHeight) {
+      size.Width = std::min(size.Width, usable.w);
+      size.Height = std::min(size.Height, usable.h);
     }
   }
   return size;
@@ -46,14 +48,14 @@ SDL_Window* OpenGameWindow(const DesktopOptions& options, const DesktopSettings&
                            std::string& failure) {
   const WindowSize size = StartSize(options, settings, aspect);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (options.Fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("Binora 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        size.width, size.height, flags);
+                                        size.Width, size.Height, flags);
   if (!window) {
     failure = SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, kWidth, kCorrectedHeight);
+  SDL_SetWindowMinimumSize(window, PictureWidth, CorrectedHeight);
   SetGameIcon(window);
   return window;
 }

@@ -11,8 +11,8 @@ namespace {
 
 // Where the 64 x 64 icon lies from the program's folder: the build tree's icons, then the
 // installed theme (the program in libexec/binora/, the icons in share/icons/ of the same prefix).
-constexpr const char* kIconPlaces[] = {"icons/64x64/apps/binora.png",
-                                       "../../share/icons/hicolor/64x64/apps/binora.png"};
+constexpr const char* IconPlaces[] = {"icons/64x64/apps/binora.png",
+                                      "../../share/icons/hicolor/64x64/apps/binora.png"};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void SetGameIcon(SDL_Window* window) {
   if (!base) return;
   const std::string folder = base;
   SDL_free(base);
-  for (const char* place : kIconPlaces) {
+  for (const char* place : IconPlaces) {
     if (SDL_Surface* icon = LoadIconSurface(folder + place)) {
       SDL_SetWindowIcon(window, icon);
       SDL_FreeSurface(icon);

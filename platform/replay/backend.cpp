@@ -21,7 +21,7 @@ using script::ReplayScript;
 using script::ScriptEvent;
 
 ReplayBackend::ReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher)
-    : VirtualClock(script.limitMs * NsPerMs), script_(std::move(script)), watcher_(std::move(watcher)) {}
+    : VirtualClock(script.LimitMs * NsPerMs), script_(std::move(script)), watcher_(std::move(watcher)) {}
 
 void ReplayBackend::Delay(std::uint16_t ms) {
   if (watcher_) {
@@ -46,7 +46,7 @@ void ReplayBackend::Watch() {
 }
 
 std::uint64_t ReplayBackend::NextEventNs() const {
-  return nextEvent_ < script_.events.size() ? script_.events[nextEvent_].timeMs * NsPerMs : NeverNs;
+  return nextEvent_ < script_.Events.size() ? script_.Events[nextEvent_].TimeMs * NsPerMs : NeverNs;
 }
 
 void ReplayBackend::WaitForInput() {
@@ -65,8 +65,8 @@ void ReplayBackend::WaitForOtherProgram(std::uint16_t ms) {
 
 void ReplayBackend::FireNextEvent() {
   // Taken off the list before it runs: a close never comes back, whatever its handler does.
-  const ScriptEvent& e = script_.events[nextEvent_++];
-  if (e.kind == EventKind::Shot) {
+  const ScriptEvent& e = script_.Events[nextEvent_++];
+  if (e.Kind == EventKind::Shot) {
     WriteShot(e);
   } else {
     FeedInput(e);
@@ -83,12 +83,12 @@ void ReplayBackend::WriteShot(const ScriptEvent& e) {
   // The shot shows the picture as a backend presents it: what the game reported writing.
   TakeFrame();
   const std::uint8_t* pixels = display.Graphics ? display.Shown.data() : nullptr;
-  std::string bytes = EncodeShot(e.format, pixels, display.Dac);
+  std::string bytes = EncodeShot(e.Format, pixels, display.Dac);
   // Written beside under a new name and renamed into place, so that no shot is ever seen
   // half-written and nothing is written through a link planted at the temporary's name.
-  const std::string path = script_.shotFolder.empty() ? e.file : script_.shotFolder + "/" + e.file;
+  const std::string path = script_.ShotFolder.empty() ? e.File : script_.ShotFolder + "/" + e.File;
   if (bytes.empty() || platform::files::WriteWholeFile(path, bytes, false) < 0)
-    ErrorLine("replay: line " + std::to_string(e.line) + ": cannot write " + e.file);
+    ErrorLine("replay: line " + std::to_string(e.Line) + ": cannot write " + e.File);
 }
 
 std::unique_ptr<Backend> MakeReplayBackend(ReplayScript script, std::unique_ptr<ReplayWatcher> watcher) {

@@ -20,7 +20,7 @@ class ReplayBackend final : public Backend, private VirtualClock {
 
   std::uint64_t NowNs() override { return ClockNs(); }
   std::uint32_t TimeOfDayHundredths() override {
-    return VirtualTimeOfDay(script_.clockHundredths, ClockNs());
+    return VirtualTimeOfDay(script_.ClockHundredths, ClockNs());
   }
   void Delay(std::uint16_t ms) override;
   // The other program runs on real time: the replay sleeps as long, and its clock moves as far.
@@ -34,7 +34,7 @@ class ReplayBackend final : public Backend, private VirtualClock {
   void TicksStarted() override { Rethink(); }
   void TicksStopping() override { Rethink(); }
   void WaitForInput() override;
-  bool ResetMouse() override { return !script_.noMouse; }
+  bool ResetMouse() override { return !script_.NoMouse; }
 
   using VirtualClock::AdvanceTo;
 

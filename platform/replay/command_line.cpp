@@ -6,20 +6,20 @@ namespace platform::replay {
 namespace {
 
 enum : int {
-  kWindow = kFirstLongOption,
-  kShots,
-  kLanguage,
-  kVersion,
-  kHelp,  // -h is the same, but a mistake about it names it as written
+  WindowOption = FirstLongOption,
+  ShotsOption,
+  LanguageOption,
+  VersionOption,
+  HelpOption,  // -h is the same, but a mistake about it names it as written
 };
 
-const option kOptions[] = {
-    {"shots", required_argument, nullptr, kShots},       {"window", no_argument, nullptr, kWindow},
-    {"language", required_argument, nullptr, kLanguage}, {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},         {nullptr, 0, nullptr, 0},
+const option LongOptions[] = {
+    {"shots", required_argument, nullptr, ShotsOption},       {"window", no_argument, nullptr, WindowOption},
+    {"language", required_argument, nullptr, LanguageOption}, {"help", no_argument, nullptr, HelpOption},
+    {"version", no_argument, nullptr, VersionOption},         {nullptr, 0, nullptr, 0},
 };
 
-constexpr const char* kReplayHelp =
+constexpr const char* ReplayHelp =
     "usage: binora-replay [OPTION]... SCRIPT\n"
     "Plays Binora 2 from start to exit without a window, on a virtual clock, driven by the\n"
     "timed input of SCRIPT; its shots are written into the current directory.\n"
@@ -41,32 +41,32 @@ std::variant<ReplayOptions, CommandLineExit> ParseReplayCommandLine(int argc, co
   constexpr const char* program = "binora-replay";
   Arguments args(argc, argv);
   ReplayOptions result;
-  for (int c; (c = getopt_long(args.count(), args.argv(), ":h", kOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(args.Count(), args.Argv(), ":h", LongOptions, nullptr)) != -1;) {
     switch (c) {
-      case kShots:
+      case ShotsOption:
         if (!*optarg) return Mistake(program, "--shots needs a folder");
-        result.shotFolder = optarg;
+        result.ShotFolder = optarg;
         break;
-      case kWindow:
-        result.window = true;
+      case WindowOption:
+        result.Window = true;
         break;
-      case kLanguage:
-        result.language = LanguageFromCode(optarg);
-        if (!result.language) return LanguageMistake(program, optarg);
+      case LanguageOption:
+        result.Spoken = LanguageFromCode(optarg);
+        if (!result.Spoken) return LanguageMistake(program, optarg);
         break;
       case 'h':
-      case kHelp:
-        return CommandLineExit{0, kReplayHelp, "", ""};
-      case kVersion:
+      case HelpOption:
+        return CommandLineExit{0, ReplayHelp, "", ""};
+      case VersionOption:
         return VersionExit(program);
       default:
-        return OptionMistake(program, c, args, kOptions);
+        return OptionMistake(program, c, args, LongOptions);
     }
   }
-  const int left = args.count() - optind;
+  const int left = args.Count() - optind;
   if (left == 0) return Mistake(program, "no SCRIPT given");
   if (left > 1) return Mistake(program, "one SCRIPT only, not " + std::to_string(left) + " arguments");
-  result.script = args.text[std::size_t(optind)];
+  result.Script = args.Text[std::size_t(optind)];
   return result;
 }
 

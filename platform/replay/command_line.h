@@ -11,10 +11,10 @@
 namespace platform::replay {
 
 struct ReplayOptions {
-  std::string script;                // the replay script to play
-  std::string shotFolder;            // --shots DIR: where the shots go; "" for the current directory
-  std::optional<Language> language;  // --language en|el, over the script's own
-  bool window = false;               // --window: watched in a window at the wall clock's pace
+  std::string Script;              // the replay script to play
+  std::string ShotFolder;          // --shots DIR: where the shots go; "" for the current directory
+  std::optional<Language> Spoken;  // --language en|el, over the script's own
+  bool Window = false;             // --window: watched in a window at the wall clock's pace
 };
 
 // Reads `binora-replay`'s arguments: the options, and exactly one SCRIPT.

@@ -13,11 +13,11 @@ namespace platform::script {
 namespace {
 
 struct KeyName {
-  std::string_view name;
-  std::uint8_t character;  // 0 for a key that has none
-  std::uint8_t scanCode;
+  std::string_view Name;
+  std::uint8_t Character;  // 0 for a key that has none
+  std::uint8_t ScanCode;
 };
-constexpr std::array<KeyName, 25> kKeyNames = {{
+constexpr std::array<KeyName, 25> ScriptKeyNames = {{
     {"esc", 27, 0}, {"enter", 13, 0}, {"backspace", 8, 0}, {"tab", 9, 0},    {"space", 32, 0},
     {"up", 0, 72},  {"down", 0, 80},  {"left", 0, 75},     {"right", 0, 77}, {"home", 0, 71},
     {"end", 0, 79}, {"pgup", 0, 73},  {"pgdn", 0, 81},     {"ins", 0, 82},   {"del", 0, 83},
@@ -46,19 +46,19 @@ FormReading OneCharacter(std::string_view text, std::string_view word) {
   return Read(std::get<0>(chars));
 }
 
-bool OneOf(const TypedText& t, std::uint8_t place) { return t.keys.size() == 1 && t.place == place; }
+bool OneOf(const TypedText& t, std::uint8_t place) { return t.Keys.size() == 1 && t.Place == place; }
 
 // A key name: "esc", "up", "f10".
 FormReading ReadKeyName(std::string_view word) {
-  auto named =
-      std::find_if(kKeyNames.begin(), kKeyNames.end(), [word](const KeyName& n) { return n.name == word; });
-  if (named == kKeyNames.end()) return {};
-  std::string keys(1, static_cast<char>(named->character));
-  if (named->character == 0) keys.push_back(static_cast<char>(named->scanCode));
+  auto named = std::find_if(ScriptKeyNames.begin(), ScriptKeyNames.end(),
+                            [word](const KeyName& n) { return n.Name == word; });
+  if (named == ScriptKeyNames.end()) return {};
+  std::string keys(1, static_cast<char>(named->Character));
+  if (named->Character == 0) keys.push_back(static_cast<char>(named->ScanCode));
   return Read(keys);
 }
 std::string SpellKeyName(const TypedText& t) {
-  return t.place == 0 ? std::string(KeyNameFor(t.keys)) : std::string();
+  return t.Place == 0 ? std::string(KeyNameFor(t.Keys)) : std::string();
 }
 
 // Ctrl with a letter, which types no character of its own: ctrl-a is 1.
@@ -68,7 +68,7 @@ FormReading ReadCtrlLetter(std::string_view word) {
 }
 std::string SpellCtrlLetter(const TypedText& t) {
   if (!OneOf(t, 0)) return "";
-  const auto c = static_cast<std::uint8_t>(t.keys[0]);
+  const auto c = static_cast<std::uint8_t>(t.Keys[0]);
   return c >= 1 && c <= 26 ? std::string("ctrl-") + static_cast<char>('a' + c - 1) : std::string();
 }
 
@@ -76,17 +76,17 @@ std::string SpellCtrlLetter(const TypedText& t) {
 FormReading ReadPlacedSign(std::string_view word) {
   if (word.size() < 3 || word[word.size() - 2] != '@' || word.back() < 'a' || word.back() > 'z') return {};
   FormReading sign = OneCharacter(word.substr(0, word.size() - 2), word);
-  if (sign.outcome != Outcome::Read) return sign;
-  if (!PlacedSign(static_cast<std::uint8_t>(sign.typed.keys[0])))
+  if (sign.Result != Outcome::Read) return sign;
+  if (!PlacedSign(static_cast<std::uint8_t>(sign.Typed.Keys[0])))
     return Refuse("only an ASCII sign other than a letter takes a key place, found '" + Shown(word) + "'");
-  sign.typed.place = static_cast<std::uint8_t>(word.back());
+  sign.Typed.Place = static_cast<std::uint8_t>(word.back());
   return sign;
 }
 std::string SpellPlacedSign(const TypedText& t) {
-  if (t.keys.size() != 1 || t.place < 'a' || t.place > 'z' ||
-      !PlacedSign(static_cast<std::uint8_t>(t.keys[0])))
+  if (t.Keys.size() != 1 || t.Place < 'a' || t.Place > 'z' ||
+      !PlacedSign(static_cast<std::uint8_t>(t.Keys[0])))
     return "";
-  return cp737::ToUtf8(t.keys) + '@' + static_cast<char>(t.place);
+  return cp737::ToUtf8(t.Keys) + '@' + static_cast<char>(t.Place);
 }
 
 // A control character or DEL would not read back as itself from a recording; its key has a name.
@@ -95,14 +95,14 @@ bool ControlCharacter(std::uint8_t c) { return c < ' ' || c == 127; }
 // Any other word is one character of the code page, in UTF-8.
 FormReading ReadCharacter(std::string_view word) {
   FormReading one = OneCharacter(word, word);
-  if (one.outcome == Outcome::Read && ControlCharacter(static_cast<std::uint8_t>(one.typed.keys[0])))
+  if (one.Result == Outcome::Read && ControlCharacter(static_cast<std::uint8_t>(one.Typed.Keys[0])))
     return Refuse("a control character is no key: write its name, or ctrl-a ... ctrl-z");
   return one;
 }
 std::string SpellCharacter(const TypedText& t) {
   if (!OneOf(t, 0)) return "";
-  const auto c = static_cast<std::uint8_t>(t.keys[0]);
-  return c == ' ' || ControlCharacter(c) ? std::string() : cp737::ToUtf8(t.keys);
+  const auto c = static_cast<std::uint8_t>(t.Keys[0]);
+  return c == ' ' || ControlCharacter(c) ? std::string() : cp737::ToUtf8(t.Keys);
 }
 
 // The rest of a type line, every character of it typed.
@@ -113,28 +113,28 @@ FormReading ReadTypedText(std::string_view text) {
 }
 std::string SpellTypedText(const TypedText& t) {
   // The line's text starts after its blanks and ends at the line's end.
-  if (t.place != 0 || t.keys.empty() || IsBlank(t.keys.front()) || t.keys.find('\n') != std::string::npos)
+  if (t.Place != 0 || t.Keys.empty() || IsBlank(t.Keys.front()) || t.Keys.find('\n') != std::string::npos)
     return "";
-  return cp737::ToUtf8(t.keys);
+  return cp737::ToUtf8(t.Keys);
 }
 
 }  // namespace
 
 std::pair<const LineForm*, FormReading> ReadForm(std::string_view command, std::string_view word) {
   for (const LineForm& form : LineForms) {
-    if (form.command != command) continue;
-    FormReading reading = form.read(word);
-    if (reading.outcome != Outcome::NotThisForm) return {&form, std::move(reading)};
+    if (form.Command != command) continue;
+    FormReading reading = form.Read(word);
+    if (reading.Result != Outcome::NotThisForm) return {&form, std::move(reading)};
   }
   return {nullptr, {}};
 }
 
 std::string_view KeyNameFor(std::string_view characters) {
-  for (const KeyName& n : kKeyNames) {
-    const bool reads = n.character != 0 ? characters.size() == 1 && std::uint8_t(characters[0]) == n.character
+  for (const KeyName& n : ScriptKeyNames) {
+    const bool reads = n.Character != 0 ? characters.size() == 1 && std::uint8_t(characters[0]) == n.Character
                                         : characters.size() == 2 && characters[0] == '\0' &&
-                                              std::uint8_t(characters[1]) == n.scanCode;
-    if (reads) return n.name;
+                                              std::uint8_t(characters[1]) == n.ScanCode;
+    if (reads) return n.Name;
   }
   return {};
 }
@@ -154,8 +154,8 @@ const LineForm* FormOf(std::string_view command, std::string_view word) {
 std::string KeyScriptText(std::string_view characters, std::uint8_t place) {
   const TypedText typed{std::string(characters), place};
   for (const LineForm& form : LineForms)
-    if (form.command == "key")
-      if (std::string word = form.spell(typed); !word.empty()) return word;
+    if (form.Command == "key")
+      if (std::string word = form.Spell(typed); !word.empty()) return word;
   return "";
 }
 

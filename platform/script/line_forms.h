@@ -12,15 +12,15 @@ namespace platform::script {
 
 // What one key or type line puts into the type-ahead buffer.
 struct TypedText {
-  std::string keys;        // code page 737 characters, in order
-  std::uint8_t place = 0;  // their key place (platform::TypedKey), 0 for none
+  std::string Keys;        // code page 737 characters, in order
+  std::uint8_t Place = 0;  // their key place (platform::TypedKey), 0 for none
 };
 
 // What reading a word as one form gives: not this form's word, its keys, or why it is wrong.
 struct FormReading {
-  enum class Outcome { NotThisForm, Read, Refused } outcome = Outcome::NotThisForm;
-  TypedText typed;
-  std::string error;
+  enum class Outcome { NotThisForm, Read, Refused } Result = Outcome::NotThisForm;
+  TypedText Typed;
+  std::string Error;
 };
 
 // One way a script writes keys: the four forms of a `key K` line (a key name, Ctrl with a letter,
@@ -28,12 +28,12 @@ struct FormReading {
 // recorder and the fuzz target's check all go through this one table, so a form cannot be read
 // without being written, or written without being checked.
 struct LineForm {
-  std::string_view command;  // "key" or "type"
-  std::string_view what;     // for messages: "a key name", ...
+  std::string_view Command;  // "key" or "type"
+  std::string_view What;     // for messages: "a key name", ...
   // Reads a key's word (or a type line's text): NotThisForm leaves it to the next form.
-  FormReading (*read)(std::string_view word);
+  FormReading (*Read)(std::string_view word);
   // The word of this form that reads as `typed`, or "" when this form does not type it.
-  std::string (*spell)(const TypedText& typed);
+  std::string (*Spell)(const TypedText& typed);
 };
 
 // The forms in the order the reader tries them: the first whose read takes a word owns it.

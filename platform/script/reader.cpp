@@ -13,27 +13,27 @@ namespace {
 constexpr std::uint64_t ClickHoldMs = 50;
 
 struct Line {
-  std::string_view rest;  // what is still to be read
+  std::string_view Unread;  // what is still to be read
 
   // The next blank-separated word, or "" at the end of the line.
   std::string_view Word() {
     std::size_t i = 0;
-    while (i < rest.size() && IsBlank(rest[i])) ++i;
+    while (i < Unread.size() && IsBlank(Unread[i])) ++i;
     std::size_t j = i;
-    while (j < rest.size() && !IsBlank(rest[j])) ++j;
-    std::string_view w = rest.substr(i, j - i);
-    rest.remove_prefix(j);
+    while (j < Unread.size() && !IsBlank(Unread[j])) ++j;
+    std::string_view w = Unread.substr(i, j - i);
+    Unread.remove_prefix(j);
     return w;
   }
   // Everything after the blanks that follow the previous word.
   std::string_view Rest() {
     std::size_t i = 0;
-    while (i < rest.size() && IsBlank(rest[i])) ++i;
-    std::string_view r = rest.substr(i);
-    rest = {};
+    while (i < Unread.size() && IsBlank(Unread[i])) ++i;
+    std::string_view r = Unread.substr(i);
+    Unread = {};
     return r;
   }
-  bool AtEnd() const { return std::all_of(rest.begin(), rest.end(), IsBlank); }
+  bool AtEnd() const { return std::all_of(Unread.begin(), Unread.end(), IsBlank); }
 };
 
 std::optional<std::uint64_t> Number(std::string_view w, std::uint64_t max) {
@@ -104,8 +104,8 @@ class Parser {
     }
     // Only the up of a click can fall behind a later line; a stable sort keeps it before the
     // lines of its own time.
-    std::stable_sort(script_.events.begin(), script_.events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
+    std::stable_sort(script_.Events.begin(), script_.Events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.TimeMs < b.TimeMs; });
     return script_;
   }
 
@@ -130,14 +130,14 @@ class Parser {
     if (IsSetting(command)) return ParseSetting(*time, command, line);
     anyEvent_ = true;
     ScriptEvent e;
-    e.timeMs = *time;
-    e.line = number;
+    e.TimeMs = *time;
+    e.Line = number;
     if (command == "move" || command == "click" || command == "rclick") return ParsePointer(e, command, line);
     if (command == "down" || command == "up") return ParseButton(e, command, line);
     if (command == "key" || command == "type") return ParseKeys(e, command, line);
     if (command == "break" || command == "close") {
       if (!line.AtEnd()) return "unexpected text after '" + std::string(command) + "'";
-      e.kind = command == "break" ? EventKind::Break : EventKind::Close;
+      e.Kind = command == "break" ? EventKind::Break : EventKind::Close;
       Add(e);
       return std::nullopt;
     }
@@ -158,11 +158,11 @@ class Parser {
       std::string_view w = line.Word();
       auto language = LanguageFromCode(w);
       if (!language) return "expected language en or el, found '" + std::string(w) + "'";
-      script_.language = *language;
+      script_.Spoken = *language;
       languageSet_ = true;
     } else if (command == "nomouse") {
-      if (script_.noMouse) return "nomouse is given twice";
-      script_.noMouse = true;
+      if (script_.NoMouse) return "nomouse is given twice";
+      script_.NoMouse = true;
     } else {
       failure = ParseLimit(line);
     }
@@ -176,7 +176,7 @@ class Parser {
     std::string_view w = line.Word();
     auto hundredths = ClockTime(w);
     if (!hundredths) return "expected clock HH:MM:SS, found '" + Shown(w) + "'";
-    script_.clockHundredths = *hundredths;
+    script_.ClockHundredths = *hundredths;
     clockSet_ = true;
     return std::nullopt;
   }
@@ -186,7 +186,7 @@ class Parser {
     std::string_view w = line.Word();
     auto ms = Number(w, MaxTimeMs);
     if (!ms || *ms == 0) return "expected limit MS (1 or more), found '" + Shown(w) + "'";
-    script_.limitMs = *ms;
+    script_.LimitMs = *ms;
     limitSet_ = true;
     return std::nullopt;
   }
@@ -199,27 +199,27 @@ class Parser {
       return "expected " + std::string(command) + " X Y with X 0..319 and Y 0..199, found '" + Shown(xw) +
              (yw.empty() ? "" : " ") + Shown(yw) + "'";
     if (!line.AtEnd()) return "unexpected text after '" + std::string(command) + " X Y'";
-    e.kind = EventKind::Move;
-    e.x = std::uint16_t(*x);
-    e.y = std::uint16_t(*y);
+    e.Kind = EventKind::Move;
+    e.X = std::uint16_t(*x);
+    e.Y = std::uint16_t(*y);
     Add(e);
     if (command == "move") return std::nullopt;
     ScriptEvent press = e;
-    press.x = press.y = 0;
-    press.kind = EventKind::Down;
-    press.button = command == "click" ? ButtonLeft : ButtonRight;
+    press.X = press.Y = 0;
+    press.Kind = EventKind::Down;
+    press.Button = command == "click" ? ButtonLeft : ButtonRight;
     Add(press);
-    press.kind = EventKind::Up;
-    press.timeMs += ClickHoldMs;
+    press.Kind = EventKind::Up;
+    press.TimeMs += ClickHoldMs;
     Add(press);
     return std::nullopt;
   }
 
   Failure ParseButton(ScriptEvent e, std::string_view command, Line& line) {
     std::string_view b = line.Word();
-    e.kind = command == "down" ? EventKind::Down : EventKind::Up;
-    e.button = b == "left" ? ButtonLeft : b == "right" ? ButtonRight : b == "middle" ? ButtonMiddle : 0;
-    if (e.button == 0) return "expected left, right or middle, found '" + Shown(b) + "'";
+    e.Kind = command == "down" ? EventKind::Down : EventKind::Up;
+    e.Button = b == "left" ? ButtonLeft : b == "right" ? ButtonRight : b == "middle" ? ButtonMiddle : 0;
+    if (e.Button == 0) return "expected left, right or middle, found '" + Shown(b) + "'";
     if (!line.AtEnd()) return "unexpected text after '" + std::string(command) + " " + std::string(b) + "'";
     Add(e);
     return std::nullopt;
@@ -240,10 +240,10 @@ class Parser {
     if (word.find('\0') != std::string_view::npos)
       return "a NUL byte is no key and no text, found '" + Shown(word) + "'";
     FormReading reading = ReadForm(command, word).second;
-    if (reading.outcome == Outcome::Refused) return reading.error;
-    e.kind = EventKind::Key;
-    e.keys = std::move(reading.typed.keys);
-    e.place = reading.typed.place;
+    if (reading.Result == Outcome::Refused) return reading.Error;
+    e.Kind = EventKind::Key;
+    e.Keys = std::move(reading.Typed.Keys);
+    e.Place = reading.Typed.Place;
     Add(e);
     return std::nullopt;
   }
@@ -255,14 +255,14 @@ class Parser {
       return "a shot's FILE is a plain file name, without '/' or '..', found '" + Shown(file) + "'";
     const std::optional<ShotFormat> format = ShotFormatOf(file);
     if (!format) return "expected shot FILE.ppm, FILE.raw or FILE.png, found '" + Shown(file) + "'";
-    e.format = *format;
-    e.kind = EventKind::Shot;
-    e.file = std::string(file);
+    e.Format = *format;
+    e.Kind = EventKind::Shot;
+    e.File = std::string(file);
     Add(e);
     return std::nullopt;
   }
 
-  void Add(const ScriptEvent& e) { script_.events.push_back(e); }
+  void Add(const ScriptEvent& e) { script_.Events.push_back(e); }
 
   ReplayScript script_;
   std::uint64_t lastTime_ = 0;

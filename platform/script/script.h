@@ -18,15 +18,15 @@ enum class EventKind { Move, Down, Up, Key, Break, Close, Shot };
 enum class ShotFormat { Ppm, Raw, Png };
 
 struct ScriptEvent {
-  std::uint64_t timeMs = 0;
-  EventKind kind = EventKind::Move;
-  std::uint16_t x = 0, y = 0;  // Move: screen pixels
-  std::uint16_t button = 0;    // Down, Up: ButtonLeft, ButtonRight or ButtonMiddle
-  std::string keys;            // Key: the characters put into the type-ahead buffer, in order
-  std::uint8_t place = 0;      // Key: their key place (platform::TypedKey), 0 for none
-  std::string file;            // Shot
-  ShotFormat format = ShotFormat::Raw;
-  int line = 0;  // the script line it came from
+  std::uint64_t TimeMs = 0;
+  EventKind Kind = EventKind::Move;
+  std::uint16_t X = 0, Y = 0;  // Move: screen pixels
+  std::uint16_t Button = 0;    // Down, Up: ButtonLeft, ButtonRight or ButtonMiddle
+  std::string Keys;            // Key: the characters put into the type-ahead buffer, in order
+  std::uint8_t Place = 0;      // Key: their key place (platform::TypedKey), 0 for none
+  std::string File;            // Shot
+  ShotFormat Format = ShotFormat::Raw;
+  int Line = 0;  // the script line it came from
 
   bool operator==(const ScriptEvent&) const = default;
 };
@@ -37,19 +37,19 @@ constexpr std::uint64_t DefaultLimitMs = 600000;
 constexpr std::uint64_t MaxTimeMs = 1'000'000'000'000;
 
 struct ReplayScript {
-  std::uint32_t clockHundredths = DefaultClockHundredths;  // time of day at program start
-  bool noMouse = false;
-  std::uint64_t limitMs = DefaultLimitMs;
-  Language language = Language::Greek;  // the language the game speaks
+  std::uint32_t ClockHundredths = DefaultClockHundredths;  // time of day at program start
+  bool NoMouse = false;
+  std::uint64_t LimitMs = DefaultLimitMs;
+  Language Spoken = Language::Greek;  // the language the game speaks
   // In time order; a click is already its move, down and the up 50 ms later.
-  std::vector<ScriptEvent> events;
+  std::vector<ScriptEvent> Events;
   // Where the shots go, from the command line, not the script: "" for the current directory.
-  std::string shotFolder;
+  std::string ShotFolder;
 };
 
 struct ScriptError {
-  int line = 0;
-  std::string message;
+  int Line = 0;
+  std::string Message;
 };
 
 // Reads a whole script. Pure: no files, no output.

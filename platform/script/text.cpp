@@ -9,12 +9,12 @@ namespace {
 
 // The bytes of a sequence in hex, "C0 AF", for a message about them.
 std::string HexBytes(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string hex;
   for (unsigned char b : bytes) {
     if (!hex.empty()) hex.push_back(' ');
-    hex.push_back(digits[b >> 4]);
-    hex.push_back(digits[b & 15]);
+    hex.push_back(Digits[b >> 4]);
+    hex.push_back(Digits[b & 15]);
   }
   return hex;
 }
@@ -25,7 +25,7 @@ constexpr std::size_t ShownCharactersMax = 60;
 }  // namespace
 
 std::string Shown(std::string_view word) {
-  static constexpr char digits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string shown;
   std::size_t characters = 0;
   for (std::size_t i = 0; i < word.size();) {
@@ -37,7 +37,7 @@ std::string Shown(std::string_view word) {
     } else {
       for (std::size_t k = start; k < i; ++k) {
         const auto b = static_cast<unsigned char>(word[k]);
-        shown += {'\\', 'x', digits[b >> 4], digits[b & 15]};
+        shown += {'\\', 'x', Digits[b >> 4], Digits[b & 15]};
       }
     }
     ++characters;

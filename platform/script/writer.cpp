@@ -42,19 +42,19 @@ std::vector<std::string> SplitKeys(std::string_view characters) {
 }
 
 std::string EventLine(const ScriptEvent& e) {
-  std::string line = std::to_string(e.timeMs) + " ";
-  switch (e.kind) {
+  std::string line = std::to_string(e.TimeMs) + " ";
+  switch (e.Kind) {
     case EventKind::Move:
-      line += "move " + std::to_string(e.x) + " " + std::to_string(e.y);
+      line += "move " + std::to_string(e.X) + " " + std::to_string(e.Y);
       break;
     case EventKind::Down:
-      line += "down " + std::string(ButtonWord(e.button));
+      line += "down " + std::string(ButtonWord(e.Button));
       break;
     case EventKind::Up:
-      line += "up " + std::string(ButtonWord(e.button));
+      line += "up " + std::string(ButtonWord(e.Button));
       break;
     case EventKind::Key:
-      line += "key " + KeyScriptText(e.keys, e.place);
+      line += "key " + KeyScriptText(e.Keys, e.Place);
       break;
     case EventKind::Break:
       line += "break";
@@ -63,7 +63,7 @@ std::string EventLine(const ScriptEvent& e) {
       line += "close";
       break;
     case EventKind::Shot:
-      line += "shot " + e.file;
+      line += "shot " + e.File;
       break;
   }
   return line + "\n";

@@ -29,18 +29,26 @@ namespace platform::web {
 namespace {
 
 // The events of the page's queue (web/page.js).
-enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kHidden = 5, kShown = 6 };
+enum EventKind {
+  NoEvent = 0,
+  MoveEvent = 1,
+  DownEvent = 2,
+  UpEvent = 3,
+  KeyEvent = 4,
+  HiddenEvent = 5,
+  ShownEvent = 6
+};
 
 // The longest sleep while no tick is due (start-up, or the tick source stopped).
-constexpr std::uint64_t kIdleSleepNs = 10 * NsPerMs;
+constexpr std::uint64_t IdleSleepNs = 10 * NsPerMs;
 // Pictures go to the canvas at most this often (page milliseconds).
-constexpr double kFrameIntervalMs = 1000.0 / 60.0;
+constexpr double FrameIntervalMs = 1000.0 / 60.0;
 // On the virtual clock, the game runs this long (page milliseconds) before it lets the page draw
 // and take input.
-constexpr double kVirtualSliceMs = 15;
+constexpr double VirtualSliceMs = 15;
 // The gamepads are read no more often than this, on the game's clock (which stands still while
 // the tab is hidden, so a stick held meanwhile does not throw the pointer across on return).
-constexpr std::uint64_t kPadIntervalNs = 8 * NsPerMs;
+constexpr std::uint64_t PadIntervalNs = 8 * NsPerMs;
 
 class WebBackend final : public Backend, private PadInput::Sink {
  public:
@@ -127,7 +135,7 @@ void WebBackend::SleepUntil(std::uint64_t t) {
   const auto limit = std::uint64_t(binora_page_virtual_limit_ms() * double(NsPerMs));
   if (t <= limit) {
     virtualNs_ = std::max(virtualNs_, t);
-    if (binora_page_now_ms() - sliceStart_ >= kVirtualSliceMs) {
+    if (binora_page_now_ms() - sliceStart_ >= VirtualSliceMs) {
       emscripten_sleep(0);
       sliceStart_ = binora_page_now_ms();
     }
@@ -164,11 +172,11 @@ void WebBackend::Service() {
   // A press not yet read holds back the events behind it (platform/press_hold.h).
   while (!HoldingInput(NowNs())) {
     const int kind = binora_page_next_event(v.data(), text.data(), int(text.size()));
-    if (kind == kNone) break;
+    if (kind == NoEvent) break;
     HandleEvent(kind, v.data(), text.data());
   }
-  if (!padsRead_ || NowNs() - lastPadReadNs_ >= kPadIntervalNs) ReadPads();
-  if (binora_page_now_ms() - lastPresent_ >= kFrameIntervalMs && PictureChanged()) Present();
+  if (!padsRead_ || NowNs() - lastPadReadNs_ >= PadIntervalNs) ReadPads();
+  if (binora_page_now_ms() - lastPresent_ >= FrameIntervalMs && PictureChanged()) Present();
 }
 
 void WebBackend::ReadPads() {
@@ -183,13 +191,13 @@ void WebBackend::ReadPads() {
     EmscriptenGamepadEvent g;
     if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
     PadReading& r = padReadings_[std::size_t(i)];
-    r.connected = true;
+    r.Connected = true;
     if (g.numAxes >= 2) {
-      r.stickX = g.axis[0];
-      r.stickY = g.axis[1];
+      r.StickX = g.axis[0];
+      r.StickY = g.axis[1];
     }
     for (int b = 0; b < std::min<int>(g.numButtons, int(PadButtons)); ++b)
-      r.pressed[std::size_t(b)] = g.digitalButton[b];
+      r.Pressed[std::size_t(b)] = g.digitalButton[b];
   }
   pads_.Update(padReadings_, now, *this);
 }
@@ -214,19 +222,19 @@ void WebBackend::PadButton(std::uint16_t button, bool down) {
 void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
   ++eventsHandled_;
   switch (kind) {
-    case kMove:
+    case MoveEvent:
       PointerMoved(int(v[0]), int(v[1]));
       break;
-    case kDown:
+    case DownEvent:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonDown(std::uint16_t(v[0]));
       PressTaken(NowNs());
       break;
-    case kUp:
+    case UpEvent:
       PointerMoved(int(v[1]), int(v[2]));
       ButtonUp(std::uint16_t(v[0]));
       break;
-    case kKey:
+    case KeyEvent:
       if (IsBreakKey(text, v[0] != 0)) {
         BreakRequested();
       } else {
@@ -235,10 +243,10 @@ void WebBackend::HandleEvent(int kind, const double* v, const char* text) {
         KeyPressed(typed, SignPlace(typed, static_cast<std::uint8_t>(v[2])));
       }
       break;
-    case kHidden:
+    case HiddenEvent:
       clock_.Hide(v[0]);
       break;
-    case kShown:
+    case ShownEvent:
       clock_.Show(v[0]);
       break;
     default:
@@ -254,7 +262,7 @@ void WebBackend::Poll(InputCall) {
   std::uint64_t until = IdleDeadline(now);
   // A picture drawn since the last presentation is shown at the next display frame, not later.
   if (!virtualClock_ && PictureChanged()) {
-    const double waitMs = std::max(0.0, kFrameIntervalMs - (binora_page_now_ms() - lastPresent_));
+    const double waitMs = std::max(0.0, FrameIntervalMs - (binora_page_now_ms() - lastPresent_));
     until = std::min(until, now + std::uint64_t(waitMs * double(NsPerMs)));
   }
   SleepUntil(until);
@@ -269,11 +277,11 @@ void WebBackend::WaitForInput() {
 }
 
 std::uint64_t WebBackend::IdleDeadline(std::uint64_t now) const {
-  if (NextTickDueNs() == NeverNs) return now + kIdleSleepNs;
+  if (NextTickDueNs() == NeverNs) return now + IdleSleepNs;
   // The test mode's virtual clock, and a gamepad's glide, go tick by tick; otherwise the game
   // sleeps to the next tick its waiting loop reads a change at, or to its input.
   const bool pads =
-      std::any_of(padReadings_.begin(), padReadings_.end(), [](const PadReading& r) { return r.connected; });
+      std::any_of(padReadings_.begin(), padReadings_.end(), [](const PadReading& r) { return r.Connected; });
   return virtualClock_ || pads ? NextTickDueNs() : QuietWakeDueNs(now);
 }
 
@@ -296,12 +304,12 @@ void WebBackend::Present() {
     for (const std::string& line : console.Lines) lines += line + "\n";
     binora_page_text(lines.c_str());
   }
-  constexpr std::uint32_t kBlack = 0xFF000000u;  // bytes in memory: red, green, blue, alpha
+  constexpr std::uint32_t opaqueBlack = 0xFF000000u;  // bytes in memory: red, green, blue, alpha
   if (!display.Graphics) {
     // The canvas is black; the page shows the text screen's lines over it. The picture is
     // converted again when graphics come back.
     TakeFrame();
-    if (whole) rgba_.fill(kBlack);
+    if (whole) rgba_.fill(opaqueBlack);
     binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), 0, 0, 0, 0, 0, ScreenWidth - 1,
                         ScreenHeight - 1);
     return;
@@ -312,7 +320,7 @@ void WebBackend::Present() {
       const std::uint32_t r = ExpandComponent(display.Dac[3 * i]);
       const std::uint32_t g = ExpandComponent(display.Dac[3 * i + 1]);
       const std::uint32_t b = ExpandComponent(display.Dac[3 * i + 2]);
-      colours_[i] = kBlack | b << 16 | g << 8 | r;
+      colours_[i] = opaqueBlack | b << 16 | g << 8 | r;
     }
   }
   for (int y = u.Area.Y0; y <= u.Area.Y1; ++y) {
@@ -321,7 +329,7 @@ void WebBackend::Present() {
       rgba_[at + std::size_t(x)] = colours_[display.Shown[at + std::size_t(x)]];
   }
   // Over the picture only: the frame buffer never sees the pointer.
-  if (u.Pointer) DrawPointerArrow(rgba_.data(), u.PointerX, u.PointerY, 0xFFFFFFFFu, kBlack);
+  if (u.Pointer) DrawPointerArrow(rgba_.data(), u.PointerX, u.PointerY, 0xFFFFFFFFu, opaqueBlack);
   // The page draws again only the rectangle converted (the pointer's boxes are inside it).
   binora_page_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()), u.Pointer, u.PointerX, u.PointerY,
                       u.Area.X0, u.Area.Y0, u.Area.X1, u.Area.Y1);

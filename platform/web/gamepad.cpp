@@ -23,20 +23,20 @@ void PadInput::Update(std::span<const PadReading> pads, std::uint64_t nowNs, Sin
   for (std::size_t i = 0; i < held_.size(); ++i) {
     // A slot gone or emptied counts as every button let go.
     const PadReading none;
-    const PadReading& pad = i < pads.size() && pads[i].connected ? pads[i] : none;
+    const PadReading& pad = i < pads.size() && pads[i].Connected ? pads[i] : none;
     std::array<bool, PadButtons>& was = held_[i];
-    auto edge = [&](std::size_t b) { return pad.pressed[b] != was[b]; };
-    if (edge(PadA)) sink.PadButton(ButtonLeft, pad.pressed[PadA]);
-    if (edge(PadB)) sink.PadButton(ButtonRight, pad.pressed[PadB]);
-    if (edge(PadStart) && pad.pressed[PadStart]) sink.PadKeys("p");
-    if (edge(PadBack) && pad.pressed[PadBack]) sink.PadKeys("\x1b");
-    was = pad.pressed;
-    if (!pad.connected) continue;
-    int px = StickUnits(pad.stickX), py = StickUnits(pad.stickY);
-    if (pad.pressed[PadLeft]) px = -32767;
-    if (pad.pressed[PadRight]) px = 32767;
-    if (pad.pressed[PadUp]) py = -32767;
-    if (pad.pressed[PadDown]) py = 32767;
+    auto edge = [&](std::size_t b) { return pad.Pressed[b] != was[b]; };
+    if (edge(PadA)) sink.PadButton(ButtonLeft, pad.Pressed[PadA]);
+    if (edge(PadB)) sink.PadButton(ButtonRight, pad.Pressed[PadB]);
+    if (edge(PadStart) && pad.Pressed[PadStart]) sink.PadKeys("p");
+    if (edge(PadBack) && pad.Pressed[PadBack]) sink.PadKeys("\x1b");
+    was = pad.Pressed;
+    if (!pad.Connected) continue;
+    int px = StickUnits(pad.StickX), py = StickUnits(pad.StickY);
+    if (pad.Pressed[PadLeft]) px = -32767;
+    if (pad.Pressed[PadRight]) px = 32767;
+    if (pad.Pressed[PadUp]) py = -32767;
+    if (pad.Pressed[PadDown]) py = 32767;
     x = stronger(x, px);
     y = stronger(y, py);
   }

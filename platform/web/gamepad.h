@@ -30,9 +30,9 @@ enum PadButton : std::size_t {
 
 // One gamepad slot of navigator.getGamepads() as read at one moment.
 struct PadReading {
-  bool connected = false;
-  double stickX = 0, stickY = 0;  // the left stick, -1 (left, up) to 1
-  std::array<bool, PadButtons> pressed{};
+  bool Connected = false;
+  double StickX = 0, StickY = 0;  // the left stick, -1 (left, up) to 1
+  std::array<bool, PadButtons> Pressed{};
 };
 
 class PadInput {

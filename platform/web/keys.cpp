@@ -10,12 +10,12 @@ namespace platform::web {
 namespace {
 
 struct NamedKey {
-  std::string_view name;  // KeyboardEvent.key
-  char character;         // 0 for a key read as 0 and then its scan code
-  char scanCode;
+  std::string_view Name;  // KeyboardEvent.key
+  char Character;         // 0 for a key read as 0 and then its scan code
+  char ScanCode;
 };
 
-constexpr std::array<NamedKey, 24> kNamedKeys = {{
+constexpr std::array<NamedKey, 24> NamedKeys = {{
     {"Escape", 27, 0},    {"Enter", 13, 0},     {"Backspace", 8, 0},   {"Tab", 9, 0},     {"ArrowUp", 0, 72},
     {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77}, {"Home", 0, 71},   {"End", 0, 79},
     {"PageUp", 0, 73},    {"PageDown", 0, 81},  {"Insert", 0, 82},     {"Delete", 0, 83}, {"F1", 0, 59},
@@ -28,10 +28,10 @@ constexpr std::array<NamedKey, 24> kNamedKeys = {{
 std::string KeyPressCharacters(std::string_view key, bool ctrl, bool alt) {
   // Alt belongs to the browser and the system, as it does to the desktop's window.
   if (alt || key.empty()) return "";
-  for (const NamedKey& k : kNamedKeys) {
-    if (k.name != key) continue;
-    if (k.character != 0) return std::string(1, k.character);
-    return std::string{'\0', k.scanCode};
+  for (const NamedKey& k : NamedKeys) {
+    if (k.Name != key) continue;
+    if (k.Character != 0) return std::string(1, k.Character);
+    return std::string{'\0', k.ScanCode};
   }
   std::size_t i = 0;
   const char32_t cp = cp737::NextCodePoint(key, i);

@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 using desktop::DesktopOptions;
-using desktop::kMaxScale;
+using desktop::MaxScale;
 using desktop::ParseDesktopCommandLine;
 using desktop::ScalingFilter;
 using replay::ParseReplayCommandLine;
@@ -58,12 +58,12 @@ std::string Join(const std::vector<std::string>& args) {
 // A refusal: exit code 64, nothing on standard output, one line on standard error that starts
 // with the program's name and shows what was wrong.
 void ExpectMistake(const CommandLineExit& exit, const std::string& program, const std::string& shows) {
-  EXPECT_EQ(exit.status, 64);
-  EXPECT_EQ(exit.out, "");
-  EXPECT_EQ(exit.err.rfind(program + ": ", 0), 0u) << exit.err;
-  EXPECT_EQ(std::count(exit.err.begin(), exit.err.end(), '\n'), 1) << exit.err;
-  EXPECT_EQ(exit.err.back(), '\n');
-  EXPECT_NE(exit.err.find(shows), std::string::npos) << exit.err;
+  EXPECT_EQ(exit.Status, 64);
+  EXPECT_EQ(exit.Out, "");
+  EXPECT_EQ(exit.Err.rfind(program + ": ", 0), 0u) << exit.Err;
+  EXPECT_EQ(std::count(exit.Err.begin(), exit.Err.end(), '\n'), 1) << exit.Err;
+  EXPECT_EQ(exit.Err.back(), '\n');
+  EXPECT_NE(exit.Err.find(shows), std::string::npos) << exit.Err;
 }
 
 TEST(DesktopCommandLine, EachOptionSetsItsChoiceAndTheLastOneWins) {
@@ -103,14 +103,14 @@ TEST(DesktopCommandLine, EachOptionSetsItsChoiceAndTheLastOneWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Join(c.args));
     auto parsed = Desktop(c.args);
-    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).Err;
     const DesktopOptions& o = std::get<DesktopOptions>(parsed);
-    EXPECT_EQ(o.fullscreen, c.fullscreen);
-    EXPECT_EQ(o.scale, c.scale);
-    EXPECT_EQ(o.aspect, c.aspect);
-    EXPECT_EQ(o.filter, c.filter);
-    EXPECT_EQ(o.pauseWhenAway, c.pauseWhenAway);
-    EXPECT_EQ(o.recordFile, c.record);
+    EXPECT_EQ(o.Fullscreen, c.fullscreen);
+    EXPECT_EQ(o.Scale, c.scale);
+    EXPECT_EQ(o.Aspect, c.aspect);
+    EXPECT_EQ(o.Filter, c.filter);
+    EXPECT_EQ(o.PauseWhenAway, c.pauseWhenAway);
+    EXPECT_EQ(o.RecordFile, c.record);
   }
 }
 
@@ -154,18 +154,18 @@ TEST(DesktopCommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     auto parsed = Desktop({"--fullscreen", help, "--bogus"});  // help ends the reading at once
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
     const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
-    EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(exit.err, "");
-    EXPECT_EQ(exit.out.rfind("usage: binora ", 0), 0u) << exit.out;
+    EXPECT_EQ(exit.Status, 0);
+    EXPECT_EQ(exit.Err, "");
+    EXPECT_EQ(exit.Out.rfind("usage: binora ", 0), 0u) << exit.Out;
     for (const char* option : {"--fullscreen", "--window", "--scale N", "--aspect", "--no-aspect",
                                "--filter sharp|nearest", "--no-pause-when-away", "--record FILE",
                                "--language en|el", "--error-box TEXT", "--help", "--version"})
-      EXPECT_NE(exit.out.find(option), std::string::npos) << option << " is not in the help";
+      EXPECT_NE(exit.Out.find(option), std::string::npos) << option << " is not in the help";
   }
   auto parsed = Desktop({"--version"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
-  EXPECT_EQ(std::get<CommandLineExit>(parsed).status, 0);
-  EXPECT_EQ(std::get<CommandLineExit>(parsed).out, "binora " BINORA_VERSION "\n");
+  EXPECT_EQ(std::get<CommandLineExit>(parsed).Status, 0);
+  EXPECT_EQ(std::get<CommandLineExit>(parsed).Out, "binora " BINORA_VERSION "\n");
 }
 
 TEST(DesktopCommandLine, ErrorBoxCarriesTheLaunchersTextAndStartsNoGame) {
@@ -176,9 +176,9 @@ TEST(DesktopCommandLine, ErrorBoxCarriesTheLaunchersTextAndStartsNoGame) {
     auto parsed = Desktop(args);
     ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
     const CommandLineExit& exit = std::get<CommandLineExit>(parsed);
-    EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(exit.out + exit.err, "");
-    EXPECT_EQ(exit.errorBox, "binora: cannot copy qx to /home/ana/.local/share/binora");
+    EXPECT_EQ(exit.Status, 0);
+    EXPECT_EQ(exit.Out + exit.Err, "");
+    EXPECT_EQ(exit.ErrorBox, "binora: cannot copy qx to /home/ana/.local/share/binora");
   }
 }
 
@@ -191,8 +191,8 @@ TEST(DesktopCommandLine, EachReadingStartsAfreshAndLeavesTheArgumentsAlone) {
   EXPECT_EQ(std::vector<std::string>(first.pointers.begin(), first.pointers.end() - 1), before);
   for (int i = 0; i < 2; ++i) {
     auto parsed = Desktop({"--scale", "4"});
-    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
-    EXPECT_EQ(std::get<DesktopOptions>(parsed).scale, 4);
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(parsed)) << std::get<CommandLineExit>(parsed).Err;
+    EXPECT_EQ(std::get<DesktopOptions>(parsed).Scale, 4);
   }
 }
 
@@ -208,14 +208,14 @@ TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
   for (const auto& c : good) {
     SCOPED_TRACE(Join(c.args));
     auto parsed = Replay(c.args);
-    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(parsed)) << std::get<CommandLineExit>(parsed).err;
-    EXPECT_EQ(std::get<ReplayOptions>(parsed).script, c.script);
-    EXPECT_FALSE(std::get<ReplayOptions>(parsed).window);
+    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(parsed)) << std::get<CommandLineExit>(parsed).Err;
+    EXPECT_EQ(std::get<ReplayOptions>(parsed).Script, c.script);
+    EXPECT_FALSE(std::get<ReplayOptions>(parsed).Window);
   }
   auto watched = Replay({"--window", "game.txt", "--shots", "out"});
-  ASSERT_TRUE(std::holds_alternative<ReplayOptions>(watched)) << std::get<CommandLineExit>(watched).err;
-  EXPECT_TRUE(std::get<ReplayOptions>(watched).window);
-  EXPECT_EQ(std::get<ReplayOptions>(watched).shotFolder, "out");
+  ASSERT_TRUE(std::holds_alternative<ReplayOptions>(watched)) << std::get<CommandLineExit>(watched).Err;
+  EXPECT_TRUE(std::get<ReplayOptions>(watched).Window);
+  EXPECT_EQ(std::get<ReplayOptions>(watched).ShotFolder, "out");
 
   const struct {
     std::vector<std::string> args;
@@ -236,11 +236,11 @@ TEST(ReplayCommandLine, OneScriptAndTheTwoOptions) {
 
   auto help = Replay({"game.txt", "--help"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(help));
-  EXPECT_EQ(std::get<CommandLineExit>(help).status, 0);
-  EXPECT_EQ(std::get<CommandLineExit>(help).out.rfind("usage: binora-replay [OPTION]... SCRIPT\n", 0), 0u);
+  EXPECT_EQ(std::get<CommandLineExit>(help).Status, 0);
+  EXPECT_EQ(std::get<CommandLineExit>(help).Out.rfind("usage: binora-replay [OPTION]... SCRIPT\n", 0), 0u);
   auto version = Replay({"--version"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(version));
-  EXPECT_EQ(std::get<CommandLineExit>(version).out, "binora-replay " BINORA_VERSION "\n");
+  EXPECT_EQ(std::get<CommandLineExit>(version).Out, "binora-replay " BINORA_VERSION "\n");
 }
 
 TEST(BothCommandLines, LanguageTakesEnOrElAndTheLastOneWins) {
@@ -256,13 +256,13 @@ TEST(BothCommandLines, LanguageTakesEnOrElAndTheLastOneWins) {
   for (const auto& c : good) {
     SCOPED_TRACE(Join(c.args));
     auto desktop = Desktop(c.args);
-    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(desktop)) << std::get<CommandLineExit>(desktop).err;
-    EXPECT_EQ(std::get<DesktopOptions>(desktop).language, c.language);
+    ASSERT_TRUE(std::holds_alternative<DesktopOptions>(desktop)) << std::get<CommandLineExit>(desktop).Err;
+    EXPECT_EQ(std::get<DesktopOptions>(desktop).Spoken, c.language);
     std::vector<std::string> withScript = c.args;
     withScript.push_back("game.txt");
     auto replay = Replay(withScript);
-    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(replay)) << std::get<CommandLineExit>(replay).err;
-    EXPECT_EQ(std::get<ReplayOptions>(replay).language, c.language);
+    ASSERT_TRUE(std::holds_alternative<ReplayOptions>(replay)) << std::get<CommandLineExit>(replay).Err;
+    EXPECT_EQ(std::get<ReplayOptions>(replay).Spoken, c.language);
   }
   const struct {
     std::vector<std::string> args;
@@ -284,7 +284,7 @@ TEST(BothCommandLines, LanguageTakesEnOrElAndTheLastOneWins) {
   }
   auto help = Replay({"--help"});
   ASSERT_TRUE(std::holds_alternative<CommandLineExit>(help));
-  EXPECT_NE(std::get<CommandLineExit>(help).out.find("--language en|el"), std::string::npos);
+  EXPECT_NE(std::get<CommandLineExit>(help).Out.find("--language en|el"), std::string::npos);
 }
 
 // The exit question from the menu answered with one key. In English y is yes and n is no; in

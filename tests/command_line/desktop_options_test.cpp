@@ -41,9 +41,9 @@ TEST(DesktopOptions, TheWindowOpensAtTheScaleAspectAndScreenAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     platform::desktop::DesktopOptions options;
-    options.scale = c.scale;
-    options.aspect = c.aspect;
-    options.fullscreen = c.fullscreen;
+    options.Scale = c.scale;
+    options.Aspect = c.aspect;
+    options.Fullscreen = c.fullscreen;
     auto backend = platform::desktop::MakeSdlBackend(options);
     SDL_Window* window = OnlyWindow();
     ASSERT_NE(window, nullptr) << SDL_GetError();

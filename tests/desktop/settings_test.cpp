@@ -24,24 +24,24 @@ TEST(DesktopSettings, ReadsEachKeyAndKeepsTheDefaultForAValueItCannotTake) {
       "filter = nearest\n"
       "pause_when_away = off\n"
       "language = en\n");
-  EXPECT_EQ(file.values.language, Language::English);
-  EXPECT_TRUE(file.values.fullscreen);
-  EXPECT_FALSE(file.values.aspect);
-  EXPECT_EQ(file.values.windowWidth, 1280);
-  EXPECT_EQ(file.values.windowHeight, 800);
-  EXPECT_EQ(file.values.filter, ScalingFilter::Nearest);
-  EXPECT_FALSE(file.values.pauseWhenAway);
+  EXPECT_EQ(file.Values.Spoken, Language::English);
+  EXPECT_TRUE(file.Values.Fullscreen);
+  EXPECT_FALSE(file.Values.Aspect);
+  EXPECT_EQ(file.Values.WindowWidth, 1280);
+  EXPECT_EQ(file.Values.WindowHeight, 800);
+  EXPECT_EQ(file.Values.Filter, ScalingFilter::Nearest);
+  EXPECT_FALSE(file.Values.PauseWhenAway);
 
   const DesktopSettings defaults;
   for (const char* bad : {"fullscreen = maybe\n", "aspect =\n", "window = 1280\n", "window = 0x800\n",
                           "window = -5x7\n", "window = 99999999x9\n", "filter = blurry\n",
                           "# fullscreen = yes\n", "fullscreen yes\n", "language = fr\n", "language = EN\n"}) {
-    const DesktopSettings v = ParseSettings(bad).values;
-    EXPECT_EQ(v.fullscreen, defaults.fullscreen) << bad;
-    EXPECT_EQ(v.aspect, defaults.aspect) << bad;
-    EXPECT_EQ(v.windowWidth, 0) << bad;
-    EXPECT_EQ(v.filter, defaults.filter) << bad;
-    EXPECT_EQ(v.language, std::nullopt) << bad;
+    const DesktopSettings v = ParseSettings(bad).Values;
+    EXPECT_EQ(v.Fullscreen, defaults.Fullscreen) << bad;
+    EXPECT_EQ(v.Aspect, defaults.Aspect) << bad;
+    EXPECT_EQ(v.WindowWidth, 0) << bad;
+    EXPECT_EQ(v.Filter, defaults.Filter) << bad;
+    EXPECT_EQ(v.Spoken, std::nullopt) << bad;
   }
 }
 
@@ -67,17 +67,17 @@ TEST(DesktopSettings, AValueThatCannotBeTakenIsToldInOneLineNamingItsKey) {
     SCOPED_TRACE(c.text);
     const SettingsFile file = ParseSettings(c.text);
     if (*c.key == 0) {
-      EXPECT_TRUE(file.refused.empty());
+      EXPECT_TRUE(file.Refused.empty());
       continue;
     }
-    ASSERT_EQ(file.refused.size(), 1u);
-    EXPECT_EQ(file.refused[0], std::string("binora: binora.conf: the value of ") + c.key +
+    ASSERT_EQ(file.Refused.size(), 1u);
+    EXPECT_EQ(file.Refused[0], std::string("binora: binora.conf: the value of ") + c.key +
                                    " cannot be taken (unreadable or out of range); its default is used");
   }
   // A bad value after a good one: the default, not the earlier value.
   const SettingsFile twice = ParseSettings("window = 800x600\nwindow = 99999x99999\n");
-  EXPECT_EQ(twice.values.windowWidth, defaults.windowWidth);
-  EXPECT_EQ(twice.refused.size(), 1u);
+  EXPECT_EQ(twice.Values.WindowWidth, defaults.WindowWidth);
+  EXPECT_EQ(twice.Refused.size(), 1u);
 }
 
 TEST(DesktopSettings, AFileThatIsThereButCannotBeReadIsToldAndNeverWrittenOver) {
@@ -99,15 +99,15 @@ TEST(DesktopSettings, AFileThatIsThereButCannotBeReadIsToldAndNeverWrittenOver) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     SettingsFile file = LoadSettings(c.path);
-    EXPECT_FALSE(file.values.fullscreen);
-    ASSERT_EQ(file.refused.size(), 1u);
-    EXPECT_EQ(file.refused[0],
+    EXPECT_FALSE(file.Values.Fullscreen);
+    ASSERT_EQ(file.Refused.size(), 1u);
+    EXPECT_EQ(file.Refused[0],
               "binora: cannot read " + c.path + ": " + c.why + "; the settings are the defaults");
     EXPECT_FALSE(SaveSettings(c.path, file));
   }
   EXPECT_EQ(fs::file_size(large), 17u + 70001u);
   // A missing file is the first game's: nothing to tell.
-  EXPECT_TRUE(LoadSettings((dir / "missing.conf").string()).refused.empty());
+  EXPECT_TRUE(LoadSettings((dir / "missing.conf").string()).Refused.empty());
 }
 
 TEST(DesktopSettings, WritingBackKeepsUnknownLinesAndCommentsAndRewritesTheKnownInPlace) {
@@ -118,8 +118,8 @@ TEST(DesktopSettings, WritingBackKeepsUnknownLinesAndCommentsAndRewritesTheKnown
       "\n"
       "aspect = no\n"
       "something odd\n");
-  file.values.aspect = false;
-  file.values.fullscreen = true;
+  file.Values.Aspect = false;
+  file.Values.Fullscreen = true;
   EXPECT_EQ(FormatSettings(file),
             "# my own note\n"
             "colour = purple\n"
@@ -130,60 +130,60 @@ TEST(DesktopSettings, WritingBackKeepsUnknownLinesAndCommentsAndRewritesTheKnown
             "filter = sharp\n"
             "pause_when_away = yes\n");
   // What is written reads back as the same values.
-  const DesktopSettings again = ParseSettings(FormatSettings(file)).values;
-  EXPECT_TRUE(again.fullscreen);
-  EXPECT_FALSE(again.aspect);
+  const DesktopSettings again = ParseSettings(FormatSettings(file)).Values;
+  EXPECT_TRUE(again.Fullscreen);
+  EXPECT_FALSE(again.Aspect);
 }
 
 TEST(DesktopSettings, ANewFileIsCommentedAndReadsBackAsItsValues) {
   SettingsFile file;
-  file.values.windowWidth = 1000;
-  file.values.windowHeight = 750;
-  file.values.filter = ScalingFilter::Nearest;
+  file.Values.WindowWidth = 1000;
+  file.Values.WindowHeight = 750;
+  file.Values.Filter = ScalingFilter::Nearest;
   // The language is written once it is given, and not before.
   EXPECT_EQ(FormatSettings(file).find("language ="), std::string::npos);
-  file.values.language = Language::English;
+  file.Values.Spoken = Language::English;
   const std::string text = FormatSettings(file);
   EXPECT_NE(text.find("\nlanguage = en\n"), std::string::npos) << text;
   EXPECT_EQ(text.front(), '#');
-  const DesktopSettings v = ParseSettings(text).values;
-  EXPECT_EQ(v.windowWidth, 1000);
-  EXPECT_EQ(v.windowHeight, 750);
-  EXPECT_EQ(v.filter, ScalingFilter::Nearest);
-  EXPECT_EQ(v.language, Language::English);
+  const DesktopSettings v = ParseSettings(text).Values;
+  EXPECT_EQ(v.WindowWidth, 1000);
+  EXPECT_EQ(v.WindowHeight, 750);
+  EXPECT_EQ(v.Filter, ScalingFilter::Nearest);
+  EXPECT_EQ(v.Spoken, Language::English);
 }
 
 TEST(DesktopSettings, TheCommandLineWinsOverTheFile) {
   DesktopSettings saved;
-  saved.language = Language::English;
-  saved.fullscreen = true;
-  saved.aspect = false;
-  saved.filter = ScalingFilter::Nearest;
+  saved.Spoken = Language::English;
+  saved.Fullscreen = true;
+  saved.Aspect = false;
+  saved.Filter = ScalingFilter::Nearest;
 
   DesktopOptions none;
   const DesktopOptions fromFile = WithSettings(none, saved);
-  EXPECT_EQ(fromFile.fullscreen, true);
-  EXPECT_EQ(fromFile.aspect, false);
-  EXPECT_EQ(fromFile.filter, ScalingFilter::Nearest);
-  EXPECT_TRUE(fromFile.pauseWhenAway);
-  EXPECT_EQ(fromFile.language, Language::English);
+  EXPECT_EQ(fromFile.Fullscreen, true);
+  EXPECT_EQ(fromFile.Aspect, false);
+  EXPECT_EQ(fromFile.Filter, ScalingFilter::Nearest);
+  EXPECT_TRUE(fromFile.PauseWhenAway);
+  EXPECT_EQ(fromFile.Spoken, Language::English);
 
   DesktopOptions asked;
-  asked.fullscreen = false;
-  asked.aspect = true;
-  asked.filter = ScalingFilter::Sharp;
-  asked.language = Language::Greek;
+  asked.Fullscreen = false;
+  asked.Aspect = true;
+  asked.Filter = ScalingFilter::Sharp;
+  asked.Spoken = Language::Greek;
   const DesktopOptions fromLine = WithSettings(asked, saved);
-  EXPECT_EQ(fromLine.language, Language::Greek);
-  EXPECT_EQ(fromLine.fullscreen, false);
-  EXPECT_EQ(fromLine.aspect, true);
-  EXPECT_EQ(fromLine.filter, ScalingFilter::Sharp);
+  EXPECT_EQ(fromLine.Spoken, Language::Greek);
+  EXPECT_EQ(fromLine.Fullscreen, false);
+  EXPECT_EQ(fromLine.Aspect, true);
+  EXPECT_EQ(fromLine.Filter, ScalingFilter::Sharp);
 
   // Either of them turns pausing off.
-  saved.pauseWhenAway = false;
-  EXPECT_FALSE(WithSettings(none, saved).pauseWhenAway);
-  asked.pauseWhenAway = false;
-  EXPECT_FALSE(WithSettings(asked, DesktopSettings{}).pauseWhenAway);
+  saved.PauseWhenAway = false;
+  EXPECT_FALSE(WithSettings(none, saved).PauseWhenAway);
+  asked.PauseWhenAway = false;
+  EXPECT_FALSE(WithSettings(asked, DesktopSettings{}).PauseWhenAway);
 }
 
 TEST(DesktopSettings, SavedUnderTheConfigFolderWhichIsMadeWhenMissing) {
@@ -195,10 +195,10 @@ TEST(DesktopSettings, SavedUnderTheConfigFolderWhichIsMadeWhenMissing) {
   EXPECT_EQ(path, config + "/binora/binora.conf");
 
   SettingsFile file = LoadSettings(path);  // missing: the defaults
-  EXPECT_FALSE(file.values.fullscreen);
-  file.values.fullscreen = true;
+  EXPECT_FALSE(file.Values.Fullscreen);
+  file.Values.Fullscreen = true;
   ASSERT_TRUE(SaveSettings(path, file));
-  EXPECT_TRUE(LoadSettings(path).values.fullscreen);
+  EXPECT_TRUE(LoadSettings(path).Values.Fullscreen);
 
   // A relative XDG_CONFIG_HOME counts as unset.
   setenv("XDG_CONFIG_HOME", "relative", 1);

@@ -105,7 +105,7 @@ OurResult DecodeBytes(const std::string& gif, bool shortcuts = true) {
 OurResult DecodeFile(const fs::path& file) {
   const platform::files::FileBytes bytes =
       platform::files::ReadWholeFile(file.string(), platform::files::PictureFileLimit);
-  EXPECT_EQ(bytes.problem, platform::files::ReadProblem::None) << file;
+  EXPECT_EQ(bytes.Problem, platform::files::ReadProblem::None) << file;
   return DecodeBytes(std::string(bytes.View()));
 }
 

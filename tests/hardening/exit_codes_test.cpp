@@ -157,7 +157,7 @@ TEST(ExitCodes, EachWayOutEndsWithTheCodeOfTheTable) {
   // Every code of the table was run, but those this build cannot reach: the recording's without
   // the desktop, and memory running out, which runs under a low limit of its own (OutOfMemory).
   std::set<int> table;
-  for (const exits::ExitCode& e : exits::ExitCodeTable) table.insert(e.code);
+  for (const exits::ExitCode& e : exits::ExitCodeTable) table.insert(e.Code);
   table.erase(exits::OutOfMemory);
 #ifndef BINORA_DESKTOP_PROGRAM
   table.erase(exits::CannotCreate);
@@ -196,7 +196,7 @@ std::set<int> ManualCodes(const std::string& text, bool& errorNumbers) {
 
 TEST(ExitCodes, TheReadmeAndBothManualPagesGiveTheTable) {
   std::set<int> table;
-  for (const exits::ExitCode& e : exits::ExitCodeTable) table.insert(e.code);
+  for (const exits::ExitCode& e : exits::ExitCodeTable) table.insert(e.Code);
   const fs::path source = BINORA_SOURCE_DIR;
   bool readmeErrors = false, gameErrors = false, replayErrors = false;
   EXPECT_EQ(ReadmeCodes(Slurp(source / "README.md"), readmeErrors), table);

@@ -130,7 +130,7 @@ std::vector<std::string> AsNobody(const fs::path& dir, std::vector<std::string> 
 pid_t ForkGame(const fs::path& dir, const std::string& script, const GameSetUp& setUp) {
   auto parsed = platform::script::ParseReplayScript(script);
   if (!std::holds_alternative<platform::script::ReplayScript>(parsed))
-    throw std::runtime_error("bad script: " + std::get<platform::script::ScriptError>(parsed).message);
+    throw std::runtime_error("bad script: " + std::get<platform::script::ScriptError>(parsed).Message);
   const std::string d = dir.string(), out = (dir / ".child-stdout").string(),
                     err = (dir / ".child-stderr").string();
   std::fflush(nullptr);

@@ -61,7 +61,7 @@ TEST(DesktopLayout, ThePictureTakesTheLargestWholeFactorThatFitsCentred) {
   };
   for (const Case& c : cases) {
     auto r = FitPicture(c.w, c.h, c.aspect);
-    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.x, c.y, c.pw, c.ph}))
+    EXPECT_EQ((std::vector<int>{r.X, r.Y, r.W, r.H}), (std::vector<int>{c.x, c.y, c.pw, c.ph}))
         << c.w << " x " << c.h << (c.aspect ? " at 4:3" : "");
   }
 }

@@ -186,7 +186,7 @@ class DesktopBackendTest : public ::testing::Test {
     platform::InstallBackend(platform::desktop::MakeSdlBackend());
     platform::MouseRegisters r{0, 0, 0, 0};
     platform::MouseDriver(r);
-    ASSERT_EQ(r.ax, 0xFFFF) << "no offscreen display";
+    ASSERT_EQ(r.Ax, 0xFFFF) << "no offscreen display";
   }
   void TearDown() override { platform::InstallBackend(nullptr); }
 
@@ -235,18 +235,18 @@ TEST_F(DesktopBackendTest, HostPointerBecomesDriverUnitsThroughTheScaling) {
   // The offscreen window is 960 x 720: the picture at 3 x, 4:3, filling it.
   Motion(300, 360);
   auto r = Poll();
-  EXPECT_EQ(r.cx, 200);  // window x 300 is screen pixel 100, driver x 200
-  EXPECT_EQ(r.dx, 100);
+  EXPECT_EQ(r.Cx, 200);  // window x 300 is screen pixel 100, driver x 200
+  EXPECT_EQ(r.Dx, 100);
   Motion(5000, -20);  // beyond the picture: held at its edges
   r = Poll();
-  EXPECT_EQ(r.cx, 639);
-  EXPECT_EQ(r.dx, 0);
+  EXPECT_EQ(r.Cx, 639);
+  EXPECT_EQ(r.Dx, 0);
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 36);
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 36);
   r = Poll();
-  EXPECT_EQ(r.bx, 3);
-  EXPECT_EQ(r.cx, 20);
-  EXPECT_EQ(r.dx, 10);
+  EXPECT_EQ(r.Bx, 3);
+  EXPECT_EQ(r.Cx, 20);
+  EXPECT_EQ(r.Dx, 10);
   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 33, 39);
   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 33, 39);
   platform::MouseRegisters r6{};
@@ -254,12 +254,12 @@ TEST_F(DesktopBackendTest, HostPointerBecomesDriverUnitsThroughTheScaling) {
   for (int i = 0; i < 8; ++i) {
     r6 = {6, 0, 0, 0};
     platform::MouseDriver(r6);
-    releases += r6.bx;
+    releases += r6.Bx;
   }
   EXPECT_EQ(releases, 1);
-  EXPECT_EQ(r6.ax, 0);
-  EXPECT_EQ(r6.cx, 22);  // where the left button came up
-  EXPECT_EQ(r6.dx, 10);
+  EXPECT_EQ(r6.Ax, 0);
+  EXPECT_EQ(r6.Cx, 22);  // where the left button came up
+  EXPECT_EQ(r6.Dx, 10);
 }
 
 TEST_F(DesktopBackendTest, KeysReachTheTypeAheadBufferButAltKeysDoNot) {
@@ -277,7 +277,7 @@ TEST_F(DesktopBackendTest, KeysReachTheTypeAheadBufferButAltKeysDoNot) {
   EXPECT_EQ(platform::ReadKey(), 80);
   EXPECT_EQ(platform::ReadKey(), 27);
   Text("x");
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   EXPECT_FALSE(platform::KeyWaiting());
 }
 
@@ -318,12 +318,12 @@ TEST_F(DesktopBackendTest, AGamepadPluggedInClicksTypesAndMovesThePointer) {
   Motion(480, 300);
   const platform::MouseRegisters before = Poll();
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
-  EXPECT_EQ(Poll().bx, platform::ButtonLeft);
+  EXPECT_EQ(Poll().Bx, platform::ButtonLeft);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
-  EXPECT_EQ(Poll().bx, platform::ButtonRight);
+  EXPECT_EQ(Poll().Bx, platform::ButtonRight);
   SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
-  EXPECT_EQ(Poll().bx, 0);
+  EXPECT_EQ(Poll().Bx, 0);
   for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK}) {
     SDL_JoystickSetVirtualButton(pad, b, 1);
     Poll();
@@ -338,12 +338,12 @@ TEST_F(DesktopBackendTest, AGamepadPluggedInClicksTypesAndMovesThePointer) {
   const auto start = std::chrono::steady_clock::now();
   platform::MouseRegisters r = Poll();
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) r = Poll();
-  EXPECT_LT(r.cx, before.cx - 2 * 10);
-  EXPECT_EQ(r.cx % 2, 0);
-  EXPECT_EQ(r.dx, before.dx);
+  EXPECT_LT(r.Cx, before.Cx - 2 * 10);
+  EXPECT_EQ(r.Cx % 2, 0);
+  EXPECT_EQ(r.Dx, before.Dx);
   SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
-  const std::uint16_t stopped = Poll().cx;
-  EXPECT_EQ(Poll().cx, stopped);
+  const std::uint16_t stopped = Poll().Cx;
+  EXPECT_EQ(Poll().Cx, stopped);
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
 }
@@ -354,7 +354,7 @@ TEST_F(DesktopBackendTest, ClosingTheWindowEndsTheProgramFromAWait) {
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
-        platform::DelayMs(20);
+        platform::WaitMs(20);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -363,7 +363,7 @@ TEST_F(DesktopBackendTest, InterruptSignalIsABreakAtTheNextInputCall) {
   EXPECT_EXIT(
       {
         std::raise(SIGINT);
-        platform::DelayMs(5);
+        platform::WaitMs(5);
         std::fputs("after the delay\n", stderr);
         platform::KeyWaiting();
       },

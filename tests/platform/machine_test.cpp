@@ -179,7 +179,7 @@ TEST_F(MachineTest, KeysComeInTheOrderTypedAndAReadWaitsForOne) {
   // Keys the backend holds but has not handed over yet are taken in, then emptied with the rest.
   platform::KeyPressed("b");
   backend->pending = "c";
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   EXPECT_FALSE(platform::KeyWaiting());
   backend->pending += "d";
   EXPECT_EQ(platform::ReadKey(), 'd') << "the held key went with the flush";
@@ -205,7 +205,7 @@ TEST_F(MachineTest, EachCharacterKeepsTheKeyPlaceItWasTypedWith) {
   EXPECT_EQ(platform::ReadKey(), ';');
   EXPECT_EQ(typed(1), ";-");
   platform::KeyPressed(";", 'q');
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   platform::KeyPressed(";");
   EXPECT_EQ(typed(1), ";-");
 }

@@ -59,10 +59,10 @@ class MouseDriverTest : public ::testing::Test {
 
 void ExpectBlock(const MouseRegisters& r, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx,
                  std::uint16_t dx) {
-  EXPECT_EQ(r.ax, ax);
-  EXPECT_EQ(r.bx, bx);
-  EXPECT_EQ(r.cx, cx);
-  EXPECT_EQ(r.dx, dx);
+  EXPECT_EQ(r.Ax, ax);
+  EXPECT_EQ(r.Bx, bx);
+  EXPECT_EQ(r.Cx, cx);
+  EXPECT_EQ(r.Dx, dx);
 }
 
 TEST_F(MouseDriverTest, ResetAnswersPresenceAndLeavesThePointerHidden) {

@@ -35,13 +35,13 @@ using platform::script::ScriptEvent;
 ScriptEvent Event(std::uint64_t ms, EventKind kind, std::uint16_t x = 0, std::uint16_t y = 0,
                   std::uint16_t button = 0, std::string keys = "", std::uint8_t place = 0) {
   ScriptEvent e;
-  e.place = place;
-  e.timeMs = ms;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  e.button = button;
-  e.keys = std::move(keys);
+  e.Place = place;
+  e.TimeMs = ms;
+  e.Kind = kind;
+  e.X = x;
+  e.Y = y;
+  e.Button = button;
+  e.Keys = std::move(keys);
   return e;
 }
 
@@ -82,24 +82,24 @@ TEST(RecordingLines, EachEventIsWrittenAsTheLineTheReplayReadsBackAsIt) {
     const std::string line = platform::script::EventLine(c.event);
     EXPECT_EQ(line, c.line);
     auto parsed = Parse(line);
-    ASSERT_EQ(parsed.index(), 0u) << line << std::get<1>(parsed).message;
-    const auto& events = std::get<0>(parsed).events;
+    ASSERT_EQ(parsed.index(), 0u) << line << std::get<1>(parsed).Message;
+    const auto& events = std::get<0>(parsed).Events;
     ASSERT_EQ(events.size(), 1u) << line;
     ScriptEvent expected = c.event;
-    expected.line = 1;
+    expected.Line = 1;
     EXPECT_EQ(events[0], expected) << line;
   }
 }
 
 TEST(RecordingLines, AScreenshotIsAPngShotLine) {
   ScriptEvent shot = Event(12, EventKind::Shot);
-  shot.file = "binora-2026-12-22-114512-2.png";
-  shot.format = platform::script::ShotFormat::Png;
+  shot.File = "binora-2026-12-22-114512-2.png";
+  shot.Format = platform::script::ShotFormat::Png;
   EXPECT_EQ(platform::script::EventLine(shot), "12 shot binora-2026-12-22-114512-2.png\n");
   auto parsed = Parse(platform::script::EventLine(shot));
   ASSERT_EQ(parsed.index(), 0u);
-  shot.line = 1;
-  EXPECT_EQ(std::get<0>(parsed).events.at(0), shot);
+  shot.Line = 1;
+  EXPECT_EQ(std::get<0>(parsed).Events.at(0), shot);
 }
 
 TEST(RecordingLines, KeysAreSplitOneAKeyAndKeysWithoutANameHaveNoWord) {
@@ -122,9 +122,9 @@ TEST(RecordingLines, TheSettingsAreWholeSecondsAndAFixedWidthLimit) {
             platform::script::LimitLine(1).size());
   auto parsed = Parse(platform::script::ClockLine(4500000) + platform::script::LimitLine(60000));
   ASSERT_EQ(parsed.index(), 0u);
-  EXPECT_EQ(std::get<0>(parsed).clockHundredths, 4500000u);
-  EXPECT_EQ(std::get<0>(parsed).limitMs, 60000u);
-  EXPECT_EQ(std::get<0>(Parse(platform::script::LimitLine(platform::script::MaxTimeMs * 2))).limitMs,
+  EXPECT_EQ(std::get<0>(parsed).ClockHundredths, 4500000u);
+  EXPECT_EQ(std::get<0>(parsed).LimitMs, 60000u);
+  EXPECT_EQ(std::get<0>(Parse(platform::script::LimitLine(platform::script::MaxTimeMs * 2))).LimitMs,
             platform::script::MaxTimeMs);
 }
 
@@ -231,12 +231,12 @@ TEST(RecordingFile, OnlyARegularOrNewFileIsOpenedAndNoForeignLinkIsFollowed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     const files::InPlaceFile file = files::OpenInPlace(c.path.string());
-    EXPECT_EQ(file.problem, c.problem) << files::InPlaceProblemText(file);
-    EXPECT_EQ(file.error, c.error);
-    EXPECT_EQ(file.handle >= 0, c.problem == Problem::None);
-    if (file.handle < 0) continue;
-    EXPECT_EQ(::write(file.handle, "0 clock", 7), 7);  // written, and the file was empty before
-    ::close(file.handle);
+    EXPECT_EQ(file.Problem, c.problem) << files::InPlaceProblemText(file);
+    EXPECT_EQ(file.Error, c.error);
+    EXPECT_EQ(file.Handle >= 0, c.problem == Problem::None);
+    if (file.Handle < 0) continue;
+    EXPECT_EQ(::write(file.Handle, "0 clock", 7), 7);  // written, and the file was empty before
+    ::close(file.Handle);
     if (c.path.parent_path() == dir.path()) {
       EXPECT_EQ(dir.Read(c.path.filename().string()), "0 clock");
     }
@@ -283,18 +283,18 @@ std::string PlaySmallGame() {
     if (platform::KeyWaiting()) note("key", platform::ReadKey());
     platform::MouseRegisters r{3};
     platform::MouseDriver(r);
-    if (r.bx != buttons || r.cx != x || r.dx != y) note("mouse", (r.bx << 20) | (r.cx << 8) | r.dx);
-    buttons = r.bx, x = r.cx, y = r.dx;
+    if (r.Bx != buttons || r.Cx != x || r.Dx != y) note("mouse", (r.Bx << 20) | (r.Cx << 8) | r.Dx);
+    buttons = r.Bx, x = r.Cx, y = r.Dx;
     platform::MouseRegisters q{6, 0};
     platform::MouseDriver(q);
-    if (q.bx) note("released", releases += q.bx);
-    if (pass % 5000 == 4999) platform::DelayMs(37);
+    if (q.Bx) note("released", releases += q.Bx);
+    if (pass % 5000 == 4999) platform::WaitMs(37);
   }
   note("read", platform::ReadKey());  // nothing waiting: on to the next input
   note("read", platform::ReadKey());
   platform::StopTicks();
   note("read without ticks", platform::ReadKey());
-  platform::DelayMs(250);
+  platform::WaitMs(250);
   note("end", 0);
   return seen.str();
 }
@@ -327,7 +327,7 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   RecordingBackend& recording = *backend;
   platform::InstallBackend(std::move(backend));
   // An English game: its recording says so, as its answers are English keys.
-  ASSERT_TRUE(recording.clock().Start(platform::files::OpenInPlace(file).handle, (10 * 3600 + 7) * 100 + 42,
+  ASSERT_TRUE(recording.clock().Start(platform::files::OpenInPlace(file).Handle, (10 * 3600 + 7) * 100 + 42,
                                       false, platform::Language::English));
   const std::string recorded = PlaySmallGame();
   recording.clock().Finish();
@@ -337,11 +337,11 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   auto parsed = Parse(script);
   ASSERT_EQ(parsed.index(), 0u) << script;
   const auto& replay = std::get<0>(parsed);
-  EXPECT_EQ(replay.clockHundredths, (10 * 3600 + 7) * 100u);  // a whole second
-  EXPECT_EQ(replay.language, platform::Language::English);
+  EXPECT_EQ(replay.ClockHundredths, (10 * 3600 + 7) * 100u);  // a whole second
+  EXPECT_EQ(replay.Spoken, platform::Language::English);
   platform::mouseDriver.Reset();
   auto shotReplay = replay;
-  shotReplay.shotFolder = dir.path().string();
+  shotReplay.ShotFolder = dir.path().string();
   platform::InstallBackend(platform::replay::MakeReplayBackend(shotReplay));
   const std::string replayed = PlaySmallGame();
   platform::InstallBackend(nullptr);
@@ -349,18 +349,18 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   EXPECT_EQ(replayed, recorded) << script;
   // Each input once: the second move is left out, the F11 too; the limit covers the end.
   std::vector<std::string> commands;
-  for (const ScriptEvent& e : replay.events) {
+  for (const ScriptEvent& e : replay.Events) {
     const std::string line = platform::script::EventLine(e);
     commands.push_back(line.substr(line.find(' ') + 1));
   }
   EXPECT_EQ(commands, (std::vector<std::string>{"move 100 50\n", "key a\n", "key b\n", "down left\n",
                                                 "up left\n", "key x\n", "shot at-1801.png\n", "key up\n",
                                                 "key z\n", "key r\n", "key s\n", "key t\n"}));
-  EXPECT_GT(replay.limitMs, replay.events.back().timeMs);
+  EXPECT_GT(replay.LimitMs, replay.Events.back().TimeMs);
   // The screenshot at the very moment of its line, where the replay takes its shot too.
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(shots[0].first, "at-1801.png");
-  EXPECT_EQ(shots[0].second, replay.events[6].timeMs * NsPerMs);
+  EXPECT_EQ(shots[0].second, replay.Events[6].TimeMs * NsPerMs);
   EXPECT_TRUE(std::filesystem::exists(dir / "at-1801.png"));
   EXPECT_NE(recorded.find("released 1"), std::string::npos) << recorded;
 }

@@ -29,7 +29,7 @@ constexpr std::uint64_t kNsPerSecond = 1'000'000'000;
 platform::script::ReplayScript Script(const std::string& text) {
   auto r = platform::script::ParseReplayScript(text);
   if (auto* e = std::get_if<platform::script::ScriptError>(&r)) {
-    ADD_FAILURE() << "line " << e->line << ": " << e->message;
+    ADD_FAILURE() << "line " << e->Line << ": " << e->Message;
     return {};
   }
   return std::get<platform::script::ReplayScript>(r);
@@ -72,10 +72,10 @@ TEST_F(ReplayBackendTest, TicksCountOverVirtualTimeWithoutDrift) {
   // Mixed waits: polls of 50 us and plain delays; 100.007 ticks a second.
   for (int i = 0; i < 20000; ++i) platform::KeyWaiting();  // 1 s of polls
   EXPECT_EQ(g_ticks, 100);
-  while (b.NowNs() - start < 60 * kNsPerSecond) platform::DelayMs(1000);
+  while (b.NowNs() - start < 60 * kNsPerSecond) platform::WaitMs(1000);
   EXPECT_EQ(b.NowNs() - start, 60 * kNsPerSecond);
   EXPECT_EQ(g_ticks, 6000);  // 6000.4
-  while (b.NowNs() - start < 600 * kNsPerSecond) platform::DelayMs(30000);
+  while (b.NowNs() - start < 600 * kNsPerSecond) platform::WaitMs(30000);
   EXPECT_EQ(g_ticks, 60004);  // 60004.07: the seventh tick per thousand seconds is not lost
   // Exactly at a tick's moment, not a nanosecond before.
   b.AdvanceTo(start + TickDueNs(60005) - 1);
@@ -83,7 +83,7 @@ TEST_F(ReplayBackendTest, TicksCountOverVirtualTimeWithoutDrift) {
   b.AdvanceTo(start + TickDueNs(60005));
   EXPECT_EQ(g_ticks, 60005);
   platform::StopTicks();
-  platform::DelayMs(1000);
+  platform::WaitMs(1000);
   EXPECT_EQ(g_ticks, 60005);
 }
 
@@ -122,9 +122,9 @@ TEST_F(ReplayBackendTest, KeysArriveAtTheirMomentAndABlockingReadWaitsForThem) {
 
 TEST_F(ReplayBackendTest, FlushEmptiesTheTypeAheadBuffer) {
   Start("1 type abc\n2 key up\n");
-  platform::DelayMs(5);
+  platform::WaitMs(5);
   EXPECT_TRUE(platform::KeyWaiting());
-  platform::FlushKeys();
+  platform::FlushKeyboard();
   EXPECT_FALSE(platform::KeyWaiting());
 }
 
@@ -133,7 +133,7 @@ TEST_F(ReplayBackendTest, MouseFollowsTheScriptInDriverUnits) {
       Start("5 up left\n10 move 100 50\n20 click 319 199\n100 down right\n110 down left\n120 up left\n");
   platform::MouseRegisters r{0, 0, 0, 0};
   platform::MouseDriver(r);
-  EXPECT_EQ(r.ax, 0xFFFF);
+  EXPECT_EQ(r.Ax, 0xFFFF);
   auto poll = [&r] {
     r = {3, 0, 0, 0};
     platform::MouseDriver(r);
@@ -143,50 +143,50 @@ TEST_F(ReplayBackendTest, MouseFollowsTheScriptInDriverUnits) {
     platform::MouseDriver(r);
   };
   poll();
-  EXPECT_EQ(r.cx, 320);  // a reset puts the pointer in the middle
-  EXPECT_EQ(r.dx, 100);
+  EXPECT_EQ(r.Cx, 320);  // a reset puts the pointer in the middle
+  EXPECT_EQ(r.Dx, 100);
   b.AdvanceTo(15 * NsPerMs);
   releases();
-  EXPECT_EQ(r.bx, 0);  // a button that was not down is not released
+  EXPECT_EQ(r.Bx, 0);  // a button that was not down is not released
   poll();
-  EXPECT_EQ(r.bx, 0);
-  EXPECT_EQ(r.cx, 200);
-  EXPECT_EQ(r.dx, 50);
+  EXPECT_EQ(r.Bx, 0);
+  EXPECT_EQ(r.Cx, 200);
+  EXPECT_EQ(r.Dx, 50);
   b.AdvanceTo(30 * NsPerMs);
   poll();
-  EXPECT_EQ(r.bx, 1);
-  EXPECT_EQ(r.cx, 638);
-  EXPECT_EQ(r.dx, 199);
+  EXPECT_EQ(r.Bx, 1);
+  EXPECT_EQ(r.Cx, 638);
+  EXPECT_EQ(r.Dx, 199);
   b.AdvanceTo(69 * NsPerMs);
   releases();
-  EXPECT_EQ(r.ax, 1);  // still held: the up comes 50 ms after the down
-  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(r.Ax, 1);  // still held: the up comes 50 ms after the down
+  EXPECT_EQ(r.Bx, 0);
   b.AdvanceTo(70 * NsPerMs);
   releases();
-  EXPECT_EQ(r.ax, 0);
-  EXPECT_EQ(r.bx, 1);
-  EXPECT_EQ(r.cx, 638);
-  EXPECT_EQ(r.dx, 199);
+  EXPECT_EQ(r.Ax, 0);
+  EXPECT_EQ(r.Bx, 1);
+  EXPECT_EQ(r.Cx, 638);
+  EXPECT_EQ(r.Dx, 199);
   b.AdvanceTo(115 * NsPerMs);
   poll();
-  EXPECT_EQ(r.bx, 3);  // both buttons
+  EXPECT_EQ(r.Bx, 3);  // both buttons
   b.AdvanceTo(125 * NsPerMs);
   releases();
-  EXPECT_EQ(r.ax, 2);
-  EXPECT_EQ(r.bx, 1);
+  EXPECT_EQ(r.Ax, 2);
+  EXPECT_EQ(r.Bx, 1);
   // A warp moves the pointer the script sees too.
   r = {4, 0, 498, 150};
   platform::MouseDriver(r);
   poll();
-  EXPECT_EQ(r.cx, 498);
-  EXPECT_EQ(r.dx, 150);
+  EXPECT_EQ(r.Cx, 498);
+  EXPECT_EQ(r.Dx, 150);
 }
 
 TEST_F(ReplayBackendTest, NoMouseSetting) {
   Start("0 nomouse\n");
   platform::MouseRegisters r{0, 0, 0, 0};
   platform::MouseDriver(r);
-  EXPECT_EQ(r.ax, 0);
+  EXPECT_EQ(r.Ax, 0);
 }
 
 TEST_F(ReplayBackendTest, TimeOfDayStartsAtTheClockSettingAndRunsWithVirtualTime) {
@@ -203,7 +203,7 @@ TEST_F(ReplayBackendTest, TimeOfDayStartsAtTheClockSettingAndRunsWithVirtualTime
 TEST_F(ReplayBackendTest, SameScriptSameDeal) {
   auto deal = [this] {
     Start("0 clock 09:30:00\n");
-    platform::DelayMs(1234);
+    platform::WaitMs(1234);
     platform::Randomize();
     std::vector<std::uint16_t> v;
     for (int i = 0; i < 20; ++i) v.push_back(platform::Random(20));
@@ -212,7 +212,7 @@ TEST_F(ReplayBackendTest, SameScriptSameDeal) {
   auto first = deal();
   EXPECT_EQ(deal(), first);
   Start("0 clock 09:30:01\n");
-  platform::DelayMs(1234);
+  platform::WaitMs(1234);
   platform::Randomize();
   std::vector<std::uint16_t> other;
   for (int i = 0; i < 20; ++i) other.push_back(platform::Random(20));
@@ -244,7 +244,7 @@ TEST_F(ReplayBackendTest, BreakWaitsForTheNextInputCall) {
       {
         Start("10 break\n");
         SetHandlers(nullptr, OnBreak, nullptr);
-        platform::DelayMs(20);  // a plain delay does not look at the keyboard
+        platform::WaitMs(20);  // a plain delay does not look at the keyboard
         std::fputs("delay over\n", stderr);
         platform::KeyWaiting();
         std::fputs("not reached\n", stderr);
@@ -253,7 +253,7 @@ TEST_F(ReplayBackendTest, BreakWaitsForTheNextInputCall) {
   EXPECT_EXIT(
       {
         Start("10 break\n");
-        platform::DelayMs(20);
+        platform::WaitMs(20);
         PollMouseOnce();
       },
       ::testing::ExitedWithCode(255), "");
@@ -264,9 +264,9 @@ TEST_F(ReplayBackendTest, CloseEndsTheProgramFromInsideAnyWait) {
       {
         Start("500 close\n");
         SetHandlers(OnClose, nullptr, nullptr);
-        platform::DelayMs(499);
+        platform::WaitMs(499);
         std::fputs("waited\n", stderr);
-        platform::DelayMs(2);
+        platform::WaitMs(2);
       },
       ::testing::ExitedWithCode(0), "^waited\nclosed\n$");
 }

@@ -21,7 +21,7 @@ using platform::script::ShotFormat;
 ReplayScript Parse(const std::string& text) {
   auto r = ParseReplayScript(text);
   if (auto* e = std::get_if<ScriptError>(&r)) {
-    ADD_FAILURE() << "line " << e->line << ": " << e->message << "\n in: " << text;
+    ADD_FAILURE() << "line " << e->Line << ": " << e->Message << "\n in: " << text;
     return {};
   }
   return std::get<ReplayScript>(r);
@@ -29,32 +29,32 @@ ReplayScript Parse(const std::string& text) {
 
 ScriptEvent Move(std::uint64_t t, std::uint16_t x, std::uint16_t y, int line = 1) {
   ScriptEvent e;
-  e.timeMs = t, e.kind = EventKind::Move, e.x = x, e.y = y, e.line = line;
+  e.TimeMs = t, e.Kind = EventKind::Move, e.X = x, e.Y = y, e.Line = line;
   return e;
 }
 ScriptEvent Button(std::uint64_t t, EventKind k, std::uint16_t b, int line = 1) {
   ScriptEvent e;
-  e.timeMs = t, e.kind = k, e.button = b, e.line = line;
+  e.TimeMs = t, e.Kind = k, e.Button = b, e.Line = line;
   return e;
 }
 ScriptEvent Keys(std::uint64_t t, std::string keys, int line = 1) {
   ScriptEvent e;
-  e.timeMs = t, e.kind = EventKind::Key, e.keys = std::move(keys), e.line = line;
+  e.TimeMs = t, e.Kind = EventKind::Key, e.Keys = std::move(keys), e.Line = line;
   return e;
 }
 ScriptEvent PlacedKey(std::uint64_t t, std::string keys, std::uint8_t place) {
   ScriptEvent e = Keys(t, std::move(keys));
-  e.place = place;
+  e.Place = place;
   return e;
 }
 ScriptEvent Plain(std::uint64_t t, EventKind k) {
   ScriptEvent e;
-  e.timeMs = t, e.kind = k, e.line = 1;
+  e.TimeMs = t, e.Kind = k, e.Line = 1;
   return e;
 }
 ScriptEvent Shot(std::uint64_t t, std::string file, ShotFormat f) {
   ScriptEvent e;
-  e.timeMs = t, e.kind = EventKind::Shot, e.file = std::move(file), e.format = f, e.line = 1;
+  e.TimeMs = t, e.Kind = EventKind::Shot, e.File = std::move(file), e.Format = f, e.Line = 1;
   return e;
 }
 
@@ -112,39 +112,39 @@ TEST(ReplayScript, EachCommandBecomesItsEvents) {
        {Shot(14800, "binora-2026-12-22-114512.png", ShotFormat::Png)}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Parse(c.line).events, c.events) << c.line;
+    EXPECT_EQ(Parse(c.line).Events, c.events) << c.line;
   }
 }
 
 TEST(ReplayScript, SettingsAndTheirDefaults) {
   ReplayScript plain = Parse("");
-  EXPECT_EQ(plain.clockHundredths, 12u * 360000u);
-  EXPECT_FALSE(plain.noMouse);
-  EXPECT_EQ(plain.limitMs, 600000u);
-  EXPECT_EQ(plain.language, Language::Greek);
-  EXPECT_TRUE(plain.events.empty());
+  EXPECT_EQ(plain.ClockHundredths, 12u * 360000u);
+  EXPECT_FALSE(plain.NoMouse);
+  EXPECT_EQ(plain.LimitMs, 600000u);
+  EXPECT_EQ(plain.Spoken, Language::Greek);
+  EXPECT_TRUE(plain.Events.empty());
 
   ReplayScript s = Parse("0 clock 09:30:05\n0 nomouse\n0 limit 2500\n0 key a\n");
-  EXPECT_EQ(s.clockHundredths, ((9u * 60 + 30) * 60 + 5) * 100);
-  EXPECT_TRUE(s.noMouse);
-  EXPECT_EQ(s.limitMs, 2500u);
-  EXPECT_EQ(s.events, (std::vector<ScriptEvent>{Keys(0, "a", 4)}));
-  EXPECT_EQ(Parse("0 clock 23:59:59").clockHundredths, 8639900u);
-  EXPECT_EQ(Parse("0 language en\n").language, Language::English);
-  EXPECT_EQ(Parse("0 language el\n").language, Language::Greek);
+  EXPECT_EQ(s.ClockHundredths, ((9u * 60 + 30) * 60 + 5) * 100);
+  EXPECT_TRUE(s.NoMouse);
+  EXPECT_EQ(s.LimitMs, 2500u);
+  EXPECT_EQ(s.Events, (std::vector<ScriptEvent>{Keys(0, "a", 4)}));
+  EXPECT_EQ(Parse("0 clock 23:59:59").ClockHundredths, 8639900u);
+  EXPECT_EQ(Parse("0 language en\n").Spoken, Language::English);
+  EXPECT_EQ(Parse("0 language el\n").Spoken, Language::Greek);
 }
 
 TEST(ReplayScript, CommentsBlankLinesAndLineEndings) {
   ReplayScript s = Parse("# a script\r\n\r\n   \n  # indented comment\n5 key a\r\n6 type b c\r\n7 key b");
-  EXPECT_EQ(s.events, (std::vector<ScriptEvent>{Keys(5, "a", 5), Keys(6, "b c", 6), Keys(7, "b", 7)}));
+  EXPECT_EQ(s.Events, (std::vector<ScriptEvent>{Keys(5, "a", 5), Keys(6, "b c", 6), Keys(7, "b", 7)}));
 }
 
 TEST(ReplayScript, AClicksReleaseKeepsItsPlaceInTime) {
   ReplayScript s = Parse("100 click 10 20\n120 key a\n150 down right\n");
-  ASSERT_EQ(s.events.size(), 5u);
-  EXPECT_EQ(s.events[2], Keys(120, "a", 2));
-  EXPECT_EQ(s.events[3], Button(150, EventKind::Up, 1, 1));  // the click's up, then the line of its moment
-  EXPECT_EQ(s.events[4], Button(150, EventKind::Down, 2, 3));
+  ASSERT_EQ(s.Events.size(), 5u);
+  EXPECT_EQ(s.Events[2], Keys(120, "a", 2));
+  EXPECT_EQ(s.Events[3], Button(150, EventKind::Up, 1, 1));  // the click's up, then the line of its moment
+  EXPECT_EQ(s.Events[4], Button(150, EventKind::Down, 2, 3));
 }
 
 TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
@@ -220,8 +220,8 @@ TEST(ReplayScript, MalformedLinesAreNamedByNumber) {
   for (const Case& c : cases) {
     auto r = ParseReplayScript(c.script);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(r)) << c.script;
-    EXPECT_EQ(std::get<ScriptError>(r).line, c.line) << c.script;
-    EXPECT_FALSE(std::get<ScriptError>(r).message.empty());
+    EXPECT_EQ(std::get<ScriptError>(r).Line, c.line) << c.script;
+    EXPECT_FALSE(std::get<ScriptError>(r).Message.empty());
   }
 }
 
@@ -253,7 +253,7 @@ TEST(ReplayScript, AnErrorShowsTheBadWordEscapedAndCutAndANulIsRefused) {
     SCOPED_TRACE(c.message);
     auto r = ParseReplayScript(c.script);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(r));
-    EXPECT_EQ(std::get<ScriptError>(r).message, c.message);
+    EXPECT_EQ(std::get<ScriptError>(r).Message, c.message);
   }
 }
 
@@ -284,7 +284,7 @@ TEST(ReplayScript, EveryKeyTheDesktopTypesIsWrittenAsAKeyLineThatReadsBackTheSam
       EXPECT_EQ(!text.empty(), typed) << c << " at " << int(place);
       if (text.empty()) continue;
       const std::string line = "1 key " + text;
-      EXPECT_EQ(Parse(line).events, std::vector<ScriptEvent>{PlacedKey(1, characters, place)}) << line;
+      EXPECT_EQ(Parse(line).Events, std::vector<ScriptEvent>{PlacedKey(1, characters, place)}) << line;
     }
   // No key line types these: a letter has no place, and neither has a key name.
   for (auto [characters, place] : {std::pair{"a"s, 'q'}, std::pair{"\xa7"s, 'p'}, std::pair{"\x1b"s, 'q'},

@@ -210,7 +210,7 @@ TEST_F(Input, PollMouseHalvesTheDriverXAndPollButtonsLeavesThePosition) {
   EXPECT_EQ(input.MouseX, 319);
   EXPECT_EQ(input.MouseY, 199);
   EXPECT_EQ(input.MouseButtons(), 2);
-  EXPECT_EQ(input.MouseRegisters.cx, 100);
+  EXPECT_EQ(input.MouseRegisters.Cx, 100);
 }
 
 std::uint8_t Cp737(char32_t c) { return static_cast<std::uint8_t>(platform::cp737::FromUnicode(c)); }

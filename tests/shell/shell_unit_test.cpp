@@ -48,7 +48,7 @@ TEST_F(MenuPointer, TheFenceSendsThePointerBackToColumn249) {
     SetUp();
     font.Table = std::make_unique<std::array<std::uint8_t, FontTableBytes>>();
     AllocateImages();
-    input.MouseRegisters.dx = 77;
+    input.MouseRegisters.Dx = 77;
     fake->onPoll = [&c](testing::ScriptedInput& f, int poll) {
       if (poll == 50) f.SetMouse(0, c.driverX, 60);
       if (poll == 200) f.Type({KeyEsc});
@@ -74,7 +74,7 @@ TEST_F(Reset, EveryLibrarysStateIsBackToAFreshStart) {
   tick.Installed = true;
   input.LastKey = 'x';
   input.MouseX = 100;
-  input.MouseRegisters.bx = 1;
+  input.MouseRegisters.Bx = 1;
   wayOut.ShutDownDone = true;
   wayOut.DropUnfinishedWrite = nullptr;
   game.Score = 7;

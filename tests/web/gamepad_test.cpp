@@ -31,7 +31,7 @@ TEST(BrowserPads, ButtonsOnTheirEdgesFromAnyPadAndALostPadLetsGo) {
   PadInput input;
   Recorded sink;
   std::vector<PadReading> pads(2);
-  pads[1].connected = true;
+  pads[1].Connected = true;
   std::uint64_t t = 0;
   auto update = [&] { input.Update(pads, t += 10 * kMs, sink); };
   const std::string left = std::to_string(ButtonLeft), right = std::to_string(ButtonRight);
@@ -47,27 +47,27 @@ TEST(BrowserPads, ButtonsOnTheirEdgesFromAnyPadAndALostPadLetsGo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    pads[1].pressed[c.button] = true;
+    pads[1].Pressed[c.button] = true;
     update();
     EXPECT_EQ(sink.said, c.down);
     sink.said.clear();
     update();  // held: nothing more
     EXPECT_TRUE(sink.said.empty());
-    pads[1].pressed[c.button] = false;
+    pads[1].Pressed[c.button] = false;
     update();
     EXPECT_EQ(sink.said, c.up);
     sink.said.clear();
   }
   // A held down, then the pad is gone from its slot: the button comes up. A pad in a new slot
   // is read at once.
-  pads[1].pressed[PadA] = true;
+  pads[1].Pressed[PadA] = true;
   update();
-  pads[1].connected = false;
+  pads[1].Connected = false;
   update();
   EXPECT_EQ(sink.said, (std::vector<std::string>{"down " + left, "up " + left}));
   pads.resize(4);
-  pads[3].connected = true;
-  pads[3].pressed[PadB] = true;
+  pads[3].Connected = true;
+  pads[3].Pressed[PadB] = true;
   sink.said.clear();
   update();
   EXPECT_EQ(sink.said, (std::vector<std::string>{"down " + right}));
@@ -77,22 +77,22 @@ TEST(BrowserPads, TheStickAndTheDpadGlideThePointer) {
   PadInput input;
   Recorded sink;
   std::vector<PadReading> pads(1);
-  pads[0].connected = true;
+  pads[0].Connected = true;
   std::uint64_t t = 0;
   auto hold = [&](int ms) {
     for (int i = 0; i < ms; i += 10) input.Update(pads, t += 10 * kMs, sink);
   };
   hold(100);
   EXPECT_EQ(sink.dx, 0);
-  pads[0].stickX = 1.0;
+  pads[0].StickX = 1.0;
   hold(1000);
   EXPECT_GT(sink.dx, 100);
   EXPECT_EQ(sink.dy, 0);
-  pads[0].stickX = 0.1;  // inside the dead zone
+  pads[0].StickX = 0.1;  // inside the dead zone
   const int across = sink.dx;
   hold(200);
   EXPECT_EQ(sink.dx, across);
-  pads[0].pressed[PadUp] = true;
+  pads[0].Pressed[PadUp] = true;
   hold(500);
   EXPECT_LT(sink.dy, -30);
   EXPECT_EQ(sink.dx, across);

@@ -71,8 +71,8 @@ TEST(WebKeys, NamedKeysReadAsTheReplaysKeyNames) {
     auto parsed = platform::script::ParseReplayScript(std::string("0 key ") + replayName + "\n");
     const auto* script = std::get_if<platform::script::ReplayScript>(&parsed);
     ASSERT_NE(script, nullptr) << replayName;
-    ASSERT_EQ(script->events.size(), 1u);
-    EXPECT_EQ(KeyPressCharacters(domKey, false, false), script->events[0].keys) << domKey;
+    ASSERT_EQ(script->Events.size(), 1u);
+    EXPECT_EQ(KeyPressCharacters(domKey, false, false), script->Events[0].Keys) << domKey;
   }
 }
 
