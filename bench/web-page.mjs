@@ -2,8 +2,10 @@
 // The browser build's costs, measured in the system's Chromium (headless) in one run:
 // - the bytes the page transfers, as served and as gzip would send them;
 // - the time from navigation to the first intro frame (the first picture that is not all black);
-// - the CPU of an idle tab in the menu and in a level, against the desktop game's in the same run
-//   (bench/idle-cpu) and against an empty tab's, all of Chromium's processes counted.
+// - the CPU of an idle tab in the menu, in a level and in its pause, against the desktop game's in
+//   the same run (bench/idle-cpu), against an empty tab's and against the same tab with the game
+//   asleep for good (the page at rest: what the browser spends on showing it at all), all of
+//   Chromium's processes counted.
 // Usage: bench/web-page.mjs [--hold SECONDS] [--loads N] [--runs N] [--compare SITE [--desktop-compare BUILD]]
 //                           [--record] [--no-desktop]
 // With --compare the idle figures are taken for a second site too (another build's build-web/site),
@@ -144,8 +146,19 @@ async function idleTab(url) {
   await sleep(3000);
   const level = await holdCpu(chromiumPids, holdSeconds);
   await page.screenshot({ path: join(here, '..', 'build-web', `bench-level-${url === served.url ? 'site' : 'compare'}.png`) });
+  // Paused with p: the game has nothing to wake for but input.
+  await page.keyboard.press('p');
+  await sleep(1000);
+  const pause = await holdCpu(chromiumPids, holdSeconds);
+  // The floor under a page of the game: the same tab with the game asleep for good (its sleeps
+  // never end), what the browser spends on showing it at all.
+  await page.evaluate(() => {
+    Module.page.sleep = () => {};
+  });
+  await sleep(1500);
+  const rest = await holdCpu(chromiumPids, holdSeconds);
   await context.close();
-  return { menu, level };
+  return { menu, level, pause, rest };
 }
 
 async function emptyTab() {
@@ -167,7 +180,8 @@ for (let run = 0; run < runs; ++run) {
     const f = await idleTab(tab.url);
     figures.get(tab.name).push({ menu: f.menu - blankCpu, level: f.level - blankCpu, all: f });
     console.log(`run ${run + 1}, ${tab.name}: empty tab ${blankCpu.toFixed(2)} %, menu ${f.menu.toFixed(2)} %, ` +
-                `level ${f.level.toFixed(2)} % of one core (all of Chromium); load average ${loadAverage()}`);
+                `level ${f.level.toFixed(2)} %, pause ${f.pause.toFixed(2)} %, the page at rest ` +
+                `${f.rest.toFixed(2)} % of one core (all of Chromium); load average ${loadAverage()}`);
   }
   loadSeen.push(loadAverage());
 }
@@ -184,8 +198,11 @@ for (const tab of tabs) {
   const f = figures.get(tab.name);
   const menu = f.map((x) => x.menu), level = f.map((x) => x.level);
   pageShare.set(tab.name, { menu: median(menu), level: median(level) });
-  console.log(`  ${tab.name}: menu ${range(f.map((x) => x.all.menu))} %, level ${range(f.map((x) => x.all.level))} %; ` +
-              `less the empty tab: menu ${range(menu)} %, level ${range(level)} %`);
+  console.log(`  ${tab.name}: menu ${range(f.map((x) => x.all.menu))} %, level ${range(f.map((x) => x.all.level))} %, ` +
+              `pause ${range(f.map((x) => x.all.pause))} %, the page at rest ${range(f.map((x) => x.all.rest))} %; ` +
+              `less the empty tab: menu ${range(menu)} %, level ${range(level)} %; less the page at rest: menu ` +
+              `${range(f.map((x) => x.all.menu - x.all.rest))} %, level ${range(f.map((x) => x.all.level - x.all.rest))} %, ` +
+              `pause ${range(f.map((x) => x.all.pause - x.all.rest))} %`);
 }
 
 if (!args.includes('--no-desktop')) {

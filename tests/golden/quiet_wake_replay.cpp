@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   }
   const platform::files::FileBytes file =
       platform::files::ReadWholeFile(argv[1], platform::files::ScriptFileLimit);
-  if (file.problem != platform::files::ReadProblem::None) {
+  if (file.Problem != platform::files::ReadProblem::None) {
     std::fprintf(stderr, "quiet_wake_replay: cannot read %s\n", argv[1]);
     return 2;
   }
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quiet_wake_replay: %s is not a replay script\n", argv[1]);
     return 2;
   }
-  const platform::Language language = replay->language;
+  const platform::Language language = replay->Spoken;
   platform::InstallBackend(
       std::make_unique<QuietWakeWatch>(platform::replay::MakeReplayBackend(std::move(*replay), nullptr)));
   binora::shell::RunBinora(language);
