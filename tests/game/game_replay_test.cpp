@@ -314,6 +314,37 @@ TEST_F(GameReplayTest, ATimeOutCostsALifeAndLeavesTheTurnedCardUp) {
   EXPECT_TRUE(Shows(run->Shot("pair"), 48, 184, "400", 0, 239));
 }
 
+// A time-out gives the level's whole time again, whatever the page of the lost life took: on
+// hard the next time-out comes 40 s after the first, to the tenth of a second.
+TEST_F(GameReplayTest, AfterATimeOutTheNextComesAWholeLevelTimeLater) {
+  std::string script = Start(HardY);
+  auto shots = [&script](const char* prefix, int from, int to) {
+    for (int ms = from; ms <= to; ms += 100)
+      script += std::to_string(ms) + " shot " + prefix + std::to_string(ms) + ".raw\n";
+  };
+  shots("a", 54000, 58000);  // the first time-out falls in here: the first second may be short
+  script += "59000 key space\n";
+  shots("b", 93000, 99000);
+  script += "99500 close\n";
+  auto run = Play(script);
+  // The first shot of a window that shows the page of a lost life, with the lives left.
+  auto pageAt = [&run](const char* prefix, int from, int to, const char* lives) -> std::optional<int> {
+    for (int ms = from; ms <= to; ms += 100) {
+      const RawShot& s = run->Shot(prefix + std::to_string(ms));
+      if (DialogFrame(s) && Shows(s, 104, 80, "Εχασες 1 ζωή"_cp, 1, 63)) {
+        EXPECT_TRUE(Shows(s, 144, 184, lives, 2, 239)) << prefix << ms;
+        return ms;
+      }
+    }
+    return std::nullopt;
+  };
+  const auto first = pageAt("a", 54000, 58000, "1");
+  const auto second = pageAt("b", 93000, 99000, "0");
+  ASSERT_TRUE(first && second) << "no time-out page seen";
+  EXPECT_GE(*second - *first, 39900);
+  EXPECT_LE(*second - *first, 40100);
+}
+
 TEST_F(GameReplayTest, ThreeTimeOutsEndTheGameWithTheGameOverPage) {
   auto run = Play(Start(HardY) +
                   "58000 shot lost1.raw\n59000 key space\n"
@@ -356,6 +387,33 @@ TEST_F(GameReplayTest, PausingByKeyOrRightButtonCostsNoTime) {
     EXPECT_LE(*s1 - *s2, 1) << before << " " << *s1 << " -> " << *s2;
     EXPECT_GE(*s1 - *s2, 0) << before;
     EXPECT_TRUE(SameArea(run->Shot(before), run->Shot(after), 0, 0, 250, 180)) << before;
+  }
+}
+
+// The exit question, asked by Esc or by the Εξοδο button and answered no by key or by a click
+// away from its yes (and off the board, where it would turn a card too), stands over a level
+// without costing it any seconds, however long it stays.
+TEST_F(GameReplayTest, TheExitQuestionAnsweredNoCostsNoTime) {
+  const struct {
+    const char* ask;
+    const char* answer;
+  } cases[] = {
+      {"20000 key esc\n", "25000 key o\n"},
+      {"20000 key esc\n", "25000 key O\n"},
+      {"20000 click 298 59\n", "25000 key o\n"},
+      {"20000 click 298 59\n", "25000 click 300 150\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ask) + c.answer);
+    auto run = Play(Start(EasyY) + "19900 shot before.raw\n" + c.ask + "24000 shot ask.raw\n" + c.answer +
+                    "25300 shot after.raw\n26000 close\n");
+    EXPECT_TRUE(DialogFrame(run->Shot("ask")));
+    EXPECT_TRUE(Shows(run->Shot("ask"), 104, 72, "Εξοδος σίγουρα?"_cp, 1, 63, 103, 222));
+    auto s1 = Seconds(run->Shot("before")), s2 = Seconds(run->Shot("after"));
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_GE(*s1 - *s2, 0);
+    EXPECT_LE(*s1 - *s2, 1) << *s1 << " -> " << *s2;
+    EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 0, 0, 250, 180));
   }
 }
 
@@ -414,6 +472,31 @@ TEST_F(GameReplayTest, MenuQuestion) {
     EXPECT_EQ(run->FaceUpCells("after"), std::vector<int>{1});
     EXPECT_TRUE(run->FaceUp("after", 1));
     EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 50, 0, 250, 180));
+  }
+}
+
+// The level's Μενού and Εξοδο buttons answer a click on every pixel of x 278 to 318 and y 37 to 49
+// (menu) or 53 to 65 (exit), their corners included, and nowhere around them.
+TEST_F(GameReplayTest, TheMenuAndExitButtonsAnswerOverTheirWholeAreaAndNoFurther) {
+  enum Opens { Nothing, MenuQuestion, ExitQuestion };
+  const struct {
+    int x, y;
+    Opens opens;
+  } cases[] = {
+      {278, 37, MenuQuestion}, {318, 37, MenuQuestion}, {278, 49, MenuQuestion}, {318, 49, MenuQuestion},
+      {278, 53, ExitQuestion}, {318, 53, ExitQuestion}, {278, 65, ExitQuestion}, {318, 65, ExitQuestion},
+      {277, 43, Nothing},      {319, 43, Nothing},      {298, 36, Nothing},      {298, 50, Nothing},
+      {298, 52, Nothing},      {277, 59, Nothing},      {319, 59, Nothing},      {298, 66, Nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    auto run = Play(Start(EasyY) + "20000 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                    "\n20500 shot ask.raw\n21000 key o\n22000 close\n");
+    const RawShot& s = run->Shot("ask");
+    EXPECT_EQ(bool(DialogFrame(s)), c.opens != Nothing);
+    EXPECT_EQ(bool(Shows(s, 136, 72, "Μενού ?"_cp, 1, 63)), c.opens == MenuQuestion);
+    EXPECT_EQ(bool(Shows(s, 104, 72, "Εξοδος σίγουρα?"_cp, 1, 63, 103, 222)), c.opens == ExitQuestion);
+    EXPECT_EQ(run->result.exitCode, 0) << "the question was answered no, or none was asked";
   }
 }
 

@@ -383,6 +383,24 @@ TEST(Menu, TheMenuScreenAndItsIdleMosaicOverTime) {
   ExpectBoard(run.Shot("m4.raw"), Board(20, 4, 4));
 }
 
+// The mosaic's faces over a whole round: one more every 4 s, the board full of it at the end of
+// each cycle (10.1 s after the start, and every 4 s after that), from face 4 up to 49 and then
+// from 1 again.
+TEST(Menu, TheMosaicShowsEveryFaceInTurnUpTo49AndThenStartsAgainAt1) {
+  std::string script = "0 limit 200000\n1500 click 160 100\n2000 click 160 100\n";
+  constexpr int kRounds = 48;  // faces 4..49, then 1 and 2
+  for (int k = 0; k < kRounds; ++k)
+    script += std::to_string(10100 + 4000 * k) + " shot f" + std::to_string(k) + ".raw\n";
+  script += std::to_string(10200 + 4000 * (kRounds - 1)) + " key esc\n";
+  GameRun run(script);
+  ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
+  for (int k = 0; k < kRounds; ++k) {
+    const int face = (3 + k) % 49 + 1;
+    SCOPED_TRACE("at " + std::to_string(10100 + 4000 * k) + " ms, face " + std::to_string(face));
+    ExpectBoard(run.Shot("f" + std::to_string(k) + ".raw"), Board(20, face, face));
+  }
+}
+
 TEST(Menu, ButtonsLightUnderThePointerAndEntry31FollowsTheLight) {
   struct Case {
     int x, y;
