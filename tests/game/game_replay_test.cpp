@@ -551,6 +551,30 @@ TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
   EXPECT_TRUE(Shows(run->Shot("none"), 48, 184, "400", 0, 239));
 }
 
+// The help box is the framed box of "Βοήθ", x 275 to 319 and y 170 to 199: a click anywhere in
+// it, its frame and corners included, spends one help on the pair of the lowest cell, and a click
+// just outside it spends none.
+TEST_F(GameReplayTest, AClickAnywhereInTheHelpBoxSpendsOneHelp) {
+  const auto& p = Partners();
+  std::vector<int> pair = {1, p[1]};
+  std::sort(pair.begin(), pair.end());
+  const struct {
+    int x, y;
+    bool helps;
+  } cases[] = {
+      {275, 170, true}, {319, 170, true},  {275, 199, true},  {319, 199, true},
+      {297, 171, true}, {274, 185, false}, {297, 169, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    auto run = Play(Start(EasyY) + "17000 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                    "\n17600 shot after.raw\n17700 close\n");
+    EXPECT_EQ(run->FaceUpCells("after"), c.helps ? pair : std::vector<int>{});
+    EXPECT_TRUE(Shows(run->Shot("after"), 288, 184, c.helps ? "1" : "2", 0, 240));
+    EXPECT_TRUE(Shows(run->Shot("after"), 48, 184, c.helps ? "200" : "0", 0, 239));
+  }
+}
+
 using GameRun = Run;  // inside a test, Run is the test's own
 
 // A Greek player's keys: the same game as with the Latin command letter, shot for shot, and the
