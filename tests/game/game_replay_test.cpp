@@ -670,6 +670,44 @@ TEST_F(GameReplayTest, OnlyTheQPlacesSemicolonHidesTheGameAndEndsTheHiddenScreen
   EXPECT_EQ(run->result.exitCode, 0);
 }
 
+// The first extra life comes with the first score above 49,900. A game on hard played by helps
+// (as below) whose second level is left to run 7 s longer, so that its smaller bonus brings a
+// help of level 9 to a score between 49,901 and 50,000: the lives field turns to 3 in colour 2 at
+// that help and not before.
+TEST_F(GameReplayTest, TheFirstExtraLifeComesWithTheFirstScoreAbove49900) {
+  std::string script = "0 clock 10:00:00\n0 limit 100000\n12500 click 298 27\n14000 click 130 112\n";
+  auto levelStart = [](int level) { return 15000 + 2500 * (level - 1) + (level > 2 ? 7000 : 0); };
+  std::vector<std::string> shots;
+  for (int level = 1; level <= 9; ++level) {
+    const int t = levelStart(level) + (level == 2 ? 7000 : 0);
+    script += std::to_string(levelStart(level)) + " key c\n";
+    for (int b = 0; b < 10; ++b) {
+      script += std::to_string(t + 2000 + 40 * b) + " key b\n";
+      if (level < 9) continue;
+      shots.push_back("l" + std::to_string(level) + "b" + std::to_string(b));
+      script += std::to_string(t + 2020 + 40 * b) + " shot " + shots.back() + ".raw\n";
+    }
+  }
+  auto run = Play(script + std::to_string(levelStart(10)) + " close\n");
+  std::optional<int> before;
+  for (const std::string& name : shots) {
+    SCOPED_TRACE(name);
+    const RawShot& s = run->Shot(name);
+    const auto score = FieldNumber(s, 48, 184, 239, 0, 40000, 52000);
+    ASSERT_TRUE(score.has_value());
+    if (*score <= 49900) {
+      EXPECT_TRUE(Shows(s, 144, 184, "2", 0, 239));
+      before = score;
+      continue;
+    }
+    EXPECT_TRUE(Shows(s, 144, 184, "3", 2, 239));
+    ASSERT_TRUE(before.has_value()) << "the score was already above 49,900 at the first shot";
+    EXPECT_LE(*score, 50000) << "this game no longer tells 49,900 from 50,000";
+    return;
+  }
+  ADD_FAILURE() << "the score never went above 49,900";
+}
+
 // Helps end each level at once: c gives ten more (the key that closes the start page is read by
 // the loop afterwards), ten b's spend them. Every level then takes 2.5 s of the script.
 TEST_F(GameReplayTest, LevelFiftyHasItsOwnPageAndTheGameGoesOnAtTenSeconds) {

@@ -476,6 +476,27 @@ TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
   ExpectBoard(run.Shot("later.raw"), Board(3, 3, 45));
 }
 
+// Only the inner part of the question's ΝΑΙ answers yes, x 110 to 137 and y 94 to 102, its
+// corners included; a click on the box's top line, just below those rows or beside them answers no.
+TEST(Menu, TheExitQuestionsYesAnswersOverItsInnerPartToItsCorners) {
+  const struct {
+    int x, y;
+    bool yes;
+  } cases[] = {
+      {110, 94, true},  {137, 94, true},   {110, 102, true}, {137, 102, true},
+      {120, 93, false}, {120, 103, false}, {109, 98, false},
+  };
+  const std::vector<std::string> yes = {"Exiting from binora..."};
+  const std::vector<std::string> no = {"Exiting from binora...", "Have a nice computing..."};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    GameRun run(kToMenu + "3000 click 298 91\n3300 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                "\n4000 key esc\n");
+    EXPECT_EQ(run.result.exitCode, 0);
+    ExpectLines(run.result, Concat(kStarted, c.yes ? yes : no));
+  }
+}
+
 TEST(Menu, AQuestionAnsweredNoWithAKeyLeavesNoKeyForTheNextOne) {
   // The question takes the caller's last key as a first answer, so the "o" that closed the
   // first one must not close the second at once.
