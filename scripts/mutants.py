@@ -290,7 +290,8 @@ def main():
         print("Survivors:")
         for m in survivors:
             print(f"  {m.name} ({m.file}): {m.sees}")
-            print(f"      {'reason: ' + m.survives if m.survives else 'NO TEST AND NO REASON'}")
+            reason = m.survives.replace("\n", "\n" + " " * 14)
+            print(f"      {'reason: ' + reason if reason else 'NO TEST AND NO REASON'}")
     counted = len(killed) + len(survivors)
     print(f"Score: {len(killed)} of {counted} faults caught"
           + (f" ({100 * len(killed) / counted:.0f}%)" if counted else "")

@@ -316,6 +316,37 @@ TEST_F(GameReplayTest, ATimeOutCostsALifeAndLeavesTheTurnedCardUp) {
   EXPECT_TRUE(Shows(run->Shot("pair"), 48, 184, "400", 0, 239));
 }
 
+// A time-out gives the level's whole time again, whatever the page of the lost life took: on
+// hard the next time-out comes 40 s after the first, to the tenth of a second.
+TEST_F(GameReplayTest, AfterATimeOutTheNextComesAWholeLevelTimeLater) {
+  std::string script = Start(HardY);
+  auto shots = [&script](const char* prefix, int from, int to) {
+    for (int ms = from; ms <= to; ms += 100)
+      script += std::to_string(ms) + " shot " + prefix + std::to_string(ms) + ".raw\n";
+  };
+  shots("a", 54000, 58000);  // the first time-out falls in here: the first second may be short
+  script += "59000 key space\n";
+  shots("b", 93000, 99000);
+  script += "99500 close\n";
+  auto run = Play(script);
+  // The first shot of a window that shows the page of a lost life, with the lives left.
+  auto pageAt = [&run](const char* prefix, int from, int to, const char* lives) -> std::optional<int> {
+    for (int ms = from; ms <= to; ms += 100) {
+      const RawShot& s = run->Shot(prefix + std::to_string(ms));
+      if (DialogFrame(s) && Shows(s, 104, 80, "Εχασες 1 ζωή"_cp, 1, 63)) {
+        EXPECT_TRUE(Shows(s, 144, 184, lives, 2, 239)) << prefix << ms;
+        return ms;
+      }
+    }
+    return std::nullopt;
+  };
+  const auto first = pageAt("a", 54000, 58000, "1");
+  const auto second = pageAt("b", 93000, 99000, "0");
+  ASSERT_TRUE(first && second) << "no time-out page seen";
+  EXPECT_GE(*second - *first, 39900);
+  EXPECT_LE(*second - *first, 40100);
+}
+
 TEST_F(GameReplayTest, ThreeTimeOutsEndTheGameWithTheGameOverPage) {
   auto run = Play(Start(HardY) +
                   "58000 shot lost1.raw\n59000 key space\n"
@@ -358,6 +389,33 @@ TEST_F(GameReplayTest, PausingByKeyOrRightButtonCostsNoTime) {
     EXPECT_LE(*s1 - *s2, 1) << before << " " << *s1 << " -> " << *s2;
     EXPECT_GE(*s1 - *s2, 0) << before;
     EXPECT_TRUE(SameArea(run->Shot(before), run->Shot(after), 0, 0, 250, 180)) << before;
+  }
+}
+
+// The exit question, asked by Esc or by the Εξοδο button and answered no by key or by a click
+// away from its yes (and off the board, where it would turn a card too), stands over a level
+// without costing it any seconds, however long it stays.
+TEST_F(GameReplayTest, TheExitQuestionAnsweredNoCostsNoTime) {
+  const struct {
+    const char* ask;
+    const char* answer;
+  } cases[] = {
+      {"20000 key esc\n", "25000 key o\n"},
+      {"20000 key esc\n", "25000 key O\n"},
+      {"20000 click 298 59\n", "25000 key o\n"},
+      {"20000 click 298 59\n", "25000 click 300 150\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ask) + c.answer);
+    auto run = Play(Start(EasyY) + "19900 shot before.raw\n" + c.ask + "24000 shot ask.raw\n" + c.answer +
+                    "25300 shot after.raw\n26000 close\n");
+    EXPECT_TRUE(DialogFrame(run->Shot("ask")));
+    EXPECT_TRUE(Shows(run->Shot("ask"), 104, 72, "Εξοδος σίγουρα?"_cp, 1, 63, 103, 222));
+    auto s1 = Seconds(run->Shot("before")), s2 = Seconds(run->Shot("after"));
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_GE(*s1 - *s2, 0);
+    EXPECT_LE(*s1 - *s2, 1) << *s1 << " -> " << *s2;
+    EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 0, 0, 250, 180));
   }
 }
 
@@ -419,6 +477,31 @@ TEST_F(GameReplayTest, MenuQuestion) {
   }
 }
 
+// The level's Μενού and Εξοδο buttons answer a click on every pixel of x 278 to 318 and y 37 to 49
+// (menu) or 53 to 65 (exit), their corners included, and nowhere around them.
+TEST_F(GameReplayTest, TheMenuAndExitButtonsAnswerOverTheirWholeAreaAndNoFurther) {
+  enum Opens { Nothing, MenuQuestion, ExitQuestion };
+  const struct {
+    int x, y;
+    Opens opens;
+  } cases[] = {
+      {278, 37, MenuQuestion}, {318, 37, MenuQuestion}, {278, 49, MenuQuestion}, {318, 49, MenuQuestion},
+      {278, 53, ExitQuestion}, {318, 53, ExitQuestion}, {278, 65, ExitQuestion}, {318, 65, ExitQuestion},
+      {277, 43, Nothing},      {319, 43, Nothing},      {298, 36, Nothing},      {298, 50, Nothing},
+      {298, 52, Nothing},      {277, 59, Nothing},      {319, 59, Nothing},      {298, 66, Nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    auto run = Play(Start(EasyY) + "20000 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                    "\n20500 shot ask.raw\n21000 key o\n22000 close\n");
+    const RawShot& s = run->Shot("ask");
+    EXPECT_EQ(bool(DialogFrame(s)), c.opens != Nothing);
+    EXPECT_EQ(bool(Shows(s, 136, 72, "Μενού ?"_cp, 1, 63)), c.opens == MenuQuestion);
+    EXPECT_EQ(bool(Shows(s, 104, 72, "Εξοδος σίγουρα?"_cp, 1, 63, 103, 222)), c.opens == ExitQuestion);
+    EXPECT_EQ(run->result.exitCode, 0) << "the question was answered no, or none was asked";
+  }
+}
+
 TEST_F(GameReplayTest, EscThenNEndsTheProgramWithOneLine) {
   auto run = Play(Start(EasyY) + "20000 key esc\n20500 shot ask.raw\n21000 key n\n");
   EXPECT_TRUE(DialogFrame(run->Shot("ask")));
@@ -468,6 +551,30 @@ TEST_F(GameReplayTest, HoldingTheHelpButtonSpendsOneHelpAPass) {
   // With no help left, a b changes nothing.
   EXPECT_EQ(run->FaceUpCells("none"), up);
   EXPECT_TRUE(Shows(run->Shot("none"), 48, 184, "400", 0, 239));
+}
+
+// The help box is the framed box of "Βοήθ", x 275 to 319 and y 170 to 199: a click anywhere in
+// it, its frame and corners included, spends one help on the pair of the lowest cell, and a click
+// just outside it spends none.
+TEST_F(GameReplayTest, AClickAnywhereInTheHelpBoxSpendsOneHelp) {
+  const auto& p = Partners();
+  std::vector<int> pair = {1, p[1]};
+  std::sort(pair.begin(), pair.end());
+  const struct {
+    int x, y;
+    bool helps;
+  } cases[] = {
+      {275, 170, true}, {319, 170, true},  {275, 199, true},  {319, 199, true},
+      {297, 171, true}, {274, 185, false}, {297, 169, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    auto run = Play(Start(EasyY) + "17000 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                    "\n17600 shot after.raw\n17700 close\n");
+    EXPECT_EQ(run->FaceUpCells("after"), c.helps ? pair : std::vector<int>{});
+    EXPECT_TRUE(Shows(run->Shot("after"), 288, 184, c.helps ? "1" : "2", 0, 240));
+    EXPECT_TRUE(Shows(run->Shot("after"), 48, 184, c.helps ? "200" : "0", 0, 239));
+  }
 }
 
 using GameRun = Run;  // inside a test, Run is the test's own
@@ -563,6 +670,44 @@ TEST_F(GameReplayTest, OnlyTheQPlacesSemicolonHidesTheGameAndEndsTheHiddenScreen
   EXPECT_TRUE(run->Shot("stilltext").AllAre(0, 0, 319, 199, 0));
   EXPECT_TRUE(SameArea(run->Shot("before"), run->Shot("after"), 0, 0, 254, 199));
   EXPECT_EQ(run->result.exitCode, 0);
+}
+
+// The first extra life comes with the first score above 49,900. A game on hard played by helps
+// (as below) whose second level is left to run 7 s longer, so that its smaller bonus brings a
+// help of level 9 to a score between 49,901 and 50,000: the lives field turns to 3 in colour 2 at
+// that help and not before.
+TEST_F(GameReplayTest, TheFirstExtraLifeComesWithTheFirstScoreAbove49900) {
+  std::string script = "0 clock 10:00:00\n0 limit 100000\n12500 click 298 27\n14000 click 130 112\n";
+  auto levelStart = [](int level) { return 15000 + 2500 * (level - 1) + (level > 2 ? 7000 : 0); };
+  std::vector<std::string> shots;
+  for (int level = 1; level <= 9; ++level) {
+    const int t = levelStart(level) + (level == 2 ? 7000 : 0);
+    script += std::to_string(levelStart(level)) + " key c\n";
+    for (int b = 0; b < 10; ++b) {
+      script += std::to_string(t + 2000 + 40 * b) + " key b\n";
+      if (level < 9) continue;
+      shots.push_back("l" + std::to_string(level) + "b" + std::to_string(b));
+      script += std::to_string(t + 2020 + 40 * b) + " shot " + shots.back() + ".raw\n";
+    }
+  }
+  auto run = Play(script + std::to_string(levelStart(10)) + " close\n");
+  std::optional<int> before;
+  for (const std::string& name : shots) {
+    SCOPED_TRACE(name);
+    const RawShot& s = run->Shot(name);
+    const auto score = FieldNumber(s, 48, 184, 239, 0, 40000, 52000);
+    ASSERT_TRUE(score.has_value());
+    if (*score <= 49900) {
+      EXPECT_TRUE(Shows(s, 144, 184, "2", 0, 239));
+      before = score;
+      continue;
+    }
+    EXPECT_TRUE(Shows(s, 144, 184, "3", 2, 239));
+    ASSERT_TRUE(before.has_value()) << "the score was already above 49,900 at the first shot";
+    EXPECT_LE(*score, 50000) << "this game no longer tells 49,900 from 50,000";
+    return;
+  }
+  ADD_FAILURE() << "the score never went above 49,900";
 }
 
 // Helps end each level at once: c gives ten more (the key that closes the start page is read by

@@ -385,6 +385,24 @@ TEST(Menu, TheMenuScreenAndItsIdleMosaicOverTime) {
   ExpectBoard(run.Shot("m4.raw"), Board(20, 4, 4));
 }
 
+// The mosaic's faces over a whole round: one more every 4 s, the board full of it at the end of
+// each cycle (10.1 s after the start, and every 4 s after that), from face 4 up to 49 and then
+// from 1 again.
+TEST(Menu, TheMosaicShowsEveryFaceInTurnUpTo49AndThenStartsAgainAt1) {
+  std::string script = "0 limit 200000\n1500 click 160 100\n2000 click 160 100\n";
+  constexpr int kRounds = 48;  // faces 4..49, then 1 and 2
+  for (int k = 0; k < kRounds; ++k)
+    script += std::to_string(10100 + 4000 * k) + " shot f" + std::to_string(k) + ".raw\n";
+  script += std::to_string(10200 + 4000 * (kRounds - 1)) + " key esc\n";
+  GameRun run(script);
+  ExpectLines(run.result, Concat(kStarted, {"Exiting from binora...", "Have a nice computing..."}));
+  for (int k = 0; k < kRounds; ++k) {
+    const int face = (3 + k) % 49 + 1;
+    SCOPED_TRACE("at " + std::to_string(10100 + 4000 * k) + " ms, face " + std::to_string(face));
+    ExpectBoard(run.Shot("f" + std::to_string(k) + ".raw"), Board(20, face, face));
+  }
+}
+
 TEST(Menu, ButtonsLightUnderThePointerAndEntry31FollowsTheLight) {
   struct Case {
     int x, y;
@@ -458,6 +476,27 @@ TEST(Menu, TheExitQuestionDeclinedPutsBackTheScreenAndTheMenuGoesOn) {
   // The mosaic went on from where the question stopped it: cell 17 was laid before the click,
   // six more cells after it.
   ExpectBoard(run.Shot("later.raw"), Board(3, 3, 45));
+}
+
+// Only the inner part of the question's ΝΑΙ answers yes, x 110 to 137 and y 94 to 102, its
+// corners included; a click on the box's top line, just below those rows or beside them answers no.
+TEST(Menu, TheExitQuestionsYesAnswersOverItsInnerPartToItsCorners) {
+  const struct {
+    int x, y;
+    bool yes;
+  } cases[] = {
+      {110, 94, true},  {137, 94, true},   {110, 102, true}, {137, 102, true},
+      {120, 93, false}, {120, 103, false}, {109, 98, false},
+  };
+  const std::vector<std::string> yes = {"Exiting from binora..."};
+  const std::vector<std::string> no = {"Exiting from binora...", "Have a nice computing..."};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    GameRun run(kToMenu + "3000 click 298 91\n3300 click " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                "\n4000 key esc\n");
+    EXPECT_EQ(run.result.exitCode, 0);
+    ExpectLines(run.result, Concat(kStarted, c.yes ? yes : no));
+  }
 }
 
 TEST(Menu, AQuestionAnsweredNoWithAKeyLeavesNoKeyForTheNextOne) {
