@@ -112,7 +112,13 @@
   const pictureData = pictureContext.createImageData(W, H);
   const steps = document.createElement('canvas');
   const stepsContext = () => steps.getContext('2d', { alpha: false });
-  const screenContext = canvas.getContext('2d', { alpha: false });
+  // Low latency: where the browser can, the canvas reaches the screen without a round through the
+  // page's compositing, which at the menu's ten frames a second was most of an idle tab's cost. The
+  // test mode (?clock=), whose screen the tests read back, draws it in memory instead, so that every
+  // pixel of it comes from one way of drawing (a browser may move a canvas read back often from
+  // one to the other, whose blends differ in their last bits).
+  const screenContext = canvas.getContext('2d', params.get('clock') ? { alpha: false, willReadFrequently: true }
+                                                                    : { alpha: false, desynchronized: true });
   let deviceSize = null;  // the canvas box in device pixels, when the browser tells it
 
   function layout() {
