@@ -11,7 +11,8 @@ folders="platform gfx services scores game shell web"
 filter="^$root/($(echo $folders | tr ' ' '|'))/"
 # The sources of these folders and of their subfolders (platform/'s backends) that this build
 # compiles (the browser's backend and program are not in it).
-sources=$(for f in $folders; do git ls-files "$f/*.cpp"; done | while read -r f; do
+# (Found on disk, not asked of git: the check runs in copies of the tree too, as make mutants makes.)
+sources=$(for f in $folders; do find "$f" -name '*.cpp'; done | sort | while read -r f; do
   grep -q "\"file\": \"$root/$f\"" "$build/compile_commands.json" && echo "$f"
 done)
 [ -n "$sources" ] || { echo "check-names.sh: no sources of $folders in $build/compile_commands.json" >&2; exit 2; }
