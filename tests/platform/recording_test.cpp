@@ -19,6 +19,8 @@
 #include "platform/backend.h"
 #include "platform/file_io.h"
 #include "platform/mouse_driver.h"
+#include "platform/platform.h"
+#include "platform/quiet_wake.h"
 #include "platform/replay/backend.h"
 #include "platform/script/line_forms.h"
 #include "platform/script/script.h"
@@ -155,7 +157,9 @@ class FakeDesk final : public RecordingClock::Host {
   void LookAtWindow(bool) override {
     while (next_ < inputs_.size() && inputs_[next_].wallNs <= wall) inputs_[next_++].give(*clock);
   }
+  int sleeps = 0;
   void SleepOnWindow(std::uint64_t ns) override {
+    ++sleeps;
     wall += ns;
     if (next_ < inputs_.size()) wall = std::min(wall, std::max(inputs_[next_].wallNs, wall - ns));
   }
@@ -363,6 +367,47 @@ TEST(RecordingClock, EveryInputReachesTheGameAtTheCallAtWhichTheReplayGivesItsLi
   EXPECT_EQ(shots[0].second, replay.Events[6].TimeMs * NsPerMs);
   EXPECT_TRUE(std::filesystem::exists(dir / "at-1801.png"));
   EXPECT_NE(recorded.find("released 1"), std::string::npos) << recorded;
+}
+
+// A loop at rest that says nothing changes before its next hundredth tick, until a key comes;
+// what it saw of the key, and when.
+std::string WaitAtRestForAKey() {
+  std::ostringstream seen;
+  g_ticks = 0;
+  platform::StartTicks(CountTick);
+  while (!platform::KeyWaiting()) platform::NextChangeInTicks(std::uint32_t(100 - g_ticks % 100));
+  seen << "key " << int(platform::ReadKey()) << " at " << platform::CurrentBackend()->NowNs() << " tick "
+       << g_ticks;
+  platform::StopTicks();
+  return seen.str();
+}
+
+TEST(RecordingClock, ALoopAtRestSleepsToTheTickItNamedAndAKeyMadeMeanwhileKeepsItsMoment) {
+  // The key is made 1.2345 s after the start, while the recording sleeps towards tick 200.
+  std::vector<HostInput> inputs = {{1234 * NsPerMs + 500'000, [](RecordingClock& c) { c.Keys("k"); }}};
+  binora::testing::ScratchDir dir;
+  auto backend = std::make_unique<RecordingBackend>(inputs);
+  RecordingBackend& recording = *backend;
+  platform::InstallBackend(std::move(backend));
+  ASSERT_TRUE(
+      recording.clock().Start(platform::files::OpenInPlace((dir / "r.txt").string()).Handle, 0, false));
+  const std::string recorded = WaitAtRestForAKey();
+  recording.clock().Finish();
+  // A sleep to tick 100, then one towards 200 that the key ends; not one every 4 ms.
+  EXPECT_LE(recording.desk().sleeps, 6);
+  EXPECT_GE(recording.desk().sleeps, 2);
+
+  auto parsed = Parse(dir.Read("r.txt"));
+  ASSERT_EQ(parsed.index(), 0u);
+  const auto& replay = std::get<0>(parsed);
+  // Written at the moment it was made (the next whole millisecond), not where the sleeping clock
+  // stood, and the sleep was not given up as a stall of the host.
+  ASSERT_EQ(replay.Events.size(), 1u);
+  EXPECT_EQ(replay.Events[0].TimeMs, 1235u);
+  // And the replay gives it at the same call.
+  platform::InstallBackend(platform::replay::MakeReplayBackend(replay));
+  EXPECT_EQ(WaitAtRestForAKey(), recorded);
+  platform::InstallBackend(nullptr);
 }
 
 }  // namespace
