@@ -21,7 +21,6 @@ QuietWake::Word Now(std::uint64_t untilTick) {
 void Say(std::uint64_t untilTick) {
   const QuietWake::Word word = Now(untilTick);
   quietWake.Repeated = untilTick != 0 && word == quietWake.Last;
-  quietWake.Fresh = untilTick != 0 && !quietWake.Repeated;
   quietWake.Last = word;
 }
 
@@ -43,7 +42,8 @@ bool QuietWakeHolds() {
 bool AnotherPassFirst() {
   QuietWake& q = quietWake;
   const std::uint64_t delivered = tickSource.Schedule.Delivered;
-  if (!q.Fresh || !tickSource.Handler || q.Last != Now(q.Last.UntilTick) || q.PassAwaitedAt == delivered)
+  const bool saidOnce = q.Last.UntilTick != 0 && !q.Repeated;
+  if (!saidOnce || !tickSource.Handler || q.Last != Now(q.Last.UntilTick) || q.PassAwaitedAt == delivered)
     return false;
   q.PassAwaitedAt = delivered;
   return true;

@@ -18,7 +18,8 @@ struct QuietWake {
   static constexpr std::uint64_t UntilInput = ~std::uint64_t(0);
 
   // What a pass said: the count of ticks delivered (TickSchedule::Delivered) before which
-  // nothing the loop reads changes, or UntilInput, or 0 (nothing); and the moment it said it.
+  // nothing the loop reads changes, or UntilInput, or 0 (nothing); and what it was said against:
+  // the tick source, and the counts of input, writes, palette and text-screen changes then.
   struct Word {
     std::uint64_t UntilTick = 0;
     std::uint64_t ScheduleStartNs = 0;
@@ -27,10 +28,10 @@ struct QuietWake {
   };
   Word Last;              // said by the last pass
   bool Repeated = false;  // and by the pass before it alike
-  // A word said once, by a pass that changed something: its next pass, which may say it again at
-  // rest, comes before a sleep (once a tick, so that a loop busy at every pass still sleeps).
-  bool Fresh = false;
-  std::uint64_t PassAwaitedAt = ~std::uint64_t(0);  // the tick count when that was last granted
+  // A word said once (not Repeated), by a pass that changed something: its next pass, which may
+  // say it again at rest, comes before a sleep (once a tick, so that a loop busy at every pass
+  // still sleeps). The tick count when that was last granted:
+  std::uint64_t PassAwaitedAt = ~std::uint64_t(0);
   // Input events taken in by the core (keys, pointer moves, buttons), counted by InputCame, and
   // writes to the picture the game reported, counted by PictureWritten.
   std::uint64_t Inputs = 0;
