@@ -40,7 +40,7 @@ void TickHandler() {
   tick.SubTicks = sub;
 }
 
-std::uint32_t TicksToNextSecond() { return std::uint32_t(std::max(1, 100 - int(tick.SubTicks))); }
+std::uint32_t TicksToNextSecond() { return std::uint32_t(std::max(1, TickRate - int(tick.SubTicks))); }
 
 std::uint32_t TicksUntilTicksReads(std::int16_t value) {
   return std::uint16_t(std::uint16_t(value) - std::uint16_t(tick.Ticks));

@@ -39,6 +39,8 @@ constexpr std::uint8_t ButtonFill = 232, ButtonFrame = 102;
 constexpr std::uint8_t LitFill = 201, LitFrame = 148;
 // Driver x of screen column 249, the board's right-hand column: the pointer is kept right of it.
 constexpr std::uint16_t FenceDriverX = 498;
+// The mosaic lays its next card when Ticks reads this.
+constexpr std::int16_t MosaicStepTicks = 10;
 
 constexpr std::int16_t ButtonBottom(int k) { return static_cast<std::int16_t>(34 + 16 * (k - 1)); }
 
@@ -139,7 +141,7 @@ void PutFace(std::int16_t cell, int face) {
 }
 
 void MosaicStepIfDue() {
-  if (tick.Ticks != 10) return;
+  if (tick.Ticks != MosaicStepTicks) return;
   ++menu.MosaicStep;
   ++menu.MosaicCycle;
   // The first pass of a cycle lays face 45 over the board, the second the current face.
@@ -183,7 +185,7 @@ void MainMenu() {
     ReadKeyIfAny();
     if (input.LastKey == KeyEsc) return;
     // Until input, only the mosaic's next cell and the next second (the face change) are due.
-    platform::NextChangeInTicks(std::min(TicksUntilTicksReads(10), TicksToNextSecond()));
+    platform::NextChangeInTicks(std::min(TicksUntilTicksReads(MosaicStepTicks), TicksToNextSecond()));
   }
 }
 
