@@ -110,15 +110,16 @@
   picture.height = H;
   const pictureContext = picture.getContext('2d', { alpha: false });
   const pictureData = pictureContext.createImageData(W, H);
+  // Low latency: where the browser can, the screen's canvas reaches the screen without a round
+  // through the page's compositing, which at the menu's ten frames a second was most of an idle
+  // tab's cost. The test mode (?clock=), whose screen the tests read back, draws the screen and the
+  // steps in memory instead, so that every pixel comes from one way of drawing (a browser may move
+  // a canvas read back often from one way to the other, and their samplings differ in the last bits).
+  const inMemory = Boolean(params.get('clock'));
   const steps = document.createElement('canvas');
-  const stepsContext = () => steps.getContext('2d', { alpha: false });
-  // Low latency: where the browser can, the canvas reaches the screen without a round through the
-  // page's compositing, which at the menu's ten frames a second was most of an idle tab's cost. The
-  // test mode (?clock=), whose screen the tests read back, draws it in memory instead, so that every
-  // pixel of it comes from one way of drawing (a browser may move a canvas read back often from
-  // one to the other, whose blends differ in their last bits).
-  const screenContext = canvas.getContext('2d', params.get('clock') ? { alpha: false, willReadFrequently: true }
-                                                                    : { alpha: false, desynchronized: true });
+  const stepsContext = () => steps.getContext('2d', inMemory ? { alpha: false, willReadFrequently: true } : { alpha: false });
+  const screenContext = canvas.getContext('2d', inMemory ? { alpha: false, willReadFrequently: true }
+                                                         : { alpha: false, desynchronized: true });
   let deviceSize = null;  // the canvas box in device pixels, when the browser tells it
 
   function layout() {
