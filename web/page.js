@@ -215,12 +215,11 @@
     if (byInput) ++state.wokenByInput;
     s.wakeUp();
   }
-  const queuePush = queue.push.bind(queue);
-  queue.push = (...events) => {
-    const n = queuePush(...events);
+  // Every input goes into the queue through here, and wakes the game.
+  function queueEvent(...events) {
+    queue.push(...events);
     wakeGame(true);
-    return n;
-  };
+  }
   const MOVE = 1, DOWN = 2, UP = 3, KEY = 4, HIDDEN = 5, SHOWN = 6;
   let ended = false;
 
@@ -257,19 +256,19 @@
 
   document.addEventListener('mousemove', (e) => {
     if (afterTouch()) return;
-    queue.push({ kind: MOVE, v: driverPoint(e.clientX, e.clientY) });
+    queueEvent({ kind: MOVE, v: driverPoint(e.clientX, e.clientY) });
   });
   canvas.addEventListener('mousedown', (e) => {
     e.preventDefault();
     if (textWanted) focusNameField();
     if (afterTouch()) return;
     const bit = buttonBits[e.button];
-    if (bit) queue.push({ kind: DOWN, v: [bit, ...driverPoint(e.clientX, e.clientY)] });
+    if (bit) queueEvent({ kind: DOWN, v: [bit, ...driverPoint(e.clientX, e.clientY)] });
   });
   document.addEventListener('mouseup', (e) => {
     if (afterTouch()) return;
     const bit = buttonBits[e.button];
-    if (bit) queue.push({ kind: UP, v: [bit, ...driverPoint(e.clientX, e.clientY)] });
+    if (bit) queueEvent({ kind: UP, v: [bit, ...driverPoint(e.clientX, e.clientY)] });
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -298,8 +297,8 @@
   const LONG_PRESS_MS = 500;
   let touch = null;  // { point, client, cancel, right, held }
   function rightClick(point) {
-    queue.push({ kind: DOWN, v: [2, ...point] });
-    queue.push({ kind: UP, v: [2, ...point] });
+    queueEvent({ kind: DOWN, v: [2, ...point] });
+    queueEvent({ kind: UP, v: [2, ...point] });
   }
   // The page's own pinch zoom stays (no default is prevented at a touch's start); the end of a
   // touch prevents the mouse events a browser would make of it.
@@ -311,13 +310,13 @@
       if (touch && !touch.right) {
         touch.cancel();
         touch.right = touch.held = true;
-        queue.push({ kind: DOWN, v: [2, ...touch.point] });
+        queueEvent({ kind: DOWN, v: [2, ...touch.point] });
       }
       return;
     }
     const t = e.changedTouches[0];
     const point = driverPoint(t.clientX, t.clientY);
-    queue.push({ kind: MOVE, v: point });
+    queueEvent({ kind: MOVE, v: point });
     touch = { point, client: [t.clientX, t.clientY], right: false };
     touch.cancel = later(LONG_PRESS_MS, () => {
       if (!touch || touch.right) return;
@@ -333,18 +332,18 @@
     const t = e.touches[0];
     touch.point = driverPoint(t.clientX, t.clientY);
     touch.client = [t.clientX, t.clientY];
-    queue.push({ kind: MOVE, v: touch.point });
+    queueEvent({ kind: MOVE, v: touch.point });
   }, { passive: false });
   function touchEnd(e) {
     lastTouchMs = performance.now();
     e.preventDefault();
     if (!touch || e.touches.length > 0) return;
     touch.cancel();
-    if (touch.held) queue.push({ kind: UP, v: [2, ...touch.point] });
+    if (touch.held) queueEvent({ kind: UP, v: [2, ...touch.point] });
     if (!touch.right && e.type === 'touchend') {
       const at = tapPoint(...touch.client);
-      queue.push({ kind: DOWN, v: [1, ...at] });
-      queue.push({ kind: UP, v: [1, ...at] });
+      queueEvent({ kind: DOWN, v: [1, ...at] });
+      queueEvent({ kind: UP, v: [1, ...at] });
     }
     touch = null;
     // A keyboard put away while the game waits for a name comes back with a tap on the picture.
@@ -380,7 +379,7 @@
     // The key's place on the keyboard goes too, as its Latin letter: on the Greek layout q's key
     // types ';', which the game tells from the ';' key by it.
     const place = /^Key[A-Z]$/.test(e.code) ? e.code.charCodeAt(3) + 32 : 0;
-    queue.push({ kind: KEY, v: [e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, place], text: e.key });
+    queueEvent({ kind: KEY, v: [e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, place], text: e.key });
   });
 
   // --- The name field: a phone's keyboard comes up for it while the game reads a name ---
@@ -396,8 +395,8 @@
     const now = [...nameField.value], before = [...typed];
     let same = 0;
     while (same < now.length && same < before.length && now[same] === before[same]) ++same;
-    for (let i = same; i < before.length; ++i) queue.push({ kind: KEY, v: [0, 0, 0], text: 'Backspace' });
-    for (const c of now.slice(same)) queue.push({ kind: KEY, v: [0, 0, 0], text: c });
+    for (let i = same; i < before.length; ++i) queueEvent({ kind: KEY, v: [0, 0, 0], text: 'Backspace' });
+    for (const c of now.slice(same)) queueEvent({ kind: KEY, v: [0, 0, 0], text: c });
     typed = nameField.value;
   });
   nameField.addEventListener('blur', () => {
@@ -406,7 +405,7 @@
 
   document.addEventListener('visibilitychange', () => {
     state.visibilityChangedMs = performance.now();
-    queue.push({ kind: document.visibilityState === 'hidden' ? HIDDEN : SHOWN, v: [state.visibilityChangedMs] });
+    queueEvent({ kind: document.visibilityState === 'hidden' ? HIDDEN : SHOWN, v: [state.visibilityChangedMs] });
   });
 
   // --- The test mode: ?clock=HH:MM:SS runs the game on a virtual clock from that time of day,
