@@ -147,10 +147,9 @@
     }
     draw();
   }
-  // Draws the picture on the screen; given area ([x0, y0, x1, y1] of the 320 x 200), only what
-  // it changes: the area enlarged by whole steps, and the screen's pixels that blend any of it
-  // (a step's pixel reaches the screen's within one of its own on each side), each drawn as the
-  // whole is drawn, inside a clip.
+  // Draws the picture on the screen; given area ([x0, y0, x1, y1] of the 320 x 200), the steps
+  // are drawn again only there, and the screen's blend of them whole (a blend drawn inside a clip
+  // came out up to 16 levels off the whole one in some of Chromium's runs).
   function draw(area) {
     const s = stepsContext();
     s.imageSmoothingEnabled = false;
@@ -164,21 +163,7 @@
     }
     screenContext.imageSmoothingEnabled = true;
     screenContext.imageSmoothingQuality = 'low';
-    if (!area) {
-      screenContext.drawImage(steps, 0, 0, canvas.width, canvas.height);
-      return;
-    }
-    const rx = canvas.width / steps.width, ry = canvas.height / steps.height;
-    const left = Math.max(0, Math.floor((area[0] * kx - 1) * rx) - 1);
-    const top = Math.max(0, Math.floor((area[1] * ky - 1) * ry) - 1);
-    const right = Math.min(canvas.width, Math.ceil(((area[2] + 1) * kx + 1) * rx) + 1);
-    const bottom = Math.min(canvas.height, Math.ceil(((area[3] + 1) * ky + 1) * ry) + 1);
-    screenContext.save();
-    screenContext.beginPath();
-    screenContext.rect(left, top, right - left, bottom - top);
-    screenContext.clip();
     screenContext.drawImage(steps, 0, 0, canvas.width, canvas.height);
-    screenContext.restore();
   }
   window.addEventListener('resize', layout);
   // Where the browser says how many device pixels the canvas covers, the canvas has exactly those.

@@ -69,9 +69,9 @@ describe('the page against the replay', () => {
 });
 
 describe('the screen drawn by parts', () => {
-  // The page draws again only what the game changed: the screen must be what a whole draw of the
-  // picture gives, at a size of whole steps and at one that blends (the blend reaches past each
-  // changed rectangle), after the mosaic's cards, a page and its closing, the pointer's moves.
+  // The page converts and enlarges again only what the game changed: the screen must be what a
+  // whole draw of the picture gives, at a size of whole steps and at one that blends, after the
+  // mosaic's cards, a page and its closing, the pointer's moves.
   for (const viewport of [{ width: 960, height: 600 }, { width: 1003, height: 701 }]) {
     test(`at ${viewport.width} x ${viewport.height} it is the screen drawn whole`, async () => {
       const context = await browser.newContext({ viewport });
